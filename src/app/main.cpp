@@ -1,0 +1,26 @@
+// The desktop program: one window for the seismic time-history analysis of a
+// shear building by mode superposition.
+#include "app/tform1.h"
+#include "platform/number_text.h"
+#include "platform/ui_seam.h"
+#include "workspace/workspace.h"
+
+#include <QApplication>
+#include <QLocale>
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    application.setApplicationName(platform::applicationTitle());
+    // Numbers use the user's decimal separator as it stands at start-up.
+    const QString point = QLocale::system().decimalPoint();
+    if (point.size() == 1 && point.at(0).unicode() < 128)
+        platform::setDecimalSeparator(static_cast<char>(point.at(0).unicode()));
+
+    Workspace workspace;
+    platform::DesktopSeam seam;
+    auto* form = new TForm1(workspace, seam); // deleted when it closes
+    seam.setOwner(form);
+    form->show();
+    return application.exec();
+}

@@ -1,0 +1,540 @@
+#include "app/tform1.h"
+
+#include "analysis/calculate.h"
+#include "files/model_file.h"
+#include "files/record_file.h"
+#include "files/results_file.h"
+#include "platform/image_view.h"
+#include "platform/number_text.h"
+#include "platform/pick_list.h"
+#include "platform/spin_edit.h"
+#include "platform/status_panels.h"
+#include "platform/string_grid.h"
+#include "views/chart.h"
+#include "views/mode_shape.h"
+#include "views/story_history.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QShowEvent>
+#include <QTimer>
+
+namespace {
+
+QString fromUtf8(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+std::string toUtf8(const QString& text)
+{
+    return text.toStdString();
+}
+
+template <typename Widget>
+Widget* place(Widget* widget, int left, int top, int width, int height)
+{
+    widget->setGeometry(left, top, width, height);
+    return widget;
+}
+
+QLabel* label(const QString& caption, QWidget* parent, int left, int top, int width, int height)
+{
+    return place(new QLabel(caption, parent), left, top, width, height);
+}
+
+QLineEdit* edit(const QString& text, QWidget* parent, int left, int top, int width, int height)
+{
+    return place(new QLineEdit(text, parent), left, top, width, height);
+}
+
+QPushButton* button(const QString& caption, QWidget* parent, int left, int top, int width, int height)
+{
+    auto* pushButton = place(new QPushButton(caption, parent), left, top, width, height);
+    pushButton->setAutoDefault(false);
+    return pushButton;
+}
+
+QFrame* loweredPanel(QWidget* parent, int left, int top, int width, int height)
+{
+    auto* frame = place(new QFrame(parent), left, top, width, height);
+    frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    frame->setLineWidth(1);
+    return frame;
+}
+
+} // namespace
+
+// What the window shows while Calculate runs, at the steps where it shows it.
+class TForm1::CalculationView final : public analysis::CalculateObserver {
+public:
+    explicit CalculationView(TForm1& form) : form_(form) {}
+
+    void recordLoaded() override { form_.DRAW_IMAGE_GM(1, form_.ws_.GM_COUNT, form_.Image2); }
+
+    void modesListed(int count) override
+    {
+        form_.ComboBox1->clearItems();
+        for (int j = 1; j <= count; ++j)
+            form_.ComboBox1->addPick(QStringLiteral("mode %1").arg(j));
+    }
+
+    void reportCleared() override { form_.clearMemo(); }
+
+    void rotationsCounted(int rotations) override { form_.StatusBar1->setPanelText(5, QString::number(rotations)); }
+
+    void firstModeChosen() override
+    {
+        form_.ComboBox1->setItemIndex(0);
+        form_.ComboBox1Change();
+        form_.StatusBar1->setPanelText(1, QString::number(form_.ws_.NSTORY));
+        const int mode = form_.ComboBox1->itemIndex() + 1;
+        form_.StatusBar1->setPanelText(3, fromUtf8(platform::formatFixed(form_.ws_.PERIOD[mode], 3)));
+    }
+
+    void storiesListed(int count) override
+    {
+        form_.ComboBox2->clearItems();
+        for (int i = 1; i <= count; ++i)
+            form_.ComboBox2->addPick(QStringLiteral("STORY%1").arg(i));
+        form_.ComboBox2->setItemIndex(0);
+    }
+
+    void notify(const std::string& message) override { form_.seam_.showMessage(fromUtf8(message)); }
+
+private:
+    TForm1& form_;
+};
+
+TForm1::TForm1(Workspace& workspace, platform::UiSeam& seam, QWidget* parent)
+    : QMainWindow(parent), ws_(workspace), seam_(seam)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("MDOF多自由度体系时程分析方法（振型叠加法）"));
+    // Single border, not resizable; system menu and minimise only.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    QFont arial(QStringLiteral("Arial"));
+    arial.setPixelSize(11);
+    setFont(arial);
+    createControls();
+    createMenu();
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    move(371, 212);
+    connectHandlers();
+    FormCreate();
+}
+
+TForm1::~TForm1()
+{
+    FormDestroy();
+}
+
+void TForm1::createControls()
+{
+    auto* client = new QWidget(this);
+    client->setFixedSize(1062, 718);
+    setCentralWidget(client);
+
+    GroupBox1 = place(new QGroupBox(QStringLiteral("楼层信息"), client), 8, 8, 209, 345);
+    Label1 = label(QStringLiteral("楼层"), GroupBox1, 16, 24, 24, 14);
+    // The stored value is shown before the change handler is attached.
+    SpinEdit1 = place(new platform::SpinEdit(2, kMaxStories, 4, GroupBox1), 72, 16, 129, 23);
+    StringGrid1 = place(new platform::StringGrid(3, 55, true, GroupBox1), 8, 48, 192, 289);
+    StringGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    StatusBar1 = place(new platform::StatusPanels({{QStringLiteral("楼层"), 50},
+                                                   {QString(), 50},
+                                                   {QStringLiteral("周期"), 60},
+                                                   {QString(), 50},
+                                                   {QStringLiteral("迭代数"), 90},
+                                                   {QString(), 50},
+                                                   {QString(), 50}},
+                                                  client),
+                       0, 699, 1062, 19);
+
+    GroupBox2 = place(new QGroupBox(QStringLiteral("结果"), client), 224, 8, 185, 97);
+    Label2 = label(QStringLiteral("振型"), GroupBox2, 64, 24, 24, 14);
+    Label3 = label(QStringLiteral("周期"), GroupBox2, 64, 48, 24, 14);
+    Label4 = label(QStringLiteral("频率"), GroupBox2, 64, 68, 24, 14);
+    ComboBox1 = place(new platform::PickList(GroupBox2), 96, 16, 81, 20);
+    Edit1 = edit(QString(), GroupBox2, 96, 40, 81, 22);
+    Edit2 = edit(QString(), GroupBox2, 96, 64, 81, 22);
+
+    Panel1 = loweredPanel(client, 416, 16, 182, 302);
+    Image1 = place(new platform::ImageView(180, 300, Panel1), 1, 1, 180, 300);
+
+    StringGrid2 = place(new platform::StringGrid(2, 64, false, client), 224, 112, 185, 241);
+    StringGrid2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    StringGrid2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+    Button2 = button(QStringLiteral("计算"), client, 440, 328, 75, 25);
+    Button3 = button(QStringLiteral("动画"), client, 520, 328, 75, 25);
+
+    Label6 = label(QStringLiteral("Calculation"), client, 16, 368, 52, 14);
+    Memo2 = place(new QPlainTextEdit(QStringLiteral("Memo2"), client), 8, 388, 587, 293);
+    QFont courier(QStringLiteral("Courier New"));
+    courier.setPixelSize(11);
+    Memo2->setFont(courier);
+    Memo2->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Memo2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+    Label5 = label(QStringLiteral("地震波(Ground Motion Data)"), client, 606, 70, 139, 14);
+    Panel2 = loweredPanel(client, 604, 90, 437, 241);
+    Image2 = place(new platform::ImageView(435, 239, Panel2), 1, 1, 435, 239);
+
+    Label7 = label(QStringLiteral("Story Displacement"), client, 613, 349, 93, 14);
+    ComboBox2 = place(new platform::PickList(client), 720, 343, 105, 22);
+    Button4 = button(QStringLiteral("导入地震波"), client, 966, 337, 75, 25);
+    Panel3 = loweredPanel(client, 604, 371, 437, 219);
+    Image3 = place(new platform::ImageView(435, 217, Panel3), 1, 1, 435, 217);
+    Button5 = button(QStringLiteral("显示文本"), client, 884, 596, 75, 25);
+    Button1 = button(QStringLiteral("显示时程"), client, 965, 595, 75, 25);
+
+    Label8 = label(QStringLiteral("地震波输入倍数"), client, 616, 16, 84, 14);
+    Edit3 = edit(QStringLiteral("1000"), client, 706, 8, 121, 22);
+    Label9 = label(QStringLiteral("阻尼比"), client, 662, 40, 36, 14);
+    Edit4 = edit(QStringLiteral("0.05"), client, 706, 36, 121, 22);
+    Label11 = label(QStringLiteral("时间间隔"), client, 844, 14, 48, 14);
+    Edit6 = edit(QStringLiteral("0.02"), client, 904, 8, 121, 22);
+    Label10 = label(QStringLiteral("总计算步数"), client, 838, 39, 60, 14);
+    Edit5 = edit(QStringLiteral("1000"), client, 904, 36, 121, 22);
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(50);
+
+    SaveDialog1 = {QStringLiteral("数据文件|*.dat"), QStringLiteral("*.dat"), QString(), true};
+    OpenDialog1 = {QStringLiteral("数据文件|*.dat"), QStringLiteral("*.dat"), QString(), false};
+    SaveDialog2 = {QStringLiteral("输出文件|*.out"), QStringLiteral("*.out"), QString(), true};
+
+    const QList<QWidget*> tabOrder{SpinEdit1, StringGrid1, ComboBox1, Edit1, Edit2, StringGrid2, Button2, Button3,
+                                   Memo2, ComboBox2, Button1, Edit3, Edit4, Edit5, Edit6, Button4, Button5};
+    for (qsizetype i = 0; i + 1 < tabOrder.size(); ++i)
+        setTabOrder(tabOrder[i], tabOrder[i + 1]);
+}
+
+void TForm1::createMenu()
+{
+    // No shortcut keys and no accelerator letters.
+    N1 = menuBar()->addMenu(QStringLiteral("文件"));
+    N6 = N1->addAction(QStringLiteral("打开"));
+    N7 = N1->addAction(QStringLiteral("保存"));
+    N8 = N1->addAction(QStringLiteral("退出"));
+    N2 = menuBar()->addMenu(QStringLiteral("计算"));
+    N3 = N2->addAction(QStringLiteral("计算"));
+    N5 = N2->addAction(QStringLiteral("动画"));
+    N4 = N2->addAction(QStringLiteral("保存结果"));
+    N9 = menuBar()->addMenu(QStringLiteral("帮助"));
+    N10 = N9->addAction(QStringLiteral("关于程序"));
+}
+
+void TForm1::guard(void (TForm1::*handler)())
+{
+    platform::runGuarded(seam_, [this, handler] { (this->*handler)(); });
+}
+
+void TForm1::connectHandlers()
+{
+    auto on = [this](auto* sender, auto signal, void (TForm1::*handler)()) {
+        connect(sender, signal, this, [this, handler] { guard(handler); });
+    };
+    on(SpinEdit1, &QSpinBox::valueChanged, &TForm1::SpinEdit1Change);
+    on(Button1, &QPushButton::clicked, &TForm1::Button1Click);
+    on(Button2, &QPushButton::clicked, &TForm1::Button2Click);
+    on(Button3, &QPushButton::clicked, &TForm1::Button3Click);
+    on(Button4, &QPushButton::clicked, &TForm1::Button4Click);
+    on(Button5, &QPushButton::clicked, &TForm1::Button5Click);
+    on(ComboBox1, &platform::PickList::userChanged, &TForm1::ComboBox1Change);
+    on(Timer1, &QTimer::timeout, &TForm1::Timer1Timer);
+    on(N6, &QAction::triggered, &TForm1::N6Click);
+    on(N7, &QAction::triggered, &TForm1::N7Click);
+    on(N8, &QAction::triggered, &TForm1::N8Click);
+    on(N3, &QAction::triggered, &TForm1::N3Click);
+    on(N5, &QAction::triggered, &TForm1::N5Click);
+    on(N4, &QAction::triggered, &TForm1::N4Click);
+    on(N10, &QAction::triggered, &TForm1::N10Click);
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        guard(&TForm1::FormShow);
+    }
+}
+
+// ---- Start-up and the story count ------------------------------------------
+
+void TForm1::FormCreate()
+{
+    ws_.FILE_LINES = std::make_unique<platform::TextLines>();
+}
+
+void TForm1::FormShow()
+{
+    StringGrid1->setCell(1, 0, QStringLiteral("Mass"));
+    StringGrid1->setCell(2, 0, QStringLiteral("Stiff"));
+    StringGrid2->setCell(1, 0, QStringLiteral("Mode"));
+    SpinEdit1Change();
+    const char* masses[] = {"3", "2", "2", "1"};
+    const char* stiffnesses[] = {"3200", "2400", "1600", "800"};
+    for (int i = 1; i <= 4; ++i)
+        StringGrid1->setCell(1, i, QString::fromLatin1(masses[i - 1]));
+    for (int i = 1; i <= 4; ++i)
+        StringGrid1->setCell(2, i, QString::fromLatin1(stiffnesses[i - 1]));
+}
+
+void TForm1::FormDestroy()
+{
+    ws_.FILE_LINES.reset();
+}
+
+void TForm1::SpinEdit1Change()
+{
+    ws_.NSTORY = SpinEdit1->value();
+    StringGrid1->setRowCount(ws_.NSTORY + 1);
+    StringGrid2->setRowCount(ws_.NSTORY + 1);
+    for (int i = 1; i <= ws_.NSTORY; ++i) {
+        const QString name = QStringLiteral("Story_%1").arg(i);
+        StringGrid1->setCell(0, i, name);
+        StringGrid2->setCell(0, i, name);
+    }
+}
+
+// ---- Menu commands that forward -------------------------------------------
+
+void TForm1::N3Click()
+{
+    Button2->click();
+}
+
+void TForm1::N5Click()
+{
+    Button3->click();
+}
+
+void TForm1::N8Click()
+{
+    close();
+}
+
+QString TForm1::aboutText()
+{
+    return QStringLiteral("MDOF 多自由度剪切型结构地震时程分析（振型叠加法）\r"
+                          "由本程序的开发者编写\r"
+                          "使用说明见程序目录中的 README.md");
+}
+
+void TForm1::N10Click()
+{
+    seam_.showMessage(aboutText());
+}
+
+// ---- Calculate and the record ----------------------------------------------
+
+void TForm1::Button2Click()
+{
+    analysis::CalculateInputs inputs;
+    inputs.multiplierText = toUtf8(Edit3->text());
+    inputs.dampingText = toUtf8(Edit4->text());
+    inputs.stepsText = toUtf8(Edit5->text());
+    inputs.timeStepText = toUtf8(Edit6->text());
+    for (int i = 1; i <= ws_.NSTORY; ++i) {
+        inputs.massTexts.push_back(toUtf8(StringGrid1->cell(1, i)));
+        inputs.stiffnessTexts.push_back(toUtf8(StringGrid1->cell(2, i)));
+    }
+    CalculationView view(*this);
+    calculating_ = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{calculating_};
+    const std::vector<std::string> report = analysis::calculate(ws_, inputs, view);
+    appendMemo(report);
+}
+
+void TForm1::Button4Click()
+{
+    OpenDialog1.Filter = QStringLiteral("GM_Data|*.txt");
+    OpenDialog1.DefaultExt = QStringLiteral("*.txt");
+    if (seam_.execute(OpenDialog1)) {
+        const std::string path = toUtf8(OpenDialog1.FileName);
+        const std::vector<std::string> lines = files::loadRecordLines(path);
+        const double multiplier = platform::textToFloat(toUtf8(Edit3->text()));
+        const double timeStep = platform::textToFloat(toUtf8(Edit6->text()));
+        files::storeRecord(ws_, files::parseRecord(lines, path, multiplier), timeStep);
+    }
+    DRAW_IMAGE_GM(1, ws_.GM_COUNT, Image2);
+}
+
+void TForm1::DRAW_IMAGE_GM(int KI, int GM_STEP, platform::ImageView* IMAGE2)
+{
+    if (KI == 1)
+        views::drawTimeHistory(IMAGE2->canvas(), ws_.GM_ACC, GM_STEP, ws_.GM_DT, "Ground Motion Acceleration");
+    else
+        views::drawTimeHistory(IMAGE2->canvas(), ws_.STORY_HIST, GM_STEP, ws_.GM_DT, "Displacement");
+    IMAGE2->update();
+}
+
+// ---- Mode shape and animation ----------------------------------------------
+
+void TForm1::drawMode(int mode, int amplitude)
+{
+    views::drawModeShape(Image1->canvas(), views::modeComponents(ws_, mode), ws_.NSTORY, amplitude);
+    Image1->update();
+}
+
+void TForm1::ComboBox1Change()
+{
+    const int mode = ComboBox1->itemIndex() + 1;
+    const bool modesValid = calculating_ || ws_.CALC_NSTORY == ws_.NSTORY;
+    if (!modesValid || mode < 1 || mode > ws_.NSTORY)
+        return;
+    const views::ModeDisplay display = views::describeMode(ws_, mode, ws_.NSTORY);
+    Edit1->setText(fromUtf8(display.period));
+    Edit2->setText(fromUtf8(display.frequency));
+    for (int i = 1; i <= ws_.NSTORY; ++i)
+        StringGrid2->setCell(1, i, fromUtf8(display.components[static_cast<std::size_t>(i - 1)]));
+    drawMode(mode, 50);
+}
+
+void TForm1::Button3Click()
+{
+    if (Timer1->isActive())
+        Timer1->stop();
+    else
+        Timer1->start();
+}
+
+void TForm1::Timer1Timer()
+{
+    views::advanceAnimation(ws_);
+    const int mode = ComboBox1->itemIndex() + 1;
+    if (ws_.CALC_NSTORY != ws_.NSTORY || mode < 1 || mode > ws_.NSTORY)
+        return; // nothing valid to draw; the animation goes on
+    drawMode(mode, ws_.ANIM_PHASE);
+}
+
+// ---- Story displacement history ---------------------------------------------
+
+bool TForm1::prepareStoryHistory(int& steps)
+{
+    try {
+        steps = platform::textToInt(toUtf8(Edit5->text()));
+    } catch (const platform::AppError& error) {
+        throw platform::AppError(std::string("总计算步数 (number of steps): ") + error.what());
+    }
+    if (const auto refusal = views::storyHistoryRefusal(ws_, ComboBox2->itemIndex(), steps)) {
+        seam_.showMessage(fromUtf8(*refusal));
+        return false;
+    }
+    views::superposeStory(ws_, ComboBox2->itemIndex() + 1, steps);
+    return true;
+}
+
+void TForm1::Button1Click()
+{
+    int steps = 0;
+    if (prepareStoryHistory(steps))
+        DRAW_IMAGE_GM(2, steps, Image3);
+}
+
+void TForm1::Button5Click()
+{
+    int steps = 0;
+    if (!prepareStoryHistory(steps))
+        return;
+    clearMemo();
+    appendMemo(views::storyListing(ws_, steps));
+}
+
+// ---- Files -------------------------------------------------------------------
+
+void TForm1::N7Click()
+{
+    if (!seam_.execute(SaveDialog1))
+        return;
+    files::ModelTexts model;
+    model.storyCount = SpinEdit1->value();
+    for (int i = 1; i <= ws_.NSTORY; ++i) {
+        model.masses.push_back(toUtf8(StringGrid1->cell(1, i)));
+        model.stiffnesses.push_back(toUtf8(StringGrid1->cell(2, i)));
+    }
+    ws_.FILE_LINES->lines = files::modelFileLines(model);
+    ws_.FILE_LINES->saveToFile(toUtf8(SaveDialog1.FileName));
+}
+
+void TForm1::N6Click()
+{
+    OpenDialog1.Filter = QStringLiteral("数据文件|*.dat");
+    OpenDialog1.DefaultExt = QStringLiteral("*.dat");
+    if (!seam_.execute(OpenDialog1))
+        return;
+    // Read and check the whole file before anything of the window changes.
+    const std::string path = toUtf8(OpenDialog1.FileName);
+    platform::TextLines file;
+    file.loadFromFile(path);
+    const files::ModelTexts model = files::parseModelFile(file.lines, path);
+    *ws_.FILE_LINES = std::move(file);
+    SpinEdit1->setValue(model.storyCount); // runs SpinEdit1Change when the count changes
+    for (int i = 1; i <= model.storyCount; ++i)
+        StringGrid1->setCell(1, i, fromUtf8(model.masses[static_cast<std::size_t>(i - 1)]));
+    for (int i = 1; i <= model.storyCount; ++i)
+        StringGrid1->setCell(2, i, fromUtf8(model.stiffnesses[static_cast<std::size_t>(i - 1)]));
+}
+
+void TForm1::N4Click()
+{
+    if (const auto refusal = files::resultsRefusal(ws_, ws_.NSTORY)) {
+        seam_.showMessage(fromUtf8(*refusal));
+        return;
+    }
+    if (!seam_.execute(SaveDialog2))
+        return;
+    ws_.FILE_LINES->lines = files::resultsFileLines(ws_, ws_.NSTORY);
+    ws_.FILE_LINES->saveToFile(toUtf8(SaveDialog2.FileName));
+}
+
+// ---- The report pane -----------------------------------------------------------
+
+void TForm1::clearMemo()
+{
+    Memo2->clear();
+}
+
+void TForm1::appendMemo(const std::vector<std::string>& lines)
+{
+    if (lines.empty())
+        return;
+    QString text;
+    std::size_t size = 0;
+    for (const auto& line : lines)
+        size += line.size() + 1;
+    text.reserve(static_cast<qsizetype>(size));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            text += u'\n';
+        text += fromUtf8(lines[i]);
+    }
+    if (Memo2->document()->isEmpty())
+        Memo2->setPlainText(text);
+    else
+        Memo2->appendPlainText(text);
+}
+
+QStringList TForm1::memoLines() const
+{
+    if (Memo2->document()->isEmpty())
+        return {};
+    return Memo2->toPlainText().split(u'\n');
+}

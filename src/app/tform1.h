@@ -1,0 +1,137 @@
+#pragma once
+// The main window: the model input, the four analysis parameters, the result
+// controls, three drawing surfaces, the report pane, the status bar, the menu
+// and the file dialogs. Handlers collect the inputs, call the rooms below and
+// show what they return.
+#include "platform/ui_seam.h"
+#include "workspace/workspace.h"
+
+#include <QMainWindow>
+
+#include <string>
+#include <vector>
+
+class QAction;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QTimer;
+
+namespace platform {
+class ImageView;
+class PickList;
+class SpinEdit;
+class StatusPanels;
+class StringGrid;
+} // namespace platform
+
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    TForm1(Workspace& workspace, platform::UiSeam& seam, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // Controls, named as the window has always named them.
+    QGroupBox* GroupBox1 = nullptr;
+    QLabel* Label1 = nullptr;
+    platform::SpinEdit* SpinEdit1 = nullptr;
+    platform::StringGrid* StringGrid1 = nullptr;
+    platform::StatusPanels* StatusBar1 = nullptr;
+    QGroupBox* GroupBox2 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    platform::PickList* ComboBox1 = nullptr;
+    QLineEdit* Edit1 = nullptr;
+    QLineEdit* Edit2 = nullptr;
+    QFrame* Panel1 = nullptr;
+    platform::ImageView* Image1 = nullptr;
+    platform::StringGrid* StringGrid2 = nullptr;
+    QPushButton* Button2 = nullptr;
+    QPushButton* Button3 = nullptr;
+    QLabel* Label6 = nullptr;
+    QPlainTextEdit* Memo2 = nullptr;
+    QLabel* Label5 = nullptr;
+    QFrame* Panel2 = nullptr;
+    platform::ImageView* Image2 = nullptr;
+    QLabel* Label7 = nullptr;
+    platform::PickList* ComboBox2 = nullptr;
+    QPushButton* Button4 = nullptr;
+    QFrame* Panel3 = nullptr;
+    platform::ImageView* Image3 = nullptr;
+    QPushButton* Button5 = nullptr;
+    QPushButton* Button1 = nullptr;
+    QLabel* Label8 = nullptr;
+    QLineEdit* Edit3 = nullptr;
+    QLabel* Label9 = nullptr;
+    QLineEdit* Edit4 = nullptr;
+    QLabel* Label11 = nullptr;
+    QLineEdit* Edit6 = nullptr;
+    QLabel* Label10 = nullptr;
+    QLineEdit* Edit5 = nullptr;
+    QTimer* Timer1 = nullptr;
+    QMenu* N1 = nullptr;
+    QMenu* N2 = nullptr;
+    QMenu* N9 = nullptr;
+    QAction* N6 = nullptr;
+    QAction* N7 = nullptr;
+    QAction* N8 = nullptr;
+    QAction* N3 = nullptr;
+    QAction* N5 = nullptr;
+    QAction* N4 = nullptr;
+    QAction* N10 = nullptr;
+    platform::FileDialog SaveDialog1;
+    platform::FileDialog OpenDialog1;
+    platform::FileDialog SaveDialog2;
+
+    // Handlers.
+    void FormCreate();
+    void FormShow();
+    void FormDestroy();
+    void SpinEdit1Change();
+    void Button2Click();
+    void Button4Click();
+    void ComboBox1Change();
+    void Button1Click();
+    void Button5Click();
+    void Button3Click();
+    void Timer1Timer();
+    void N3Click();
+    void N5Click();
+    void N8Click();
+    void N10Click();
+    void N6Click();
+    void N7Click();
+    void N4Click();
+
+    // The chart of series KI (1 the record, 2 the story history) in an image.
+    void DRAW_IMAGE_GM(int KI, int GM_STEP, platform::ImageView* IMAGE2);
+
+    // Memo2's lines, as a list of lines would give them.
+    QStringList memoLines() const;
+    static QString aboutText();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    class CalculationView;
+
+    void createControls();
+    void createMenu();
+    void connectHandlers();
+    void clearMemo();
+    void appendMemo(const std::vector<std::string>& lines);
+    bool prepareStoryHistory(int& steps);
+    void drawMode(int mode, int amplitude);
+    void guard(void (TForm1::*handler)());
+
+    Workspace& ws_;
+    platform::UiSeam& seam_;
+    bool shown_ = false;
+    bool calculating_ = false; // Calculate's own call of ComboBox1Change may show its modes
+};

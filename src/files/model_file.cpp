@@ -1,0 +1,45 @@
+#include "files/model_file.h"
+
+#include "platform/errors.h"
+#include "platform/number_text.h"
+#include "workspace/workspace.h"
+
+namespace files {
+
+std::vector<std::string> modelFileLines(const ModelTexts& model)
+{
+    std::vector<std::string> lines;
+    lines.reserve(2 * model.masses.size() + 1);
+    lines.push_back(std::to_string(model.storyCount));
+    lines.insert(lines.end(), model.masses.begin(), model.masses.end());
+    lines.insert(lines.end(), model.stiffnesses.begin(), model.stiffnesses.end());
+    return lines;
+}
+
+ModelTexts parseModelFile(const std::vector<std::string>& lines, const std::string& path)
+{
+    const std::string file = "Model file \"" + path + "\"";
+    if (lines.empty())
+        throw platform::AppError(file + " is empty: line 1 should hold the story count.");
+    int count = 0;
+    try {
+        count = platform::textToInt(lines[0]);
+    } catch (const platform::AppError& error) {
+        throw platform::AppError(file + ", line 1: " + error.what());
+    }
+    if (count < 2 || count > kMaxStories)
+        throw platform::AppError(file + ", line 1: the story count " + std::to_string(count) +
+                                 " lies outside 2.." + std::to_string(kMaxStories) + ".");
+    const std::size_t needed = 2 * static_cast<std::size_t>(count) + 1;
+    if (lines.size() < needed)
+        throw platform::AppError(file + " has " + std::to_string(lines.size()) + " lines; a " +
+                                 std::to_string(count) + "-story model needs " + std::to_string(needed) +
+                                 " (line " + std::to_string(lines.size() + 1) + " is missing).");
+    ModelTexts model;
+    model.storyCount = count;
+    model.masses.assign(lines.begin() + 1, lines.begin() + 1 + count);
+    model.stiffnesses.assign(lines.begin() + 1 + count, lines.begin() + 1 + 2 * count);
+    return model;
+}
+
+} // namespace files

@@ -1,0 +1,18 @@
+#pragma once
+// The results file: "Period", the periods longest first, "Mode", then one line
+// per story with that story's component of every mode; "%0.7f " values.
+#include "workspace/workspace.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace files {
+
+// Why the results of the last Calculate cannot be written for storyCount
+// stories, or nothing when they can.
+std::optional<std::string> resultsRefusal(const Workspace& workspace, int storyCount);
+
+std::vector<std::string> resultsFileLines(const Workspace& workspace, int storyCount);
+
+} // namespace files

@@ -1,0 +1,105 @@
+#include "platform/string_grid.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QPalette>
+
+namespace platform {
+
+StringGridModel::StringGridModel(int columns, bool editable, QObject* parent)
+    : QAbstractTableModel(parent), columns_(columns), editable_(editable)
+{
+}
+
+int StringGridModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : rows_;
+}
+
+int StringGridModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : columns_;
+}
+
+QVariant StringGridModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    const bool fixed = index.row() == 0 || index.column() == 0;
+    if (role == Qt::DisplayRole || role == Qt::EditRole)
+        return cell(index.column(), index.row());
+    if (role == Qt::BackgroundRole && fixed)
+        return QApplication::palette().button();
+    return {};
+}
+
+bool StringGridModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid() || role != Qt::EditRole)
+        return false;
+    setCell(index.column(), index.row(), value.toString());
+    return true;
+}
+
+Qt::ItemFlags StringGridModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags flags = Qt::ItemIsEnabled;
+    if (index.row() == 0 || index.column() == 0)
+        return flags;
+    flags |= Qt::ItemIsSelectable;
+    if (editable_)
+        flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+void StringGridModel::setRows(int rows)
+{
+    if (rows == rows_)
+        return;
+    if (rows > rows_) {
+        beginInsertRows({}, rows_, rows - 1);
+        rows_ = rows;
+        endInsertRows();
+    } else {
+        beginRemoveRows({}, rows, rows_ - 1);
+        rows_ = rows;
+        endRemoveRows();
+    }
+}
+
+QString StringGridModel::cell(int column, int row) const
+{
+    const auto found = cells_.find({column, row});
+    return found == cells_.end() ? QString() : found->second;
+}
+
+void StringGridModel::setCell(int column, int row, const QString& text)
+{
+    cells_[{column, row}] = text;
+    if (row < rows_ && column < columns_) {
+        const QModelIndex changed = index(row, column);
+        emit dataChanged(changed, changed);
+    }
+}
+
+StringGrid::StringGrid(int columns, int columnWidth, bool editable, QWidget* parent)
+    : QTableView(parent), model_(new StringGridModel(columns, editable, this))
+{
+    setModel(model_);
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
+    horizontalHeader()->setDefaultSectionSize(columnWidth);
+    verticalHeader()->setDefaultSectionSize(24);
+    verticalHeader()->setMinimumSectionSize(12);
+    setSelectionMode(QAbstractItemView::ContiguousSelection);
+    setEditTriggers(editable ? QAbstractItemView::AllEditTriggers : QAbstractItemView::NoEditTriggers);
+}
+
+void StringGrid::setRowCount(int rows)
+{
+    model_->setRows(rows);
+}
+
+} // namespace platform

@@ -1,0 +1,47 @@
+#pragma once
+// A grid of text cells with one fixed row and one fixed column. The cell
+// texts live apart from the row count: fewer rows hide texts without
+// clearing them, more rows show them again; a cell never written is empty.
+#include <QAbstractTableModel>
+#include <QTableView>
+
+#include <map>
+#include <utility>
+
+namespace platform {
+
+class StringGridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    StringGridModel(int columns, bool editable, QObject* parent);
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    void setRows(int rows);
+    QString cell(int column, int row) const;
+    void setCell(int column, int row, const QString& text);
+
+private:
+    std::map<std::pair<int, int>, QString> cells_; // (column, row) -> text
+    int rows_ = 2;
+    int columns_;
+    bool editable_;
+};
+
+class StringGrid : public QTableView {
+    Q_OBJECT
+public:
+    StringGrid(int columns, int columnWidth, bool editable, QWidget* parent = nullptr);
+    int rowCount() const { return model_->rowCount(); }
+    void setRowCount(int rows);
+    QString cell(int column, int row) const { return model_->cell(column, row); }
+    void setCell(int column, int row, const QString& text) { model_->setCell(column, row, text); }
+
+private:
+    StringGridModel* model_;
+};
+
+} // namespace platform

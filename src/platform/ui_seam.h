@@ -1,0 +1,52 @@
+#pragma once
+// The window's seam to modal boxes and file dialogs: the desktop shows real
+// ones, tests script them. Also the one place where an error escaping a
+// handler becomes an error box.
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace platform {
+
+// The program's name, the caption of every message box.
+QString applicationTitle();
+
+// A file dialog's settings as the commands set them: Filter "name|*.ext",
+// DefaultExt "*.ext", and the file name it offers and returns.
+struct FileDialog {
+    QString Filter;
+    QString DefaultExt;
+    QString FileName;
+    bool forSaving = false;
+};
+
+class UiSeam {
+public:
+    virtual ~UiSeam() = default;
+    // A simple modal box with an OK button.
+    virtual void showMessage(const QString& text) = 0;
+    // The error box of a command that failed.
+    virtual void showError(const QString& text) = 0;
+    // Modal; true with dialog.FileName set when the user chose a file.
+    virtual bool execute(FileDialog& dialog) = 0;
+};
+
+class DesktopSeam final : public UiSeam {
+public:
+    explicit DesktopSeam(QWidget* owner = nullptr) : owner_(owner) {}
+    void setOwner(QWidget* owner) { owner_ = owner; }
+    void showMessage(const QString& text) override;
+    void showError(const QString& text) override;
+    bool execute(FileDialog& dialog) override;
+
+private:
+    QWidget* owner_;
+};
+
+// Runs a handler; an exception that escapes it is shown in the error box and
+// the rest of the handler does not run. Nothing crosses the event loop.
+void runGuarded(UiSeam& seam, const std::function<void()>& handler);
+
+} // namespace platform
