@@ -27,6 +27,8 @@
 #include <QShowEvent>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 QString fromUtf8(const std::string& text)
@@ -46,9 +48,12 @@ Widget* place(Widget* widget, int left, int top, int width, int height)
     return widget;
 }
 
+// Labels size themselves to their caption, from their top-left corner.
 QLabel* label(const QString& caption, QWidget* parent, int left, int top, int width, int height)
 {
-    return place(new QLabel(caption, parent), left, top, width, height);
+    auto* text = place(new QLabel(caption, parent), left, top, width, height);
+    text->resize(std::max(width, text->sizeHint().width()), height);
+    return text;
 }
 
 QLineEdit* edit(const QString& text, QWidget* parent, int left, int top, int width, int height)
