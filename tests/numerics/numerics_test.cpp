@@ -1,1 +1,368 @@
+#include "numerics/numerics.h"
+#include "platform/fp_faults.h"
+
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+using numerics::Matrix;
+
+namespace {
+
+// Counts what the routines tell the user.
+struct CountingNotifier : platform::Notifier {
+    std::vector<std::string> messages;
+    void notify(const std::string& message) override { messages.push_back(message); }
+};
+
+// A 1-based matrix of order n from its rows; row 0 and column 0 hold garbage
+// that no routine may read.
+Matrix matrix(const std::vector<std::vector<double>>& rows, double slotZero = 12345.0)
+{
+    const std::size_t n = rows.size();
+    Matrix m(n + 1, std::vector<double>(n + 1, slotZero));
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = 0; j < n; ++j)
+            m[i + 1][j + 1] = rows[i][j];
+    return m;
+}
+
+std::vector<double> vector1(const std::vector<double>& values, double slotZero = 999.0)
+{
+    std::vector<double> v{slotZero};
+    v.insert(v.end(), values.begin(), values.end());
+    return v;
+}
+
+const std::vector<std::vector<double>> kUnitMassBuilding{
+    {2400, -1600, 0, 0}, {-1600, 4000, -2400, 0}, {0, -2400, 5600, -3200}, {0, 0, -3200, 3200}};
+
+} // namespace
+
+// ---- JACOBI ----------------------------------------------------------------------
+
+TEST(Jacobi, DiagonalInputReturnsAtOnce)
+{
+    Matrix a = matrix({{3, 0, 0}, {0, -1, 0}, {0, 0, 7}});
+    const Matrix before = a;
+    std::vector<double> values(4, 0.0);
+    Matrix vectors = matrix({{9, 9, 9}, {9, 9, 9}, {9, 9, 9}});
+    int rotations = -1;
+    CountingNotifier notifier;
+    numerics::JACOBI(a, 3, values, vectors, rotations, notifier);
+    EXPECT_EQ(rotations, 0);
+    EXPECT_EQ(a, before);
+    EXPECT_EQ(values, (std::vector<double>{0, 3, -1, 7}));
+    for (int i = 1; i <= 3; ++i)
+        for (int j = 1; j <= 3; ++j)
+            EXPECT_EQ(vectors[i][j], i == j ? 1.0 : 0.0);
+    EXPECT_EQ(vectors[0][0], 12345.0); // row 0 untouched
+    EXPECT_TRUE(notifier.messages.empty());
+}
+
+TEST(Jacobi, TwoByTwoTakesOneFortyFiveDegreeRotation)
+{
+    Matrix a = matrix({{2, 1}, {1, 2}});
+    std::vector<double> values(3, 0.0);
+    Matrix vectors = matrix({{0, 0}, {0, 0}});
+    int rotations = 0;
+    CountingNotifier notifier;
+    numerics::JACOBI(a, 2, values, vectors, rotations, notifier);
+    EXPECT_EQ(rotations, 1);
+    EXPECT_DOUBLE_EQ(values[1], 1.0);
+    EXPECT_DOUBLE_EQ(values[2], 3.0);
+    EXPECT_DOUBLE_EQ(vectors[1][1], 1 / std::sqrt(2.0));
+    EXPECT_DOUBLE_EQ(vectors[2][1], -1 / std::sqrt(2.0));
+    EXPECT_DOUBLE_EQ(vectors[1][2], 1 / std::sqrt(2.0));
+    EXPECT_DOUBLE_EQ(vectors[2][2], 1 / std::sqrt(2.0));
+    EXPECT_EQ(a[1][2], 0.0);
+    EXPECT_EQ(a[2][1], 1.0); // the lower triangle is never written
+}
+
+TEST(Jacobi, FourStoryBuildingInUnsortedSweepOrder)
+{
+    Matrix clean = matrix(kUnitMassBuilding);
+    Matrix garbage = clean;
+    for (int i = 2; i <= 4; ++i)
+        for (int j = 1; j < i; ++j)
+            garbage[i][j] = 1.0e6 * i - j; // the lower triangle must not matter
+    std::vector<double> values(5), valuesGarbage(5);
+    Matrix vectors = matrix(std::vector<std::vector<double>>(4, std::vector<double>(4))), vectorsGarbage = vectors;
+    int rotations = 0, rotationsGarbage = 0;
+    CountingNotifier notifier;
+    numerics::JACOBI(clean, 4, values, vectors, rotations, notifier);
+    numerics::JACOBI(garbage, 4, valuesGarbage, vectorsGarbage, rotationsGarbage, notifier);
+
+    const double expected[] = {140.486, 1760.08, 8762.17, 4537.26};
+    for (int k = 1; k <= 4; ++k)
+        EXPECT_NEAR(values[k], expected[k - 1], 0.006 * (k == 1 ? 0.1 : 1.0)) << k;
+    EXPECT_EQ(values, valuesGarbage);
+    EXPECT_EQ(vectors, vectorsGarbage);
+    EXPECT_EQ(rotations, rotationsGarbage);
+    EXPECT_GT(rotations, 6);
+    for (int k = 1; k <= 4; ++k) // A v = lambda v, column by column
+        for (int i = 1; i <= 4; ++i) {
+            double product = 0;
+            for (int j = 1; j <= 4; ++j)
+                product += kUnitMassBuilding[i - 1][j - 1] * vectors[j][k];
+            EXPECT_NEAR(product, values[k] * vectors[i][k], 1e-8);
+        }
+    for (int p = 1; p <= 4; ++p) // the upper triangle is swept to zero
+        for (int q = p + 1; q <= 4; ++q)
+            EXPECT_EQ(clean[p][q], 0.0);
+    EXPECT_TRUE(notifier.messages.empty());
+}
+
+TEST(Jacobi, RunningOutOfSweepsTellsOnceAndReturns)
+{
+    // An off-diagonal part that never becomes zero: a not-a-number element
+    // is never rotated and never negligible.
+    Matrix a = matrix({{1, std::nan("")}, {0, 2}});
+    std::vector<double> values(3);
+    Matrix vectors = matrix({{0, 0}, {0, 0}});
+    int rotations = -1;
+    CountingNotifier notifier;
+    numerics::JACOBI(a, 2, values, vectors, rotations, notifier);
+    EXPECT_EQ(notifier.messages, std::vector<std::string>{" 50 iterations should never happen"});
+    EXPECT_EQ(rotations, 0);
+    EXPECT_EQ(values[1], 1.0);
+    EXPECT_EQ(values[2], 2.0);
+}
+
+TEST(Jacobi, RefusesAnOrderBeyondItsWorkVectorsBeforeTouchingAnything)
+{
+    Matrix a(102, std::vector<double>(102, 1.0));
+    std::vector<double> values(102, 7.0);
+    Matrix vectors(102, std::vector<double>(102, 7.0));
+    int rotations = -1;
+    platform::SilentNotifier silent;
+    EXPECT_THROW(numerics::JACOBI(a, 101, values, vectors, rotations, silent), platform::AppError);
+    EXPECT_EQ(rotations, -1);
+    EXPECT_EQ(vectors[1][1], 7.0);
+    Matrix small = matrix({{1, 0}, {0, 1}});
+    EXPECT_THROW(numerics::JACOBI(small, 3, values, vectors, rotations, silent), platform::AppError);
+}
+
+// ---- SOLVE_LINEAR ----------------------------------------------------------------
+
+TEST(SolveLinear, SolvesAndInvertsInPlace)
+{
+    struct Case {
+        std::vector<std::vector<double>> a;
+        std::vector<double> rhs;
+        std::vector<double> solution;
+        std::vector<std::vector<double>> inverse;
+    };
+    const Case cases[] = {
+        {{{0, 1}, {1, 0}}, {5, 7}, {7, 5}, {{0, 1}, {1, 0}}},
+        {{{2, 1, 1}, {1, 3, 2}, {1, 0, 0}}, {4, 5, 6}, {6, 15, -23}, {{0, 0, 1}, {-2, 1, 3}, {3, -1, -5}}},
+        {{{4}}, {2}, {0.5}, {{0.25}}},
+        {{{2, 0, 0}, {0, 4, 0}, {0, 0, 8}}, {2, 2, 2}, {1, 0.5, 0.25}, {{0.5, 0, 0}, {0, 0.25, 0}, {0, 0, 0.125}}},
+    };
+    for (const Case& c : cases) {
+        const int n = static_cast<int>(c.a.size());
+        Matrix a = matrix(c.a);
+        std::vector<double> rhs = vector1(c.rhs);
+        CountingNotifier notifier;
+        numerics::SOLVE_LINEAR(a, n, rhs, notifier);
+        for (int i = 1; i <= n; ++i) {
+            EXPECT_NEAR(rhs[i], c.solution[i - 1], 1e-12) << "n=" << n << " i=" << i;
+            for (int j = 1; j <= n; ++j)
+                EXPECT_NEAR(a[i][j], c.inverse[i - 1][j - 1], 1e-12) << "n=" << n;
+        }
+        EXPECT_EQ(rhs[0], 999.0);
+        EXPECT_EQ(a[0][0], 12345.0);
+        EXPECT_TRUE(notifier.messages.empty());
+    }
+}
+
+TEST(SolveLinear, ZeroPivotTellsOnceThenDividesByZero)
+{
+    Matrix a = matrix({{2, 0, 0}, {0, 0, 0}, {0, 0, 4}});
+    std::vector<double> rhs = vector1({2, 3, 8});
+    CountingNotifier notifier;
+    try {
+        numerics::SOLVE_LINEAR(a, 3, rhs, notifier);
+        FAIL() << "no error for a singular matrix";
+    } catch (const platform::FloatingPointError& error) {
+        EXPECT_STREQ(error.what(), "Floating point division by zero");
+    }
+    EXPECT_EQ(notifier.messages, std::vector<std::string>{"Singular matrix."});
+    // The non-zero pivots were taken first and reduced; the zero one was not.
+    EXPECT_EQ(rhs[1], 1.0);
+    EXPECT_EQ(rhs[3], 2.0);
+    EXPECT_EQ(rhs[2], 3.0);
+}
+
+TEST(SolveLinear, ServesOrdersAboveFifty)
+{
+    const int n = 100;
+    Matrix a(n + 1, std::vector<double>(n + 1, 0.0));
+    std::vector<double> rhs(n + 1, 0.0);
+    for (int i = 1; i <= n; ++i) {
+        a[i][i] = std::sqrt(double(i));
+        rhs[i] = i;
+    }
+    platform::SilentNotifier silent;
+    numerics::SOLVE_LINEAR(a, n, rhs, silent);
+    for (int i = 1; i <= n; ++i)
+        EXPECT_DOUBLE_EQ(rhs[i], i / std::sqrt(double(i)));
+}
+
+// ---- ABA and ABT -------------------------------------------------------------------
+
+TEST(MatrixProducts, IdentitiesAndADirtyOutput)
+{
+    const Matrix identity = matrix({{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, -5.0);
+    const Matrix a = matrix({{1, 2, 3}, {4, 5, 6}, {7, 8, 10}}, -7.0);
+    Matrix c = matrix({{9, 9, 9}, {9, 9, 9}, {9, 9, 9}}, 42.0);
+    std::vector<double> v = vector1({9, 9, 9}, 42.0);
+
+    numerics::ABA(3, a, identity, c); // A^T A
+    numerics::ABT(3, a, identity, v); // column sums of A
+    for (int i = 1; i <= 3; ++i) {
+        for (int j = 1; j <= 3; ++j) {
+            double expected = 0;
+            for (int k = 1; k <= 3; ++k)
+                expected += a[k][i] * a[k][j];
+            EXPECT_EQ(c[i][j], expected);
+        }
+        EXPECT_EQ(v[i], a[1][i] + a[2][i] + a[3][i]);
+    }
+    EXPECT_EQ(c[0][0], 42.0);
+    EXPECT_EQ(v[0], 42.0);
+
+    numerics::ABA(3, identity, a, c); // B itself
+    numerics::ABT(3, identity, a, v); // row sums of B
+    for (int i = 1; i <= 3; ++i) {
+        for (int j = 1; j <= 3; ++j)
+            EXPECT_EQ(c[i][j], a[i][j]);
+        EXPECT_EQ(v[i], a[i][1] + a[i][2] + a[i][3]);
+    }
+
+    const Matrix one = matrix({{3}}), mass = matrix({{2}});
+    Matrix c1 = matrix({{0}});
+    std::vector<double> v1 = vector1({0});
+    numerics::ABA(1, one, mass, c1);
+    numerics::ABT(1, one, mass, v1);
+    EXPECT_EQ(c1[1][1], 18.0);
+    EXPECT_EQ(v1[1], 6.0);
+}
+
+// ---- CALC_TIME_HIST --------------------------------------------------------------
+
+namespace {
+
+std::vector<double> integrate(int steps, double period, double damping, double dt, double loadFactor,
+                              const std::vector<double>& record)
+{
+    std::vector<double> hist(static_cast<std::size_t>(steps) + 1, -99.0);
+    numerics::CALC_TIME_HIST(steps, period, damping, dt, loadFactor, hist, record);
+    return hist;
+}
+
+} // namespace
+
+TEST(CalcTimeHist, UnitStepHistoryAndItsStaticLimit)
+{
+    const std::vector<double> ones(4001, 1.0);
+    const std::vector<double> hist = integrate(4000, 1.0, 0.05, 0.02, 1.0, ones);
+    const double expected[] = {0, -0.000595355, -0.001570919, -0.002906656, -0.004577135};
+    for (int i = 1; i <= 5; ++i)
+        EXPECT_NEAR(hist[i], expected[i - 1], 5e-10) << i;
+    EXPECT_NEAR(hist[4000], -0.0253303, 5e-8); // -1 / omega^2
+    EXPECT_EQ(hist[0], -99.0);
+}
+
+TEST(CalcTimeHist, CoefficientsShowInImpulseAndFreeResponse)
+{
+    // A sample first shows up in the step that ends on it: x2 = B12 * P2.
+    std::vector<double> impulse(10, 0.0);
+    impulse[2] = 1.0;
+    const std::vector<double> hist = integrate(3, 1.0, 0.05, 0.02, 1.0, impulse);
+    EXPECT_EQ(hist[1], 0.0);
+    EXPECT_NEAR(hist[2], -6.640535e-05, 5e-12);
+    // x3 = A11 x2 + A12 v2 + B11 P2, v2 = B22 P2 (A12 = 0.01982259, B22 = -0.009945157).
+    EXPECT_NEAR(hist[3], 0.9921476 * -6.640535e-05 + 0.01982259 * -0.009945157 + -0.0001324978, 1e-9);
+
+    // v1 = -P1 dt; with no load after sample 1, x2 = A12 v1 and x3 = A11 x2 + A12 v2
+    // where v2 = A22 v1 + B21 P1: A12 = 0.01982259, A22 = 0.9796927, B21 = -0.009877437.
+    std::vector<double> first(10, 0.0);
+    first[1] = 1.0;
+    const std::vector<double> free = integrate(3, 1.0, 0.05, 0.02, 1.0, first);
+    const double v1 = -0.02;
+    EXPECT_NEAR(free[2], 0.01982259 * v1 + -0.0001324978, 1e-9);
+    const double v2 = -0.7825633 * 0 + 0.9796927 * v1 + -0.009877437;
+    EXPECT_NEAR(free[3], 0.9921476 * free[2] + 0.01982259 * v2 + 0.0, 1e-9);
+}
+
+TEST(CalcTimeHist, EdgeCases)
+{
+    const std::vector<double> zeros(101, 0.0), ones(101, 1.0);
+    const std::vector<double> fromZeros = integrate(100, 0.3, 0.05, 0.01, 5.0, zeros);
+    const std::vector<double> fromNoLoad = integrate(100, 0.3, 0.05, 0.01, 0.0, ones);
+    for (int i = 1; i <= 100; ++i) {
+        EXPECT_EQ(fromZeros[i], 0.0);
+        EXPECT_EQ(fromNoLoad[i], 0.0);
+    }
+    const std::vector<double> single = integrate(1, 1.0, 0.05, 0.02, 1.0, ones);
+    EXPECT_EQ(single[1], 0.0);
+
+    // Without damping a free vibration keeps its amplitude; with a negative
+    // damping ratio above -1 it grows.
+    std::vector<double> kick(2001, 0.0);
+    kick[1] = 1.0;
+    auto amplitudes = [&](double damping) {
+        const std::vector<double> hist = integrate(2000, 1.0, damping, 0.001, 1.0, kick);
+        double early = 0, late = 0;
+        for (int i = 1; i <= 1000; ++i)
+            early = std::max(early, std::fabs(hist[i]));
+        for (int i = 1001; i <= 2000; ++i)
+            late = std::max(late, std::fabs(hist[i]));
+        return std::pair{early, late};
+    };
+    const auto [undampedEarly, undampedLate] = amplitudes(0.0);
+    EXPECT_NEAR(undampedLate / undampedEarly, 1.0, 1e-4);
+    const auto [growingEarly, growingLate] = amplitudes(-0.05);
+    EXPECT_GT(growingLate, 1.3 * growingEarly);
+}
+TEST(CalcTimeHist, UndefinedCoefficientsRaiseTheirFaultAndLeaveTheHistory)
+{
+    struct Case {
+        double period, damping, dt;
+        const char* message;
+    };
+    const Case cases[] = {
+        {0.0, 0.05, 0.02, "Floating point division by zero"},
+        {1.0, 1.0, 0.02, "Invalid floating point operation"},
+        {1.0, -1.5, 0.02, "Invalid floating point operation"},
+        {1.0, 0.05, 0.0, "Invalid floating point operation"},
+    };
+    const std::vector<double> ones(11, 1.0);
+    for (const Case& c : cases) {
+        std::vector<double> hist(11, -99.0);
+        try {
+            numerics::CALC_TIME_HIST(10, c.period, c.damping, c.dt, 1.0, hist, ones);
+            ADD_FAILURE() << "no fault for T1=" << c.period << " DAMP=" << c.damping << " DT1=" << c.dt;
+        } catch (const platform::FloatingPointError& error) {
+            EXPECT_STREQ(error.what(), c.message);
+        }
+        EXPECT_EQ(hist, std::vector<double>(11, -99.0));
+    }
+}
+
+TEST(CalcTimeHist, StepCountsThatDoNotFitAreRefused)
+{
+    std::vector<double> hist(11, -99.0);
+    const std::vector<double> record(6, 1.0);
+    EXPECT_THROW(numerics::CALC_TIME_HIST(6, 1.0, 0.05, 0.02, 1.0, hist, record), platform::AppError);
+    EXPECT_THROW(numerics::CALC_TIME_HIST(11, 1.0, 0.05, 0.02, 1.0, hist, std::vector<double>(20)),
+                 platform::AppError);
+    EXPECT_THROW(numerics::CALC_TIME_HIST(-1, 1.0, 0.05, 0.02, 1.0, hist, record), platform::AppError);
+    EXPECT_EQ(hist, std::vector<double>(11, -99.0));
+    numerics::CALC_TIME_HIST(0, 1.0, 0.05, 0.02, 1.0, hist, record); // nothing to do
+    EXPECT_EQ(hist, std::vector<double>(11, -99.0));
+}
