@@ -75,6 +75,26 @@ std::string reportCell(double value)
     return PAD_LEFT(12, platform::formatScientific(value, 4));
 }
 
+void sortPeriods(std::array<double, kFixedSlots>& PERIOD, std::array<int, kFixedSlots>& MODE_ORDER, int N)
+{
+    for (int pass = 1; pass <= N; ++pass) // every pass runs; there is no early exit
+        for (int i = 1; i <= N - pass; ++i)
+            if (PERIOD[i] < PERIOD[i + 1]) {
+                std::swap(PERIOD[i], PERIOD[i + 1]);
+                std::swap(MODE_ORDER[i], MODE_ORDER[i + 1]);
+            }
+}
+
+void normaliseByGreatest(const std::vector<double>& row, std::vector<double>& normalised, int N)
+{
+    double greatest = row[1];
+    for (int i = 1; i <= N; ++i)
+        if (row[i] > greatest)
+            greatest = row[i];
+    for (int i = 1; i <= N; ++i)
+        normalised[i] = row[i] / greatest;
+}
+
 std::vector<std::string> calculate(Workspace& ws, const CalculateInputs& inputs, CalculateObserver& observer)
 {
     const int N = ws.NSTORY;
@@ -161,12 +181,7 @@ std::vector<std::string> calculate(Workspace& ws, const CalculateInputs& inputs,
     }
     for (int j = 1; j <= N; ++j)
         ws.MODE_ORDER[j] = j;
-    for (int pass = 1; pass <= N; ++pass)
-        for (int i = 1; i <= N - pass; ++i)
-            if (ws.PERIOD[i] < ws.PERIOD[i + 1]) {
-                std::swap(ws.PERIOD[i], ws.PERIOD[i + 1]);
-                std::swap(ws.MODE_ORDER[i], ws.MODE_ORDER[i + 1]);
-            }
+    sortPeriods(ws.PERIOD, ws.MODE_ORDER, N);
 
     // (19) Eigenvector j of B turned into story displacements x_i = v_ij / sqrt(m_i).
     std::vector<double> working(static_cast<std::size_t>(N) + 1, 0.0);
@@ -188,12 +203,7 @@ std::vector<std::string> calculate(Workspace& ws, const CalculateInputs& inputs,
     // (20) Each row divided by its greatest signed component.
     platform::clearFpFaults();
     for (int j = 1; j <= N; ++j) {
-        double greatest = ws.MODE_RAW[j][1];
-        for (int i = 1; i <= N; ++i)
-            if (ws.MODE_RAW[j][i] > greatest)
-                greatest = ws.MODE_RAW[j][i];
-        for (int i = 1; i <= N; ++i)
-            ws.MODE_MAXNORM[j][i] = ws.MODE_RAW[j][i] / greatest;
+        normaliseByGreatest(ws.MODE_RAW[j], ws.MODE_MAXNORM[j], N);
         platform::settle(ws.MODE_MAXNORM[j][N]);
     }
     platform::raiseFpFaults();

@@ -43,6 +43,14 @@ std::string PAD_LEFT(int width, const std::string& text);
 // One 12-character report cell: "%0.4E" right-aligned.
 std::string reportCell(double value);
 
+// Sorts PERIOD[1..N] longest first by bubble sort, carrying MODE_ORDER along;
+// equal periods are never swapped, so they keep their eigen order.
+void sortPeriods(std::array<double, kFixedSlots>& PERIOD, std::array<int, kFixedSlots>& MODE_ORDER, int N);
+// Divides row[1..N] by its greatest signed component (not the greatest
+// magnitude): an all-negative row comes out positive with its component
+// nearest to zero at 1.
+void normaliseByGreatest(const std::vector<double>& row, std::vector<double>& normalised, int N);
+
 // Runs the whole analysis for workspace.NSTORY stories and returns the report
 // lines. Errors leave the command at the step that failed; what the earlier
 // steps wrote stays written.
