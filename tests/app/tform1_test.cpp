@@ -1,1 +1,309 @@
-#include <gtest/gtest.h>
+#include "form_fixture.h"
+
+#include "platform/number_text.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+
+// ---- Start-up and the story table ---------------------------------------------
+
+TEST_F(FormTest, StartsWithTheWholeWindowAndTheDefaultModel)
+{
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("MDOF多自由度体系时程分析方法（振型叠加法）"));
+    EXPECT_EQ(form->centralWidget()->size(), QSize(1062, 718));
+    EXPECT_FALSE(form->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ(form->font().family(), QStringLiteral("Arial"));
+    EXPECT_EQ(form->font().pixelSize(), 11);
+    EXPECT_EQ(form->Memo2->font().family(), QStringLiteral("Courier New"));
+
+    struct Place {
+        QWidget* widget;
+        QRect geometry;
+        QString caption;
+    };
+    const Place places[] = {
+        {form->GroupBox1, {8, 8, 209, 345}, QStringLiteral("楼层信息")},
+        {form->SpinEdit1, {72, 16, 129, 23}, {}},
+        {form->StringGrid1, {8, 48, 192, 289}, {}},
+        {form->StatusBar1, {0, 699, 1062, 19}, {}},
+        {form->GroupBox2, {224, 8, 185, 97}, QStringLiteral("结果")},
+        {form->ComboBox1, {96, 16, 81, 20}, {}},
+        {form->Panel1, {416, 16, 182, 302}, {}},
+        {form->Image1, {1, 1, 180, 300}, {}},
+        {form->StringGrid2, {224, 112, 185, 241}, {}},
+        {form->Button2, {440, 328, 75, 25}, QStringLiteral("计算")},
+        {form->Button3, {520, 328, 75, 25}, QStringLiteral("动画")},
+        {form->Memo2, {8, 388, 587, 293}, {}},
+        {form->Panel2, {604, 90, 437, 241}, {}},
+        {form->Image2, {1, 1, 435, 239}, {}},
+        {form->ComboBox2, {720, 343, 105, 22}, {}},
+        {form->Button4, {966, 337, 75, 25}, QStringLiteral("导入地震波")},
+        {form->Image3, {1, 1, 435, 217}, {}},
+        {form->Button5, {884, 596, 75, 25}, QStringLiteral("显示文本")},
+        {form->Button1, {965, 595, 75, 25}, QStringLiteral("显示时程")},
+        {form->Edit3, {706, 8, 121, 22}, QStringLiteral("1000")},
+        {form->Edit4, {706, 36, 121, 22}, QStringLiteral("0.05")},
+        {form->Edit6, {904, 8, 121, 22}, QStringLiteral("0.02")},
+        {form->Edit5, {904, 36, 121, 22}, QStringLiteral("1000")},
+    };
+    for (const Place& place : places) {
+        EXPECT_EQ(place.widget->geometry(), place.geometry) << place.widget->metaObject()->className();
+        if (auto* button = qobject_cast<QPushButton*>(place.widget)) {
+            EXPECT_EQ(button->text(), place.caption);
+        } else if (auto* edit = qobject_cast<QLineEdit*>(place.widget)) {
+            EXPECT_EQ(edit->text(), place.caption);
+        } else if (auto* box = qobject_cast<QGroupBox*>(place.widget)) {
+            EXPECT_EQ(box->title(), place.caption);
+        }
+    }
+    EXPECT_EQ(form->Label5->text(), QStringLiteral("地震波(Ground Motion Data)"));
+    EXPECT_EQ(form->Label7->pos(), QPoint(613, 349));
+
+    EXPECT_EQ(ws.NSTORY, 4);
+    EXPECT_EQ(form->SpinEdit1->value(), 4);
+    EXPECT_EQ(form->StringGrid1->rowCount(), 5);
+    EXPECT_EQ(form->StringGrid2->rowCount(), 5);
+    EXPECT_EQ(form->StringGrid1->cell(1, 0), QStringLiteral("Mass"));
+    EXPECT_EQ(form->StringGrid1->cell(2, 0), QStringLiteral("Stiff"));
+    EXPECT_EQ(form->StringGrid2->cell(1, 0), QStringLiteral("Mode"));
+    EXPECT_TRUE(form->StringGrid1->cell(0, 0).isEmpty());
+    const char* masses[] = {"3", "2", "2", "1"};
+    const char* stiffnesses[] = {"3200", "2400", "1600", "800"};
+    for (int i = 1; i <= 4; ++i) {
+        EXPECT_EQ(form->StringGrid1->cell(0, i), QStringLiteral("Story_%1").arg(i));
+        EXPECT_EQ(form->StringGrid2->cell(0, i), QStringLiteral("Story_%1").arg(i));
+        EXPECT_EQ(form->StringGrid1->cell(1, i), QString::fromLatin1(masses[i - 1]));
+        EXPECT_EQ(form->StringGrid1->cell(2, i), QString::fromLatin1(stiffnesses[i - 1]));
+    }
+    EXPECT_EQ(form->memoLines(), QStringList{QStringLiteral("Memo2")});
+    EXPECT_FALSE(form->Timer1->isActive());
+    EXPECT_EQ(form->Timer1->interval(), 50);
+    EXPECT_NE(ws.FILE_LINES, nullptr);
+
+    const std::pair<QString, int> panels[] = {{QStringLiteral("楼层"), 50}, {"", 50}, {QStringLiteral("周期"), 60},
+                                              {"", 50}, {QStringLiteral("迭代数"), 90}, {"", 50}, {"", 50}};
+    ASSERT_EQ(form->StatusBar1->panelCount(), 7);
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(form->StatusBar1->panelText(i), panels[i].first);
+        EXPECT_EQ(form->StatusBar1->panelWidth(i), panels[i].second);
+    }
+
+    const std::vector<std::pair<QAction*, QString>> items{
+        {form->N6, "打开"}, {form->N7, "保存"}, {form->N8, "退出"}, {form->N3, "计算"},
+        {form->N5, "动画"}, {form->N4, "保存结果"}, {form->N10, "关于程序"}};
+    for (const auto& [action, text] : items) {
+        EXPECT_EQ(action->text(), text);
+        EXPECT_TRUE(action->shortcut().isEmpty());
+    }
+    EXPECT_EQ(form->N1->title(), QStringLiteral("文件"));
+    EXPECT_EQ(form->N2->title(), QStringLiteral("计算"));
+    EXPECT_EQ(form->N9->title(), QStringLiteral("帮助"));
+
+    EXPECT_EQ(form->SaveDialog1.Filter, QStringLiteral("数据文件|*.dat"));
+    EXPECT_EQ(form->OpenDialog1.Filter, QStringLiteral("数据文件|*.dat"));
+    EXPECT_EQ(form->SaveDialog2.Filter, QStringLiteral("输出文件|*.out"));
+    EXPECT_EQ(form->SaveDialog2.DefaultExt, QStringLiteral("*.out"));
+
+    // Tab order.
+    const QList<QWidget*> order{form->SpinEdit1, form->StringGrid1, form->ComboBox1, form->Edit1, form->Edit2,
+                                form->StringGrid2, form->Button2, form->Button3, form->Memo2, form->ComboBox2,
+                                form->Button1, form->Edit3, form->Edit4, form->Edit5, form->Edit6, form->Button4,
+                                form->Button5};
+    for (qsizetype i = 0; i + 1 < order.size(); ++i) {
+        QWidget* next = order[i]->nextInFocusChain();
+        while (next && next->focusPolicy() == Qt::NoFocus)
+            next = next->nextInFocusChain();
+        EXPECT_TRUE(next == order[i + 1] || next->isAncestorOf(order[i + 1]) || order[i]->isAncestorOf(next)) << i;
+    }
+}
+
+TEST_F(FormTest, SpinEditStaysWithinTwoToOneHundredAndNotifiesOnlyChanges)
+{
+    QSignalSpy changes(form->SpinEdit1, &QSpinBox::valueChanged);
+    EXPECT_TRUE(form->SpinEdit1->findChild<QLineEdit*>()->isReadOnly());
+    form->SpinEdit1->setValue(4); // the value already shown
+    EXPECT_EQ(changes.count(), 0);
+    form->SpinEdit1->setValue(250);
+    EXPECT_EQ(ws.NSTORY, 100);
+    EXPECT_EQ(form->StringGrid1->rowCount(), 101);
+    form->SpinEdit1->stepUp(); // the up button at 100
+    EXPECT_EQ(changes.count(), 1);
+    form->SpinEdit1->setValue(-3);
+    EXPECT_EQ(ws.NSTORY, 2);
+    form->SpinEdit1->stepDown();
+    EXPECT_EQ(changes.count(), 2);
+    EXPECT_EQ(form->StringGrid2->rowCount(), 3);
+}
+
+TEST_F(FormTest, HiddenRowsKeepTheirTexts)
+{
+    calculate();
+    form->SpinEdit1->setValue(6);
+    EXPECT_EQ(form->StringGrid1->cell(0, 6), QStringLiteral("Story_6"));
+    EXPECT_TRUE(form->StringGrid1->cell(1, 5).isEmpty());
+    form->StringGrid1->model()->setData(form->StringGrid1->model()->index(6, 2), QStringLiteral("500"));
+    form->SpinEdit1->setValue(3);
+    EXPECT_EQ(form->StringGrid1->rowCount(), 4);
+    EXPECT_EQ(ws.NSTORY, 3);
+    EXPECT_EQ(ws.CALC_NSTORY, 4); // the results stay
+    EXPECT_EQ(ws.PHI.size(), 5u);
+    form->SpinEdit1->setValue(6);
+    EXPECT_EQ(form->StringGrid1->cell(2, 6), QStringLiteral("500"));
+    EXPECT_EQ(form->StringGrid1->cell(1, 4), QStringLiteral("1"));
+}
+
+TEST_F(FormTest, MenuItemsClickTheirButtons)
+{
+    QSignalSpy calculateClicks(form->Button2, &QPushButton::clicked);
+    QSignalSpy animateClicks(form->Button3, &QPushButton::clicked);
+    form->N3->trigger();
+    EXPECT_EQ(calculateClicks.count(), 1);
+    EXPECT_EQ(form->memoLines().size(), 16 + 28 + 1000);
+    form->N5->trigger();
+    EXPECT_EQ(animateClicks.count(), 1);
+    EXPECT_TRUE(form->Timer1->isActive());
+    form->N5->trigger();
+    EXPECT_FALSE(form->Timer1->isActive());
+    EXPECT_EQ(calculateClicks.count(), 1);
+}
+
+TEST_F(FormTest, AboutBoxHasThreeLinesSeparatedByCarriageReturns)
+{
+    form->N10->trigger();
+    ASSERT_EQ(seam.messages.size(), 1u);
+    EXPECT_EQ(seam.messages[0].split(u'\r').size(), 3);
+    EXPECT_FALSE(seam.messages[0].contains(u'\n'));
+    EXPECT_EQ(platform::applicationTitle(), QStringLiteral("MDOF振型叠加法程序"));
+}
+
+TEST_F(FormTest, ExitReleasesTheLineList)
+{
+    QPointer<TForm1> window(form);
+    form->N8->trigger();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+    EXPECT_EQ(ws.FILE_LINES, nullptr);
+    form = nullptr;
+}
+
+TEST_F(FormTest, AnErrorInAHandlerIsShownAndTheProgramGoesOn)
+{
+    form->Edit3->setText(QStringLiteral("abc"));
+    form->Button2->click();
+    ASSERT_EQ(seam.errors.size(), 1u);
+    EXPECT_TRUE(seam.errors[0].contains(QStringLiteral("'abc' is not a valid floating point value")));
+    EXPECT_EQ(form->memoLines(), QStringList{QStringLiteral("Memo2")});
+    form->Edit3->setText(QStringLiteral("1000"));
+    seam.errors.clear();
+    calculate();
+    EXPECT_EQ(form->memoLines().size(), 1044);
+}
+
+// ---- Calculate ------------------------------------------------------------------
+
+TEST_F(FormTest, CalculateFillsModesStatusBarReportAndStories)
+{
+    calculate();
+    EXPECT_EQ(form->StatusBar1->panelText(1), QStringLiteral("4"));
+    EXPECT_EQ(form->StatusBar1->panelText(3), QStringLiteral("0.473"));
+    EXPECT_GT(form->StatusBar1->panelText(5).toInt(), 0);
+    EXPECT_TRUE(form->StatusBar1->panelText(6).isEmpty());
+    ASSERT_EQ(form->ComboBox1->count(), 4);
+    EXPECT_EQ(form->ComboBox1->itemText(3), QStringLiteral("mode 4"));
+    EXPECT_EQ(form->ComboBox1->itemIndex(), 0);
+    EXPECT_EQ(form->Edit1->text(), QStringLiteral("0.473"));
+    EXPECT_EQ(form->Edit2->text(), QStringLiteral("2.116"));
+    EXPECT_EQ(form->StringGrid2->cell(1, 4), QStringLiteral("1.000"));
+    EXPECT_EQ(form->StringGrid2->cell(1, 1), QStringLiteral("0.235"));
+    ASSERT_EQ(form->ComboBox2->count(), 4);
+    EXPECT_EQ(form->ComboBox2->itemText(0), QStringLiteral("STORY1"));
+    EXPECT_EQ(form->ComboBox2->itemText(3), QStringLiteral("STORY4"));
+    EXPECT_EQ(form->ComboBox2->itemIndex(), 0);
+    const QStringList report = form->memoLines();
+    ASSERT_EQ(report.size(), 1044);
+    EXPECT_EQ(report[0], QString());
+    EXPECT_EQ(report[2], QStringLiteral("  1.867E+003 -9.798E+002  0.000E+000  0.000E+000"));
+    // The record's chart and mode 1's figure are drawn.
+    EXPECT_EQ(form->Image2->canvas().pixel(60, 100), platform::colors::black);
+    EXPECT_EQ(form->Image1->canvas().pixel(90 - 50, 20), platform::colors::red); // top story at component 1
+}
+
+TEST_F(FormTest, CalculateStopsOnAnEmptyNewRowAfterDrawingTheRecord)
+{
+    calculate();
+    form->SpinEdit1->setValue(5);
+    const QImage chartBefore = form->Image2->canvas().image();
+    form->Edit3->setText(QStringLiteral("500"));
+    form->Button2->click();
+    ASSERT_EQ(seam.errors.size(), 1u);
+    EXPECT_TRUE(seam.errors[0].contains(QStringLiteral("Story_5")));
+    EXPECT_NE(form->Image2->canvas().image(), chartBefore); // redrawn at the new scale
+    EXPECT_EQ(form->memoLines().size(), 1044);              // the report pane is emptied only later
+    EXPECT_EQ(form->ComboBox2->count(), 4);
+    EXPECT_EQ(ws.CALC_NSTORY, 0);
+}
+
+TEST_F(FormTest, MissingRecordIsNamed)
+{
+    QFile::remove(path("GM1.TXT"));
+    form->Button2->click();
+    ASSERT_EQ(seam.errors.size(), 1u);
+    EXPECT_TRUE(seam.errors[0].contains(QStringLiteral("Cannot open file \"GM1.TXT\"")));
+}
+
+// ---- The record import --------------------------------------------------------------
+
+TEST_F(FormTest, ImportReadsScalesAndDrawsARecord)
+{
+    write(path("three.txt"), "0.1\r\n-0.25\r\n2E-2\r\n");
+    seam.answers = {path("three.txt")};
+    form->Button4->click();
+    ASSERT_TRUE(seam.errors.empty());
+    EXPECT_EQ(seam.shown.back().Filter, QStringLiteral("GM_Data|*.txt"));
+    EXPECT_EQ(seam.shown.back().DefaultExt, QStringLiteral("*.txt"));
+    EXPECT_EQ(ws.GM_COUNT, 3);
+    EXPECT_EQ(ws.GM_ACC.size(), 5u);
+    EXPECT_EQ(ws.GM_ACC[1], 100.0);
+    EXPECT_EQ(ws.GM_ACC[2], -250.0);
+    EXPECT_EQ(ws.GM_ACC[3], 20.0);
+    EXPECT_EQ(ws.GM_DT, 0.02);
+    EXPECT_EQ(form->Image2->canvas().pixel(404, 100), platform::colors::black);
+
+    // One more line break at the end is an empty line: refused, the record stays.
+    write(path("trailing.txt"), "0.1\r\n-0.25\r\n2E-2\r\n\r\n");
+    seam.answers = {path("trailing.txt")};
+    form->Button4->click();
+    ASSERT_EQ(seam.errors.size(), 1u);
+    EXPECT_TRUE(seam.errors[0].contains(QStringLiteral("line 4: '' is not a valid floating point value")));
+    EXPECT_EQ(ws.GM_COUNT, 3);
+
+    // A cancel still redraws the chart and leaves the record filter set.
+    form->Image2->canvas().rectangle(0, 0, 435, 239);
+    seam.answers = {std::nullopt};
+    form->Button4->click();
+    EXPECT_EQ(form->Image2->canvas().pixel(60, 100), platform::colors::black);
+    EXPECT_EQ(form->OpenDialog1.Filter, QStringLiteral("GM_Data|*.txt"));
+
+    // A record with a byte-order mark reads like one without.
+    write(path("bom.txt"), "\xEF\xBB\xBF" "1\r\n2\r\n");
+    seam.answers = {path("bom.txt")};
+    form->Button4->click();
+    EXPECT_EQ(ws.GM_COUNT, 2);
+    EXPECT_EQ(ws.GM_ACC[2], 2000.0);
+}
+
+TEST_F(FormTest, ImportAfterCalculateLeavesTheHistories)
+{
+    calculate();
+    const matrx2 histories = ws.MODAL_HIST;
+    write(path("two.txt"), "1\n2\n");
+    seam.answers = {path("two.txt")};
+    form->Button4->click();
+    EXPECT_EQ(ws.GM_COUNT, 2);
+    EXPECT_EQ(ws.MODAL_HIST, histories);
+}
