@@ -2,7 +2,9 @@
 
 #include "platform/fp_faults.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +12,172 @@
 namespace numerics {
 
 const char* const kSingularMessage = "Singular matrix.";
+
+namespace {
+
+bool isNegativeZero(double value)
+{
+    return std::bit_cast<std::uint64_t>(value) == 0x8000000000000000ull;
+}
+
+// Gauss-Jordan elimination with full pivoting, computing exactly what the
+// plain loops compute (the sign of a zero included), with two shortcuts that
+// matter for the diagonal matrices Calculate solves once per mode:
+//  - a row whose multiplier is zero is left alone, because subtracting a
+//    signed zero changes an element only when the element is -0; rows are
+//    known to hold no -0 or are scanned for it;
+//  - each row's largest remaining element is remembered between passes and
+//    found again only when the row or its chosen column changed.
+class GaussJordan {
+public:
+    GaussJordan(Matrix& a, int n, std::span<double> rhs)
+        : a_(a), n_(n), rhs_(rhs), used_(n + 1, 0), pivotRow_(n + 1, 0), pivotColumn_(n + 1, 0),
+          rowMax_(n + 1, 0.0), rowArg_(n + 1, 0), rowKnown_(n + 1, false), rowHasNegativeZero_(n + 1, false)
+    {
+        for (int j = 1; j <= n_; ++j)
+            rowHasNegativeZero_[j] = scanNegativeZero(j);
+    }
+
+    void run(platform::Notifier& notifier)
+    {
+        for (int i = 1; i <= n_; ++i) {
+            int r = 0, c = 0;
+            findPivot(r, c);
+            if (c == 0) // every remaining element is not a number
+                throw platform::FloatingPointError(platform::kInvalidOperationMessage);
+            ++used_[c];
+            for (int j = 1; j <= n_; ++j) // the column leaves the search
+                if (rowArg_[j] == c)
+                    rowKnown_[j] = false;
+            if (r != c) {
+                std::swap(a_[r], a_[c]); // whole rows: columns 1..N alike
+                std::swap(rhs_[r], rhs_[c]);
+                swapRowState(r, c);
+            }
+            pivotRow_[i] = r;
+            pivotColumn_[i] = c;
+            double* pivot = a_[c].data();
+            if (pivot[c] == 0.0) {
+                notifier.notify(kSingularMessage);
+                throw platform::FloatingPointError(platform::kDivisionByZeroMessage);
+            }
+            const double reciprocal = 1.0 / pivot[c];
+            pivot[c] = 1.0;
+            bool pivotFinite = true;
+            for (int l = 1; l <= n_; ++l) {
+                pivot[l] *= reciprocal;
+                pivotFinite = pivotFinite && std::isfinite(pivot[l]);
+            }
+            rhs_[c] *= reciprocal;
+            rowKnown_[c] = false;
+            rowHasNegativeZero_[c] = scanNegativeZero(c);
+            for (int l = 1; l <= n_; ++l)
+                if (l != c)
+                    eliminate(l, c, pivot, pivotFinite);
+        }
+        for (int i = n_; i >= 1; --i) {
+            const int p = pivotRow_[i], q = pivotColumn_[i];
+            if (p != q)
+                for (int k = 1; k <= n_; ++k)
+                    std::swap(a_[k][p], a_[k][q]);
+        }
+    }
+
+private:
+    bool scanNegativeZero(int j) const
+    {
+        const double* row = a_[j].data();
+        for (int m = 1; m <= n_; ++m)
+            if (isNegativeZero(row[m]))
+                return true;
+        return false;
+    }
+
+    void swapRowState(int r, int c)
+    {
+        std::swap(rowMax_[r], rowMax_[c]);
+        std::swap(rowArg_[r], rowArg_[c]);
+        std::swap(rowKnown_[r], rowKnown_[c]);
+        std::swap(rowHasNegativeZero_[r], rowHasNegativeZero_[c]);
+    }
+
+    // The row's largest magnitude among the unused columns, and the last
+    // column holding it (0 when every such element is not a number).
+    void measureRow(int j)
+    {
+        const double* row = a_[j].data();
+        double best = -1.0;
+        int arg = 0;
+        for (int k = 1; k <= n_; ++k) {
+            if (used_[k] != 0)
+                continue;
+            const double magnitude = std::fabs(row[k]);
+            if (magnitude >= best) {
+                best = magnitude;
+                arg = k;
+            }
+        }
+        rowMax_[j] = best;
+        rowArg_[j] = arg;
+        rowKnown_[j] = true;
+    }
+
+    // The element a row-by-row scan with ">=" would find last among the largest.
+    void findPivot(int& r, int& c)
+    {
+        double big = 0.0;
+        for (int j = 1; j <= n_; ++j) {
+            if (used_[j] == 1)
+                continue;
+            if (!rowKnown_[j])
+                measureRow(j);
+            if (rowArg_[j] != 0 && rowMax_[j] >= big) {
+                big = rowMax_[j];
+                r = j;
+                c = rowArg_[j];
+            }
+        }
+    }
+
+    void eliminate(int l, int c, const double* pivot, bool pivotFinite)
+    {
+        double* row = a_[l].data();
+        const double f = row[c];
+        row[c] = 0.0;
+        if (f == 0.0 && pivotFinite) {
+            // Each element minus a signed zero: only a -0 can change.
+            row[c] = row[c] - pivot[c] * f;
+            if (rowHasNegativeZero_[l]) {
+                for (int m = 1; m <= n_; ++m)
+                    if (isNegativeZero(row[m]))
+                        row[m] = row[m] - pivot[m] * f;
+                rowHasNegativeZero_[l] = scanNegativeZero(l);
+            }
+        } else {
+            bool negativeZero = false;
+            for (int m = 1; m <= n_; ++m) {
+                row[m] = row[m] - pivot[m] * f;
+                negativeZero = negativeZero || isNegativeZero(row[m]);
+            }
+            rowHasNegativeZero_[l] = negativeZero;
+            rowKnown_[l] = false;
+        }
+        rhs_[l] = rhs_[l] - rhs_[c] * f;
+    }
+
+    Matrix& a_;
+    const int n_;
+    std::span<double> rhs_;
+    std::vector<int> used_;        // how often each column was the pivot column
+    std::vector<int> pivotRow_;    // where the pivot of each pass stood
+    std::vector<int> pivotColumn_;
+    std::vector<double> rowMax_;
+    std::vector<int> rowArg_;
+    std::vector<char> rowKnown_;
+    std::vector<char> rowHasNegativeZero_;
+};
+
+} // namespace
 
 void SOLVE_LINEAR(Matrix& MAT, int N, std::span<double> RHS, platform::Notifier& notifier)
 {
@@ -21,61 +189,7 @@ void SOLVE_LINEAR(Matrix& MAT, int N, std::span<double> RHS, platform::Notifier&
         fits = MAT[i].size() > n;
     if (!fits)
         throw platform::AppError("SOLVE_LINEAR: the arrays are too small for order " + std::to_string(N));
-
-    // Bookkeeping sized by the order, so every story count is served.
-    std::vector<int> pivotUsed(n + 1, 0), pivotRow(n + 1, 0), pivotColumn(n + 1, 0);
-
-    for (int i = 1; i <= N; ++i) {
-        double big = 0.0;
-        int r = 0, c = 0;
-        for (int j = 1; j <= N; ++j) {
-            if (pivotUsed[j] == 1)
-                continue;
-            const double* row = MAT[j].data();
-            for (int k = 1; k <= N; ++k) {
-                if (pivotUsed[k] == 0 && std::fabs(row[k]) >= big) {
-                    big = std::fabs(row[k]);
-                    r = j;
-                    c = k;
-                }
-            }
-        }
-        if (c == 0) // every remaining element is not a number
-            throw platform::FloatingPointError(platform::kInvalidOperationMessage);
-        ++pivotUsed[c];
-        if (r != c) {
-            std::swap(MAT[r], MAT[c]); // exchanging whole rows exchanges columns 1..N alike
-            std::swap(RHS[r], RHS[c]);
-        }
-        pivotRow[i] = r;
-        pivotColumn[i] = c;
-        double* pivot = MAT[c].data();
-        if (pivot[c] == 0.0) {
-            notifier.notify(kSingularMessage);
-            throw platform::FloatingPointError(platform::kDivisionByZeroMessage);
-        }
-        const double reciprocal = 1.0 / pivot[c];
-        pivot[c] = 1.0;
-        for (int l = 1; l <= N; ++l)
-            pivot[l] *= reciprocal;
-        RHS[c] *= reciprocal;
-        for (int l = 1; l <= N; ++l) {
-            if (l == c)
-                continue;
-            double* row = MAT[l].data();
-            const double f = row[c];
-            row[c] = 0.0;
-            for (int m = 1; m <= N; ++m)
-                row[m] = row[m] - pivot[m] * f;
-            RHS[l] = RHS[l] - RHS[c] * f;
-        }
-    }
-    for (int i = N; i >= 1; --i) {
-        const int a = pivotRow[i], b = pivotColumn[i];
-        if (a != b)
-            for (int k = 1; k <= N; ++k)
-                std::swap(MAT[k][a], MAT[k][b]);
-    }
+    GaussJordan(MAT, N, RHS).run(notifier);
 }
 
 } // namespace numerics

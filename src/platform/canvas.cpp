@@ -99,16 +99,23 @@ void Canvas::rectangle(int x1, int y1, int x2, int y2)
         std::swap(y1, y2);
     const int left = std::max(x1, 0), right = std::min(x2, image_.width());
     const int top = std::max(y1, 0), bottom = std::min(y2, image_.height());
-    if (brushStyle == BrushStyle::Solid)
-        for (int y = top; y < bottom; ++y)
-            for (int x = left; x < right; ++x)
-                setPixel(x, y, brushColor);
+    if (left >= right || top >= bottom)
+        return;
     // The pen's outline lies inside the rectangle, on its outermost pixels.
     const int w = std::max(penWidth, 1);
-    for (int y = top; y < bottom; ++y)
-        for (int x = left; x < right; ++x)
-            if (x < x1 + w || x >= x2 - w || y < y1 + w || y >= y2 - w)
-                setPixel(x, y, penColor);
+    for (int y = top; y < bottom; ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(image_.scanLine(y));
+        if (y < y1 + w || y >= y2 - w) {
+            std::fill(line + left, line + right, penColor);
+            continue;
+        }
+        if (brushStyle == BrushStyle::Solid)
+            std::fill(line + left, line + right, brushColor);
+        for (int x = left; x < right && x < x1 + w; ++x)
+            line[x] = penColor;
+        for (int x = std::max(left, x2 - w); x < right; ++x)
+            line[x] = penColor;
+    }
 }
 
 void Canvas::ellipse(int x1, int y1, int x2, int y2)

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <random>
 #include <limits>
 #include <string>
 #include <vector>
@@ -365,4 +367,105 @@ TEST(CalcTimeHist, StepCountsThatDoNotFitAreRefused)
     EXPECT_EQ(hist, std::vector<double>(11, -99.0));
     numerics::CALC_TIME_HIST(0, 1.0, 0.05, 0.02, 1.0, hist, record); // nothing to do
     EXPECT_EQ(hist, std::vector<double>(11, -99.0));
+}
+
+// ---- SOLVE_LINEAR against the plain loops ------------------------------------------
+//
+// The solver skips work the plain Gauss-Jordan loops would do without effect.
+// This is those loops, written out, as the oracle for bit-identical results.
+
+namespace {
+
+void plainGaussJordan(Matrix& a, int n, std::vector<double>& b)
+{
+    std::vector<int> used(n + 1, 0), rows(n + 1), columns(n + 1);
+    for (int i = 1; i <= n; ++i) {
+        double big = 0.0;
+        int r = 0, c = 0;
+        for (int j = 1; j <= n; ++j)
+            if (used[j] != 1)
+                for (int k = 1; k <= n; ++k)
+                    if (used[k] == 0 && std::fabs(a[j][k]) >= big) {
+                        big = std::fabs(a[j][k]);
+                        r = j;
+                        c = k;
+                    }
+        ++used[c];
+        if (r != c) {
+            for (int l = 1; l <= n; ++l)
+                std::swap(a[r][l], a[c][l]);
+            std::swap(b[r], b[c]);
+        }
+        rows[i] = r;
+        columns[i] = c;
+        if (a[c][c] == 0.0)
+            throw platform::FloatingPointError("singular");
+        const double p = 1.0 / a[c][c];
+        a[c][c] = 1.0;
+        for (int l = 1; l <= n; ++l)
+            a[c][l] *= p;
+        b[c] *= p;
+        for (int l = 1; l <= n; ++l)
+            if (l != c) {
+                const double f = a[l][c];
+                a[l][c] = 0.0;
+                for (int m = 1; m <= n; ++m)
+                    a[l][m] = a[l][m] - a[c][m] * f;
+                b[l] = b[l] - b[c] * f;
+            }
+    }
+    for (int i = n; i >= 1; --i)
+        if (rows[i] != columns[i])
+            for (int k = 1; k <= n; ++k)
+                std::swap(a[k][rows[i]], a[k][columns[i]]);
+}
+
+bool sameBits(double x, double y)
+{
+    return std::memcmp(&x, &y, sizeof x) == 0;
+}
+
+} // namespace
+
+TEST(SolveLinear, BitIdenticalToThePlainLoops)
+{
+    std::mt19937 random(7);
+    const double palette[] = {0.0, -0.0, 1.0, -1.0, 2.0, 0.5, -3.0, 1e-300, -0.0, 0.0};
+    for (int trial = 0; trial < 400; ++trial) {
+        const int n = 1 + static_cast<int>(random() % 9);
+        Matrix a(n + 1, std::vector<double>(n + 1, 0.0));
+        std::vector<double> b(n + 1, 0.0);
+        for (int i = 1; i <= n; ++i) {
+            for (int j = 1; j <= n; ++j) {
+                const int choice = static_cast<int>(random() % 14);
+                a[i][j] = choice < 10 ? palette[choice] : std::ldexp(double(random() % 1000) - 500, -7);
+            }
+            b[i] = palette[random() % 10];
+            if (trial % 3 == 0)
+                a[i][i] = 1.0 + i; // mostly diagonal systems too
+        }
+        Matrix expected = a;
+        std::vector<double> expectedB = b;
+        bool plainFailed = false;
+        try {
+            plainGaussJordan(expected, n, expectedB);
+        } catch (const platform::FloatingPointError&) {
+            plainFailed = true;
+        }
+        platform::SilentNotifier silent;
+        bool failed = false;
+        try {
+            numerics::SOLVE_LINEAR(a, n, b, silent);
+        } catch (const platform::FloatingPointError&) {
+            failed = true;
+        }
+        ASSERT_EQ(failed, plainFailed) << "trial " << trial;
+        if (failed)
+            continue;
+        for (int i = 1; i <= n; ++i) {
+            ASSERT_TRUE(sameBits(b[i], expectedB[i])) << "trial " << trial << " rhs " << i;
+            for (int j = 1; j <= n; ++j)
+                ASSERT_TRUE(sameBits(a[i][j], expected[i][j])) << "trial " << trial << " at " << i << "," << j;
+        }
+    }
 }
