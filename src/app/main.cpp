@@ -1,21 +1,18 @@
 // The desktop program: one window for the seismic time-history analysis of a
 // shear building by mode superposition.
 #include "app/tform1.h"
-#include "platform/number_text.h"
+#include "platform/system_locale.h"
 #include "platform/ui_seam.h"
 #include "workspace/workspace.h"
 
 #include <QApplication>
-#include <QLocale>
 
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
     application.setApplicationName(platform::applicationTitle());
     // Numbers use the user's decimal separator as it stands at start-up.
-    const QString point = QLocale::system().decimalPoint();
-    if (point.size() == 1 && point.at(0).unicode() < 128)
-        platform::setDecimalSeparator(static_cast<char>(point.at(0).unicode()));
+    platform::useSystemDecimalSeparator();
 
     Workspace workspace;
     platform::DesktopSeam seam;

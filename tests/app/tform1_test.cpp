@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
+#include <QTest>
 
 // ---- Start-up and the story table ---------------------------------------------
 
@@ -124,6 +125,14 @@ TEST_F(FormTest, StartsWithTheWholeWindowAndTheDefaultModel)
 
 TEST_F(FormTest, SpinEditStaysWithinTwoToOneHundredAndNotifiesOnlyChanges)
 {
+    // Typing is blocked; the Up and Down keys step by one.
+    QTest::keyClicks(form->SpinEdit1, QStringLiteral("7"));
+    EXPECT_EQ(ws.NSTORY, 4);
+    QTest::keyClick(form->SpinEdit1, Qt::Key_Up);
+    EXPECT_EQ(ws.NSTORY, 5);
+    QTest::keyClick(form->SpinEdit1, Qt::Key_Down);
+    EXPECT_EQ(ws.NSTORY, 4);
+
     QSignalSpy changes(form->SpinEdit1, &QSpinBox::valueChanged);
     EXPECT_TRUE(form->SpinEdit1->findChild<QLineEdit*>()->isReadOnly());
     form->SpinEdit1->setValue(4); // the value already shown

@@ -469,3 +469,21 @@ TEST(SolveLinear, BitIdenticalToThePlainLoops)
         }
     }
 }
+
+TEST(Jacobi, AnElementAtTheThresholdWaitsForALaterSweep)
+{
+    // Off-diagonal 1 and 44 over N = 3: the first-sweep threshold is
+    // 0.2 * 45 / 9 = 1 exactly, so the element 1 is not rotated in sweep 1;
+    // just above 1 it is, and the sweeps take another course.
+    auto rotationsWith = [](double element) {
+        Matrix a = matrix({{5, element, 0}, {element, 7, 44}, {0, 44, 11}});
+        std::vector<double> values(4);
+        Matrix vectors = matrix({{0, 0, 0}, {0, 0, 0}, {0, 0, 0}});
+        int rotations = 0;
+        platform::SilentNotifier silent;
+        numerics::JACOBI(a, 3, values, vectors, rotations, silent);
+        return rotations;
+    };
+    EXPECT_EQ(0.2 * 45.0 / (3 * 3), 1.0);
+    EXPECT_NE(rotationsWith(1.0), rotationsWith(std::nextafter(1.0, 2.0)));
+}
