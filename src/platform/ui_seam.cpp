@@ -54,8 +54,9 @@ bool DesktopSeam::execute(FileDialog& dialog)
     suffix.remove(QStringLiteral("*."));
     fileDialog.setDefaultSuffix(suffix);
     fileDialog.setAcceptMode(dialog.forSaving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    fileDialog.setFileMode(dialog.forSaving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    // No question before an existing file is replaced.
+    // No check that an opened file exists (reading it reports a missing one)
+    // and no question before an existing file is replaced.
+    fileDialog.setFileMode(QFileDialog::AnyFile);
     fileDialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     if (!dialog.FileName.isEmpty())
         fileDialog.selectFile(dialog.FileName);

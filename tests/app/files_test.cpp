@@ -2,6 +2,8 @@
 
 #include "platform/number_text.h"
 
+#include <QProcess>
+
 namespace {
 
 struct WindowInputs {
@@ -181,4 +183,32 @@ TEST_F(FilesTest, ResultsAreRefusedWithoutACalculationForTheStoriesShown)
     EXPECT_EQ(seam.messages.size(), 2u);
     EXPECT_TRUE(seam.shown.empty()); // no dialog was offered
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"GM1.TXT"});
+}
+
+TEST_F(FilesTest, AFailedSaveNamesTheFileAndKeepsTheOldOne)
+{
+    QDir(folder.path()).mkdir("locked");
+    const QString target = path("locked/model.dat");
+    write(target, "old\r\n");
+    QFile::setPermissions(path("locked"), QFile::ReadOwner | QFile::ExeOwner);
+    QProcess::execute("chattr", {"+i", path("locked")}); // root ignores the permissions
+    struct Unlock {
+        QString folder;
+        ~Unlock()
+        {
+            QProcess::execute("chattr", {"-i", folder});
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+    } unlock{path("locked")};
+    if (QFile(path("locked/probe")).open(QIODevice::WriteOnly))
+        GTEST_SKIP() << "this user can write into any folder";
+
+    calculate();
+    saveModel(target);
+    seam.answers = {target};
+    form->N4->trigger();
+    ASSERT_EQ(seam.errors.size(), 2u);
+    for (const QString& error : seam.errors)
+        EXPECT_TRUE(error.startsWith(QStringLiteral("Cannot create file \"") + target + u'"')) << error.toStdString();
+    EXPECT_EQ(bytes(target), QByteArray("old\r\n"));
 }
