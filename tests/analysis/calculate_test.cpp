@@ -146,6 +146,20 @@ TEST(Calculate, DefaultModelReportMatchesTheHandComputedFigures)
     EXPECT_EQ(again.PERIOD, ws.PERIOD);
 }
 
+TEST(Calculate, DampColumnShowsTheDampingTheIntegrationUses)
+{
+    Workspace standard, light;
+    const std::vector<std::string> standardReport = run(standard, defaultInputs());
+    CalculateInputs inputs = defaultInputs();
+    inputs.dampingText = "0.02";
+    const std::vector<std::string> lightReport = run(light, inputs);
+    // 2 * 0.05 * omega_1 = 1.329 with the default ratio; 2 * 0.02 * omega_1 = 0.5317 (omega_1 = 13.294).
+    EXPECT_EQ(standardReport[38].substr(12, 12), "  1.329E+000");
+    EXPECT_EQ(lightReport[38].substr(12, 12), "  5.317E-001");
+    EXPECT_EQ(lightReport[38].substr(24), standardReport[38].substr(24));
+    EXPECT_NE(light.MODAL_HIST, standard.MODAL_HIST);
+}
+
 TEST(Calculate, CommaLocaleReadsAndWritesCommas)
 {
     SeparatorScope comma(',');
