@@ -58,6 +58,17 @@ std::string writeRecord(const QTemporaryDir& dir, const char* name, const std::s
     return path;
 }
 
+// The message of the error a calculation raises, or "" when it succeeds.
+std::string errorOf(Workspace& ws, const CalculateInputs& inputs, analysis::CalculateObserver& observer)
+{
+    try {
+        analysis::calculate(ws, inputs, observer);
+    } catch (const platform::AppError& error) {
+        return error.what();
+    }
+    return "";
+}
+
 struct SeparatorScope {
     explicit SeparatorScope(char separator) { platform::setDecimalSeparator(separator); }
     ~SeparatorScope() { platform::setDecimalSeparator('.'); }
@@ -313,13 +324,8 @@ TEST(Calculate, FailuresStopAtTheirStepAndKeepWhatEarlierStepsWrote)
     inputs.recordPath = writeRecord(dir, "bad.txt", "0.1\n0.2\nabc\n");
     inputs.timeStepText = "0.01";
     RecordingObserver observer;
-    try {
-        analysis::calculate(ws, inputs, observer);
-        FAIL();
-    } catch (const platform::AppError& error) {
-        EXPECT_EQ(std::string(error.what()),
-                  "Ground-motion record \"" + inputs.recordPath + "\", line 3: 'abc' is not a valid floating point value");
-    }
+    EXPECT_EQ(errorOf(ws, inputs, observer),
+              "Ground-motion record \"" + inputs.recordPath + "\", line 3: 'abc' is not a valid floating point value");
     EXPECT_EQ(ws.GM_COUNT, 2000);
     EXPECT_EQ(ws.GM_ACC[5], oldSample);
     EXPECT_EQ(ws.GM_DT, 0.02);
@@ -328,12 +334,7 @@ TEST(Calculate, FailuresStopAtTheirStepAndKeepWhatEarlierStepsWrote)
 
     // A missing record names the file.
     inputs.recordPath = dir.filePath("GM1.TXT").toStdString();
-    try {
-        analysis::calculate(ws, inputs, observer);
-        FAIL();
-    } catch (const platform::AppError& error) {
-        EXPECT_NE(std::string(error.what()).find("Cannot open file \"" + inputs.recordPath + "\""), std::string::npos);
-    }
+    EXPECT_NE(errorOf(ws, inputs, observer).find("Cannot open file \"" + inputs.recordPath + "\""), std::string::npos);
 
     // Stiffness is parsed before mass; an empty new row fails after the record is drawn.
     inputs = defaultInputs();
@@ -341,45 +342,25 @@ TEST(Calculate, FailuresStopAtTheirStepAndKeepWhatEarlierStepsWrote)
     inputs.stiffnessTexts = {"3200", "y", "1600", "800", ""};
     ws.NSTORY = 5;
     observer.events.clear();
-    try {
-        analysis::calculate(ws, inputs, observer);
-        FAIL();
-    } catch (const platform::AppError& error) {
-        EXPECT_EQ(std::string(error.what()), "Story_2, column Stiff: 'y' is not a valid floating point value");
-    }
+    EXPECT_EQ(errorOf(ws, inputs, observer), "Story_2, column Stiff: 'y' is not a valid floating point value");
     EXPECT_EQ(observer.events, std::vector<std::string>{"record"});
     EXPECT_EQ(ws.STORY_STIFF[1], 3200.0);
     EXPECT_EQ(ws.CALC_NSTORY, 0);
     inputs.massTexts[1] = "2";
     inputs.stiffnessTexts[1] = "2400";
-    try {
-        analysis::calculate(ws, inputs, observer);
-        FAIL();
-    } catch (const platform::AppError& error) {
-        EXPECT_EQ(std::string(error.what()), "Story_5, column Stiff: '' is not a valid floating point value");
-    }
+    EXPECT_EQ(errorOf(ws, inputs, observer), "Story_5, column Stiff: '' is not a valid floating point value");
 
     // A zero mass is named instead of a bare division by zero.
     inputs = defaultInputs();
     inputs.massTexts[2] = "0";
     ws.NSTORY = 4;
-    try {
-        analysis::calculate(ws, inputs, observer);
-        FAIL();
-    } catch (const platform::AppError& error) {
-        EXPECT_EQ(std::string(error.what()), "Story_3, column Mass: the mass '0' must be greater than zero.");
-    }
+    EXPECT_EQ(errorOf(ws, inputs, observer), "Story_3, column Mass: the mass '0' must be greater than zero.");
 
     // A negative stiffness gives a negative eigenvalue: the fault of step 16.
     inputs = defaultInputs();
     inputs.stiffnessTexts[0] = "-5000";
     observer.events.clear();
-    try {
-        analysis::calculate(ws, inputs, observer);
-        FAIL();
-    } catch (const platform::FloatingPointError& error) {
-        EXPECT_NE(std::string(error.what()).find("Invalid floating point operation"), std::string::npos);
-    }
+    EXPECT_NE(errorOf(ws, inputs, observer).find("Invalid floating point operation"), std::string::npos);
     EXPECT_EQ(observer.events, (std::vector<std::string>{"record", "modes 4", "cleared", "rotations"}));
 }
 
