@@ -52,6 +52,8 @@ double parseBox(const std::string& text, const char* caption)
     }
 }
 
+} // namespace
+
 int parseSteps(const std::string& text)
 {
     try {
@@ -60,8 +62,6 @@ int parseSteps(const std::string& text)
         throw AppError(std::string("总计算步数 (number of steps): ") + error.what());
     }
 }
-
-} // namespace
 
 std::string PAD_LEFT(int width, const std::string& text)
 {

@@ -43,6 +43,9 @@ std::string PAD_LEFT(int width, const std::string& text);
 // One 12-character report cell: "%0.4E" right-aligned.
 std::string reportCell(double value);
 
+// Edit5's step count; a bad text raises an error naming the box.
+int parseSteps(const std::string& text);
+
 // Sorts PERIOD[1..N] longest first by bubble sort, carrying MODE_ORDER along;
 // equal periods are never swapped, so they keep their eigen order.
 void sortPeriods(std::array<double, kFixedSlots>& PERIOD, std::array<int, kFixedSlots>& MODE_ORDER, int N);

@@ -179,7 +179,7 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
     try {
         // The model: a file read with the window's all-or-nothing rules, or the window's default.
         platform::TextLines fileLines; // also decides the results file's encoding, as in the window
-        files::ModelTexts model{4, {"3", "2", "2", "1"}, {"3200", "2400", "1600", "800"}};
+        files::ModelTexts model = files::defaultModel();
         if (options.model) {
             fileLines.loadFromFile(*options.model);
             model = files::parseModelFile(fileLines.lines, *options.model);

@@ -291,12 +291,11 @@ void TForm1::FormShow()
     StringGrid1->setCell(2, 0, QStringLiteral("Stiff"));
     StringGrid2->setCell(1, 0, QStringLiteral("Mode"));
     SpinEdit1Change();
-    const char* masses[] = {"3", "2", "2", "1"};
-    const char* stiffnesses[] = {"3200", "2400", "1600", "800"};
-    for (int i = 1; i <= 4; ++i)
-        StringGrid1->setCell(1, i, QString::fromLatin1(masses[i - 1]));
-    for (int i = 1; i <= 4; ++i)
-        StringGrid1->setCell(2, i, QString::fromLatin1(stiffnesses[i - 1]));
+    const files::ModelTexts model = files::defaultModel();
+    for (int i = 1; i <= model.storyCount; ++i)
+        StringGrid1->setCell(1, i, fromUtf8(model.masses[static_cast<std::size_t>(i - 1)]));
+    for (int i = 1; i <= model.storyCount; ++i)
+        StringGrid1->setCell(2, i, fromUtf8(model.stiffnesses[static_cast<std::size_t>(i - 1)]));
 }
 
 void TForm1::FormDestroy()
@@ -434,11 +433,7 @@ void TForm1::Timer1Timer()
 
 bool TForm1::prepareStoryHistory(int& steps)
 {
-    try {
-        steps = platform::textToInt(toUtf8(Edit5->text()));
-    } catch (const platform::AppError& error) {
-        throw platform::AppError(std::string("总计算步数 (number of steps): ") + error.what());
-    }
+    steps = analysis::parseSteps(toUtf8(Edit5->text()));
     if (const auto refusal = views::storyHistoryRefusal(ws_, ComboBox2->itemIndex(), steps)) {
         seam_.showMessage(fromUtf8(*refusal));
         return false;

@@ -6,6 +6,11 @@
 
 namespace files {
 
+ModelTexts defaultModel()
+{
+    return {4, {"3", "2", "2", "1"}, {"3200", "2400", "1600", "800"}};
+}
+
 std::vector<std::string> modelFileLines(const ModelTexts& model)
 {
     std::vector<std::string> lines;

@@ -12,6 +12,9 @@ struct ModelTexts {
     std::vector<std::string> stiffnesses; // story 1 first
 };
 
+// The four-story building the window starts with.
+ModelTexts defaultModel();
+
 std::vector<std::string> modelFileLines(const ModelTexts& model);
 
 // Checks the whole file before anything is taken from it: a story count of
