@@ -14,15 +14,17 @@ static void BM_Calculate(benchmark::State& state)
     bench::buildingTexts(stories, inputs.massTexts, inputs.stiffnessTexts);
     inputs.stepsText = std::to_string(steps);
     inputs.recordPath = bench::syntheticRecord(steps);
-    analysis::CalculateObserver quiet;
-    std::size_t lines = 0;
+    struct Quiet final : analysis::CalculateObserver {
+        void notify(const std::string&) override {}
+    } quiet;
+    std::size_t bytes = 0;
     for (auto _ : state) {
         Workspace ws;
         ws.NSTORY = stories;
-        lines = analysis::calculate(ws, inputs, quiet).size();
-        benchmark::DoNotOptimize(lines);
+        bytes = analysis::calculate(ws, inputs, quiet).size();
+        benchmark::DoNotOptimize(bytes);
     }
-    state.counters["report_lines"] = static_cast<double>(lines);
+    state.counters["report_bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_Calculate)->Args({4, 1000})->Args({100, 1000})->Args({20, 20000})->Unit(benchmark::kMillisecond);
 

@@ -201,9 +201,15 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
         inputs.stiffnessTexts = model.stiffnesses;
         inputs.recordPath = options.record;
         ReportingObserver observer(err);
-        const std::vector<std::string> report = analysis::calculate(ws, inputs, observer);
-
-        writeLinesTo(options.report, report, out);
+        const std::string report = analysis::calculate(ws, inputs, observer);
+        if (options.report == "-") {
+            out << report;
+        } else {
+            std::ofstream file = openOutput(options.report);
+            file << report;
+            if (!file.flush())
+                throw platform::AppError("Cannot write file \"" + options.report + "\".");
+        }
         if (options.results) {
             fileLines.lines = files::resultsFileLines(ws, ws.NSTORY);
             fileLines.saveToFile(*options.results);

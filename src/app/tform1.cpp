@@ -96,13 +96,18 @@ public:
 
     void rotationsCounted(int rotations) override { form_.StatusBar1->setPanelText(5, QString::number(rotations)); }
 
-    void firstModeChosen() override
+    void firstModeChosen(const analysis::ModeShapes& shapes) override
     {
         form_.ComboBox1->setItemIndex(0);
-        form_.ComboBox1Change();
-        form_.StatusBar1->setPanelText(1, QString::number(form_.ws_.NSTORY));
-        const int mode = form_.ComboBox1->itemIndex() + 1;
-        form_.StatusBar1->setPanelText(3, fromUtf8(platform::formatFixed(form_.ws_.PERIOD[mode], 3)));
+        const int N = form_.ws_.NSTORY;
+        form_.showMode(shapes.periods[1], analysis::sortedModeComponents(shapes, 1), N);
+        form_.StatusBar1->setPanelText(1, QString::number(N));
+        form_.StatusBar1->setPanelText(3, fromUtf8(platform::formatFixed(shapes.periods[1], 3)));
+    }
+
+    void runStage(const std::string& stage, const std::function<void(analysis::Progress&)>& work) override
+    {
+        form_.stageRunner_.run(fromUtf8(stage), work);
     }
 
     void storiesListed(int count) override
@@ -120,7 +125,7 @@ private:
 };
 
 TForm1::TForm1(Workspace& workspace, platform::UiSeam& seam, QWidget* parent)
-    : QMainWindow(parent), ws_(workspace), seam_(seam)
+    : QMainWindow(parent), ws_(workspace), seam_(seam), stageRunner_(this)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("MDOF多自由度体系时程分析方法（振型叠加法）"));
@@ -206,13 +211,13 @@ void TForm1::createControls()
     Button1 = button(QStringLiteral("显示时程"), client, 965, 595, 75, 25);
 
     Label8 = label(QStringLiteral("地震波输入倍数"), client, 616, 16, 84, 14);
-    Edit3 = edit(QStringLiteral("1000"), client, 706, 8, 121, 22);
+    Edit3 = edit(QString::fromLatin1(analysis::defaults::kMultiplierText), client, 706, 8, 121, 22);
     Label9 = label(QStringLiteral("阻尼比"), client, 662, 40, 36, 14);
-    Edit4 = edit(QStringLiteral("0.05"), client, 706, 36, 121, 22);
+    Edit4 = edit(QString::fromLatin1(analysis::defaults::kDampingText), client, 706, 36, 121, 22);
     Label11 = label(QStringLiteral("时间间隔"), client, 844, 14, 48, 14);
-    Edit6 = edit(QStringLiteral("0.02"), client, 904, 8, 121, 22);
+    Edit6 = edit(QString::fromLatin1(analysis::defaults::kTimeStepText), client, 904, 8, 121, 22);
     Label10 = label(QStringLiteral("总计算步数"), client, 838, 39, 60, 14);
-    Edit5 = edit(QStringLiteral("1000"), client, 904, 36, 121, 22);
+    Edit5 = edit(QString::fromLatin1(analysis::defaults::kStepsText), client, 904, 36, 121, 22);
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(50);
@@ -358,13 +363,15 @@ void TForm1::Button2Click()
         inputs.stiffnessTexts.push_back(toUtf8(StringGrid1->cell(2, i)));
     }
     CalculationView view(*this);
-    calculating_ = true;
-    struct Reset {
-        bool& flag;
-        ~Reset() { flag = false; }
-    } reset{calculating_};
-    const std::vector<std::string> report = analysis::calculate(ws_, inputs, view);
-    appendMemo(report);
+    std::string report;
+    try {
+        report = analysis::calculate(ws_, inputs, view);
+    } catch (const analysis::Cancelled&) {
+        return; // the user asked; the command ends as a failure at this point would
+    }
+    if (!report.empty() && report.back() == '\n')
+        report.pop_back();
+    appendMemoText(report);
 }
 
 void TForm1::Button4Click()
@@ -398,18 +405,23 @@ void TForm1::drawMode(int mode, int amplitude)
     Image1->update();
 }
 
+void TForm1::showMode(double period, std::span<const double> components, int storyCount)
+{
+    const views::ModeDisplay display = views::describeMode(period, components, storyCount);
+    Edit1->setText(fromUtf8(display.period));
+    Edit2->setText(fromUtf8(display.frequency));
+    for (int i = 1; i <= storyCount; ++i)
+        StringGrid2->setCell(1, i, fromUtf8(display.components[static_cast<std::size_t>(i - 1)]));
+    views::drawModeShape(Image1->canvas(), components, storyCount, 50);
+    Image1->update();
+}
+
 void TForm1::ComboBox1Change()
 {
     const int mode = ComboBox1->itemIndex() + 1;
-    const bool modesValid = calculating_ || ws_.CALC_NSTORY == ws_.NSTORY;
-    if (!modesValid || mode < 1 || mode > ws_.NSTORY)
+    if (ws_.CALC_NSTORY != ws_.NSTORY || mode < 1 || mode > ws_.NSTORY)
         return;
-    const views::ModeDisplay display = views::describeMode(ws_, mode, ws_.NSTORY);
-    Edit1->setText(fromUtf8(display.period));
-    Edit2->setText(fromUtf8(display.frequency));
-    for (int i = 1; i <= ws_.NSTORY; ++i)
-        StringGrid2->setCell(1, i, fromUtf8(display.components[static_cast<std::size_t>(i - 1)]));
-    drawMode(mode, 50);
+    showMode(ws_.PERIOD[mode], views::modeComponents(ws_, mode), ws_.NSTORY);
 }
 
 void TForm1::Button3Click()
@@ -510,6 +522,16 @@ void TForm1::N4Click()
 void TForm1::clearMemo()
 {
     Memo2->clear();
+}
+
+void TForm1::appendMemoText(const std::string& text)
+{
+    if (text.empty())
+        return;
+    if (Memo2->document()->isEmpty())
+        Memo2->setPlainText(fromUtf8(text));
+    else
+        Memo2->appendPlainText(fromUtf8(text));
 }
 
 void TForm1::appendMemo(const std::vector<std::string>& lines)

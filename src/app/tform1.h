@@ -3,11 +3,13 @@
 // controls, three drawing surfaces, the report pane, the status bar, the menu
 // and the file dialogs. Handlers collect the inputs, call the rooms below and
 // show what they return.
+#include "app/stage_runner.h"
 #include "platform/ui_seam.h"
 #include "workspace/workspace.h"
 
 #include <QMainWindow>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -114,6 +116,8 @@ public:
     // Memo2's lines, as a list of lines would give them.
     QStringList memoLines() const;
     static QString aboutText();
+    // Runs Calculate's long stages; tests set its dialog delay and press Cancel.
+    app::StageRunner& stageRunner() { return stageRunner_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -126,6 +130,9 @@ private:
     void connectHandlers();
     void clearMemo();
     void appendMemo(const std::vector<std::string>& lines);
+    void appendMemoText(const std::string& text);
+    // Mode boxes, mode table and figure for one mode's period and components[1..storyCount].
+    void showMode(double period, std::span<const double> components, int storyCount);
     bool prepareStoryHistory(int& steps);
     void drawMode(int mode, int amplitude);
     void guard(void (TForm1::*handler)());
@@ -133,5 +140,5 @@ private:
     Workspace& ws_;
     platform::UiSeam& seam_;
     bool shown_ = false;
-    bool calculating_ = false; // Calculate's own call of ComboBox1Change may show its modes
+    app::StageRunner stageRunner_;
 };

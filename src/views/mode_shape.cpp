@@ -44,10 +44,14 @@ std::span<const double> modeComponents(const Workspace& workspace, int mode)
 
 ModeDisplay describeMode(const Workspace& workspace, int mode, int storyCount)
 {
+    return describeMode(workspace.PERIOD[mode], modeComponents(workspace, mode), storyCount);
+}
+
+ModeDisplay describeMode(double period, std::span<const double> components, int storyCount)
+{
     ModeDisplay display;
-    display.period = platform::formatFixed(workspace.PERIOD[mode], 3);
-    display.frequency = platform::formatFixed(1.0 / workspace.PERIOD[mode], 3);
-    const std::span<const double> components = modeComponents(workspace, mode);
+    display.period = platform::formatFixed(period, 3);
+    display.frequency = platform::formatFixed(1.0 / period, 3);
     for (int i = 1; i <= storyCount; ++i)
         display.components.push_back(platform::formatFixed(components[i], 3));
     return display;

@@ -24,6 +24,8 @@ struct ModeDisplay {
     std::vector<std::string> components; // story 1 first
 };
 ModeDisplay describeMode(const Workspace& workspace, int mode, int storyCount);
+// The same from a period and the components[1..storyCount] themselves.
+ModeDisplay describeMode(double period, std::span<const double> components, int storyCount);
 
 // The components of sorted mode m, as the figure reads them.
 std::span<const double> modeComponents(const Workspace& workspace, int mode);

@@ -22,7 +22,7 @@ struct RecordingObserver : analysis::CalculateObserver {
     void modesListed(int n) override { events.push_back("modes " + std::to_string(n)); }
     void reportCleared() override { events.push_back("cleared"); }
     void rotationsCounted(int) override { events.push_back("rotations"); }
-    void firstModeChosen() override { events.push_back("mode 1"); }
+    void firstModeChosen(const analysis::ModeShapes&) override { events.push_back("mode 1"); }
     void storiesListed(int n) override { events.push_back("stories " + std::to_string(n)); }
     void notify(const std::string& message) override { events.push_back("message " + message); }
 };
@@ -36,11 +36,22 @@ CalculateInputs defaultInputs()
     return inputs;
 }
 
+// The report's lines, without their line ends.
+std::vector<std::string> reportLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    EXPECT_EQ(start, text.size()) << "the last line has no line end";
+    return lines;
+}
+
 std::vector<std::string> run(Workspace& ws, const CalculateInputs& inputs, int stories = 4)
 {
     ws.NSTORY = stories;
     RecordingObserver observer;
-    return analysis::calculate(ws, inputs, observer);
+    return reportLines(analysis::calculate(ws, inputs, observer));
 }
 
 std::string cells(std::initializer_list<const char*> values)
@@ -88,7 +99,7 @@ TEST(Calculate, DefaultModelReportMatchesTheHandComputedFigures)
     Workspace ws;
     RecordingObserver observer;
     ws.NSTORY = 4;
-    const std::vector<std::string> report = analysis::calculate(ws, defaultInputs(), observer);
+    const std::vector<std::string> report = reportLines(analysis::calculate(ws, defaultInputs(), observer));
 
     ASSERT_EQ(report.size(), 16u + 28u + 1000u);
     const std::vector<std::string> head(report.begin(), report.begin() + 44);
@@ -221,8 +232,8 @@ TEST(Calculate, ServesMoreThanTwentyStoriesAndLongRuns)
 
 TEST(Calculate, EqualPeriodsKeepTheirEigenOrder)
 {
-    std::array<double, kFixedSlots> period{};
-    std::array<int, kFixedSlots> order{};
+    std::vector<double> period(6, 0.0);
+    std::vector<int> order(6, 0);
     const double values[] = {0.2, 0.5, 0.2, 0.5, 0.1};
     for (int j = 1; j <= 5; ++j) {
         period[j] = values[j - 1];

@@ -1,0 +1,101 @@
+#include "analysis/inputs.h"
+
+#include "files/record_file.h"
+#include "platform/errors.h"
+#include "platform/fp_faults.h"
+#include "platform/number_text.h"
+
+#include <cmath>
+
+namespace analysis {
+
+namespace {
+
+using platform::AppError;
+
+double parseCell(const std::string& text, int story, const char* column)
+{
+    try {
+        return platform::textToFloat(text);
+    } catch (const AppError& error) {
+        throw AppError("Story_" + std::to_string(story) + ", column " + column + ": " + error.what());
+    }
+}
+
+} // namespace
+
+double parseBox(const std::string& text, const char* caption)
+{
+    try {
+        return platform::textToFloat(text);
+    } catch (const AppError& error) {
+        throw AppError(std::string(caption) + ": " + error.what());
+    }
+}
+
+int parseSteps(const std::string& text)
+{
+    try {
+        return platform::textToInt(text);
+    } catch (const AppError& error) {
+        throw AppError(std::string("总计算步数 (number of steps): ") + error.what());
+    }
+}
+
+Model readModel(const std::vector<std::string>& massTexts, const std::vector<std::string>& stiffnessTexts,
+                int storyCount)
+{
+    const int N = storyCount;
+    if (N < kMinStories || N > kMaxModelStories || massTexts.size() < static_cast<std::size_t>(N) ||
+        stiffnessTexts.size() < static_cast<std::size_t>(N))
+        throw AppError("Calculate needs the masses and stiffnesses of 2 to 100 stories.");
+    Model model;
+    model.storyCount = N;
+    model.mass.assign(static_cast<std::size_t>(N) + 1, 0.0);
+    model.stiffness.assign(static_cast<std::size_t>(N) + 1, 0.0);
+    for (int i = 1; i <= N; ++i) {
+        model.stiffness[i] = parseCell(stiffnessTexts[i - 1], i, "Stiff");
+        model.mass[i] = parseCell(massTexts[i - 1], i, "Mass");
+    }
+    for (int i = 1; i <= N; ++i)
+        if (!(model.mass[i] > 0.0))
+            throw AppError("Story_" + std::to_string(i) + ", column Mass: the mass '" + massTexts[i - 1] +
+                           "' must be greater than zero.");
+    return model;
+}
+
+Record readRecord(const std::string& path, const std::string& multiplierText, const std::string& timeStepText)
+{
+    Record record;
+    record.timeStep = parseBox(timeStepText, "时间间隔 (time step)");
+    const double multiplier = parseBox(multiplierText, "地震波输入倍数 (multiplier)");
+    const std::vector<double> samples = files::readRecord(path, multiplier);
+    record.samples.reserve(samples.size() + 1);
+    record.samples.insert(record.samples.end(), samples.begin(), samples.end());
+    record.path = path;
+    return record;
+}
+
+AnalysisSettings readSettings(const std::string& dampingText, const std::string& stepsText,
+                              const std::string& timeStepText)
+{
+    AnalysisSettings settings;
+    settings.damping = parseBox(dampingText, "阻尼比 (damping ratio)");
+    settings.steps = parseSteps(stepsText);
+    settings.timeStep = parseBox(timeStepText, "时间间隔 (time step)");
+    if (settings.steps < 0)
+        throw AppError("总计算步数 (number of steps): " + std::to_string(settings.steps) + " is negative; enter 0 to " +
+                       std::to_string(kMaxSteps) + " steps.");
+    if (settings.steps > kMaxSteps)
+        throw AppError("总计算步数 (number of steps): " + std::to_string(settings.steps) + " exceeds the limit of " +
+                       std::to_string(kMaxSteps) + " steps.");
+    if (settings.timeStep == 0.0)
+        throw AppError("时间间隔 (time step): '" + timeStepText + "' is zero; " + platform::kInvalidOperationMessage +
+                       ".");
+    if (!(std::fabs(settings.damping) < 1.0))
+        throw AppError("阻尼比 (damping ratio): '" + dampingText + "' must lie strictly between -1 and 1; " +
+                       platform::kInvalidOperationMessage + ".");
+    return settings;
+}
+
+} // namespace analysis

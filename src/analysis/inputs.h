@@ -1,0 +1,56 @@
+#pragma once
+// The first stage of a calculation: the texts the user typed, parsed into
+// values. Every error names the box or the table cell it came from.
+#include <string>
+#include <vector>
+
+namespace analysis {
+
+// A shear building, story 1 at the ground. Indexed from 1 like the kernels'
+// arrays; slot 0 is unused.
+struct Model {
+    int storyCount = 0;
+    std::vector<double> mass;      // mass unit of the table
+    std::vector<double> stiffness; // story stiffness, force unit per displacement unit
+};
+
+// The ground acceleration, already multiplied by the record multiplier, at a
+// constant time step. samples[1..count()]; slot 0 is unused.
+struct Record {
+    std::vector<double> samples{0.0};
+    double timeStep = 0.0; // seconds
+    std::string path;      // where it was read from, for messages and summaries
+    int count() const { return static_cast<int>(samples.size()) - 1; }
+};
+
+// How the modal equations are integrated.
+struct AnalysisSettings {
+    double damping = 0.0;  // ratio of critical, every mode alike
+    int steps = 0;         // steps integrated; the ground is at rest after the record ends
+    double timeStep = 0.0; // seconds
+};
+
+constexpr int kMinStories = 2;
+constexpr int kMaxModelStories = 100;
+constexpr int kMaxSteps = 100000;
+
+// A box's number; a bad text raises an error prefixed with the box's caption.
+double parseBox(const std::string& text, const char* caption);
+// 总计算步数's step count; a bad text raises an error naming the box.
+int parseSteps(const std::string& text);
+
+// The table's texts, story 1 first. Each row's stiffness is read before its
+// mass; a mass of zero or below is refused naming its story.
+Model readModel(const std::vector<std::string>& massTexts, const std::vector<std::string>& stiffnessTexts,
+                int storyCount);
+
+// The record file scaled by the multiplier box, with the time-step box's
+// step. The boxes are read first, then the file, all or nothing.
+Record readRecord(const std::string& path, const std::string& multiplierText, const std::string& timeStepText);
+
+// The damping, step-count and time-step boxes, in that order, then their
+// ranges; nothing is computed when one of them is refused.
+AnalysisSettings readSettings(const std::string& dampingText, const std::string& stepsText,
+                              const std::string& timeStepText);
+
+} // namespace analysis

@@ -1,0 +1,63 @@
+#pragma once
+// The second stage: the free vibration of the shear building. Each step is a
+// function of its own, so the window can show what it has at the point where
+// it has it; solveModes runs them all.
+#include "analysis/inputs.h"
+#include "platform/errors.h"
+
+#include <vector>
+
+namespace analysis {
+
+using Matrix = std::vector<std::vector<double>>; // rows and columns from 1
+
+// The eigenpairs of B = M^-1/2 K M^-1/2 as JACOBI delivers them (eigen order).
+struct Eigensolution {
+    std::vector<double> eigenvalues; // 1/s²
+    Matrix eigenvectors;             // eigenvectors[i][j]: component i of eigenvector j
+    int rotations = 0;
+};
+
+// Periods and story-order mode vectors (steps up to the first normalisation).
+struct ModeShapes {
+    std::vector<double> periods;  // seconds, longest first (sorted order)
+    std::vector<int> modeOrder;   // eigen index of the k-th sorted mode
+    Matrix raw;                   // [eigen index][story]: eigenvector j over sqrt(m_i)
+    Matrix maxNormalised;         // raw rows divided by their greatest signed component
+};
+
+// Everything the report's sections (1) to (6) print and the integration needs.
+struct ModalSolution {
+    int storyCount = 0;
+    Matrix matrixB;               // as built, before JACOBI overwrites its upper triangle
+    Eigensolution eigen;
+    ModeShapes shapes;
+    Matrix topNormalised;         // maxNormalised rows divided by their top-story component
+    Matrix phi;                   // [reversed story][sorted mode]: row 1 is the top story
+    Matrix massMatrix;            // diagonal, reversed story order
+    Matrix generalisedMass;       // phi^T M phi
+    std::vector<double> modalMass; // its diagonal, sorted order
+    std::vector<double> modalLoad; // phi^T M (1, ..., 1): a ground motion moves every story alike
+};
+
+// B of the shear building; off-diagonal terms divide by the product of two
+// square roots, not by the square root of the product.
+Matrix buildMatrixB(const Model& model);
+// JACOBI on a copy of B. Its messages go to the notifier.
+Eigensolution solveEigenproblem(const Matrix& matrixB, int storyCount, platform::Notifier& notifier);
+// Periods sorted longest first (equal periods keep their eigen order), the
+// physical mode vectors and their first normalisation.
+ModeShapes findModeShapes(const Model& model, const Eigensolution& eigen, platform::Notifier& notifier);
+// The top-story normalisation, PHI, the mass matrix, generalised masses and loads.
+void completeModalSolution(const Model& model, ModalSolution& solution);
+
+// All of the above in order.
+ModalSolution solveModes(const Model& model, platform::Notifier& notifier);
+
+// Sorts periods[1..N] longest first by bubble sort, carrying modeOrder along;
+// equal periods are never swapped, so they keep their eigen order.
+void sortPeriods(std::vector<double>& periods, std::vector<int>& modeOrder, int N);
+// Divides row[1..N] by its greatest signed component.
+void normaliseByGreatest(const std::vector<double>& row, std::vector<double>& normalised, int N);
+
+} // namespace analysis

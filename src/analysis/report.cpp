@@ -1,0 +1,264 @@
+#include "analysis/report.h"
+
+#include "platform/fp_faults.h"
+#include "platform/number_text.h"
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+namespace analysis {
+
+namespace {
+
+// Powers of ten from 1e-308 to 1e308: exact up to 1e22, the nearest double
+// beyond.
+struct PowersOfTen {
+    static constexpr int kOffset = 308;
+    std::array<double, 617> value{};
+    PowersOfTen()
+    {
+        for (int k = -308; k <= 308; ++k)
+            value[static_cast<std::size_t>(k + kOffset)] = std::strtod(("1e" + std::to_string(k)).c_str(), nullptr);
+    }
+    double operator()(int k) const { return value[static_cast<std::size_t>(k + kOffset)]; }
+};
+
+const PowersOfTen& powersOfTen()
+{
+    static const PowersOfTen powers;
+    return powers;
+}
+
+char* writePadded(char* out, std::string_view text)
+{
+    for (std::size_t n = text.size(); n < static_cast<std::size_t>(kReportCellWidth); ++n)
+        *out++ = ' ';
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
+}
+
+// Four significant digits of a = |value| > 0 as an integer 1000..9999 and
+// the decimal exponent, when they can be told for certain from one or two
+// roundings of a·10^(3 - e). The scaled value's error is below 1e-11; when
+// its fraction lies that close to one half, the caller takes the exact path.
+bool fourDigits(double a, int& digits, int& exponent)
+{
+    if (!(a > 1e-290 && a < 1e290))
+        return false;
+    int binaryExponent = 0;
+    std::frexp(a, &binaryExponent);
+    int e = static_cast<int>(std::floor((binaryExponent - 1) * 0.30102999566398120));
+    const PowersOfTen& powers = powersOfTen();
+    double scaled = 0.0;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        // Dividing by an exact power keeps one rounding where the power is exact.
+        scaled = e >= 3 ? a / powers(e - 3) : a * powers(3 - e);
+        if (scaled < 1000.0)
+            --e;
+        else if (scaled >= 10000.0)
+            ++e;
+        else
+            break;
+    }
+    if (!(scaled >= 1000.0 && scaled < 10000.0))
+        return false;
+    const double whole = std::floor(scaled);
+    const double fraction = scaled - whole;
+    if (std::fabs(fraction - 0.5) < 1e-9)
+        return false;
+    int n = static_cast<int>(whole) + (fraction > 0.5 ? 1 : 0);
+    if (n == 10000) {
+        n = 1000;
+        ++e;
+    }
+    digits = n;
+    exponent = e;
+    return true;
+}
+
+} // namespace
+
+std::string PAD_LEFT(int width, const std::string& text)
+{
+    if (static_cast<int>(text.size()) >= width)
+        return text;
+    return std::string(static_cast<std::size_t>(width) - text.size(), ' ') + text;
+}
+
+char* writeReportCell(char* out, double value)
+{
+    const char separator = platform::decimalSeparator();
+    if (value == 0.0) {
+        std::memcpy(out, "  0.000E+000", 12);
+        out[3] = separator;
+        return out + 12;
+    }
+    int digits = 0;
+    int exponent = 0;
+    if (!std::isfinite(value) || !fourDigits(std::fabs(value), digits, exponent))
+        return writePadded(out, platform::formatScientific(value, 4));
+    char text[16];
+    char* p = text;
+    if (value < 0)
+        *p++ = '-';
+    p[4] = static_cast<char>('0' + digits % 10);
+    digits /= 10;
+    p[3] = static_cast<char>('0' + digits % 10);
+    digits /= 10;
+    p[2] = static_cast<char>('0' + digits % 10);
+    p[0] = static_cast<char>('0' + digits / 10);
+    p[1] = separator;
+    p += 5;
+    *p++ = 'E';
+    *p++ = exponent < 0 ? '-' : '+';
+    const int magnitude = exponent < 0 ? -exponent : exponent;
+    *p++ = static_cast<char>('0' + magnitude / 100);
+    *p++ = static_cast<char>('0' + magnitude / 10 % 10);
+    *p++ = static_cast<char>('0' + magnitude % 10);
+    return writePadded(out, std::string_view(text, static_cast<std::size_t>(p - text)));
+}
+
+std::string reportCell(double value)
+{
+    char cell[kMaxReportCell];
+    return std::string(cell, writeReportCell(cell, value));
+}
+
+std::size_t estimatedReportSize(int storyCount, int steps)
+{
+    const std::size_t N = static_cast<std::size_t>(storyCount);
+    const std::size_t row = N * kReportCellWidth + 1;
+    return 300 + 4 * N * row + 2 * N * 13 + N * 49 + static_cast<std::size_t>(steps) * row;
+}
+
+namespace {
+
+// Lines go into a buffer of fixed size that is handed to the sink whenever
+// it fills, so a report of any length touches only this much fresh memory.
+class ReportWriter {
+public:
+    ReportWriter(ReportSink& sink, std::size_t capacity) : sink_(sink), buffer_(capacity) {}
+    ~ReportWriter() = default;
+
+    // Room for one more line of `cells` cells.
+    void reserveLine(int cells)
+    {
+        const std::size_t needed = static_cast<std::size_t>(cells) * kMaxReportCell + 64;
+        if (used_ + needed > buffer_.size()) {
+            flush();
+            if (needed > buffer_.size())
+                buffer_.resize(needed);
+        }
+    }
+    void text(std::string_view line)
+    {
+        reserveLine(static_cast<int>(line.size() / kMaxReportCell) + 1);
+        std::memcpy(buffer_.data() + used_, line.data(), line.size());
+        used_ += line.size();
+        buffer_[used_++] = '\n';
+    }
+    void cell(double value) { used_ = static_cast<std::size_t>(writeReportCell(buffer_.data() + used_, value) - buffer_.data()); }
+    void endLine() { buffer_[used_++] = '\n'; }
+    void flush()
+    {
+        if (used_ > 0)
+            sink_.write(std::string_view(buffer_.data(), used_));
+        used_ = 0;
+    }
+
+private:
+    ReportSink& sink_;
+    std::vector<char> buffer_;
+    std::size_t used_ = 0;
+};
+
+void matrixSection(ReportWriter& writer, const Matrix& matrix, int N)
+{
+    for (int r = 1; r <= N; ++r) {
+        writer.reserveLine(N);
+        for (int c = 1; c <= N; ++c)
+            writer.cell(matrix[r][c]);
+        writer.endLine();
+    }
+}
+
+void vectorSection(ReportWriter& writer, const std::vector<double>& vector, int N)
+{
+    for (int i = 1; i <= N; ++i) {
+        writer.reserveLine(1);
+        writer.cell(vector[i]);
+        writer.endLine();
+    }
+}
+
+} // namespace
+
+void formatReport(const ModalSolution& solution, const ModalHistories& histories, double damping, ReportSink& sink,
+                  Progress& progress)
+{
+    const int N = solution.storyCount;
+    ReportWriter writer(sink, std::size_t{1} << 18);
+    writer.text("");
+    writer.text("(1) Matrix B:");
+    matrixSection(writer, solution.matrixB, N);
+    writer.text("(2) eigenValue result d:");
+    vectorSection(writer, solution.eigen.eigenvalues, N);
+    writer.text("");
+    writer.text("(3) Mode Shape Matrix:");
+    matrixSection(writer, solution.phi, N);
+    writer.text("");
+    writer.text("(4) Mass Matrix:");
+    matrixSection(writer, solution.massMatrix, N);
+    writer.text("");
+    writer.text("(5) Generalized Mass Matrix:");
+    matrixSection(writer, solution.generalisedMass, N);
+    writer.text("");
+    writer.text("(6) Generalized Loading Vector:");
+    vectorSection(writer, solution.modalLoad, N);
+
+    // The damping column shows the ratio the integration used.
+    writer.text("");
+    writer.text("(7) Modal Equation:");
+    writer.text("        Mass        Damp       Stiff        Load ");
+    constexpr double kTwoPi = 2.0 * std::numbers::pi;
+    platform::clearFpFaults();
+    for (int c = 1; c <= N; ++c) {
+        const double omega = kTwoPi / solution.shapes.periods[c];
+        writer.reserveLine(4);
+        writer.cell(1.0);
+        writer.cell(2.0 * damping * omega);
+        writer.cell(omega * omega);
+        writer.cell(solution.modalLoad[c] / solution.modalMass[c]);
+        writer.endLine();
+    }
+    platform::raiseFpFaults();
+
+    // One line per step, one column per sorted mode.
+    writer.text("");
+    writer.text("(8) Modal Timehistory Result:");
+    const int steps = histories.steps;
+    const int progressEvery = 4096;
+    for (int s = 1; s <= steps; ++s) {
+        if (s % progressEvery == 0)
+            progress.advance(static_cast<double>(s) / steps);
+        writer.reserveLine(N);
+        for (int c = 1; c <= N; ++c)
+            writer.cell(histories.displacement[c][s]);
+        writer.endLine();
+    }
+    writer.flush();
+    progress.advance(1.0);
+}
+
+std::string formatReport(const ModalSolution& solution, const ModalHistories& histories, double damping)
+{
+    StringReportSink sink;
+    sink.text.reserve(estimatedReportSize(solution.storyCount, histories.steps));
+    NoProgress progress;
+    formatReport(solution, histories, damping, sink, progress);
+    return std::move(sink.text);
+}
+
+} // namespace analysis

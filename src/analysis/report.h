@@ -1,0 +1,51 @@
+#pragma once
+// The calculation report, sections (1) to (8): every intermediate matrix of
+// the modal solution and the modal histories, one "%0.4E" cell of 12
+// characters per number. Formatting is a stage of its own: a run that needs
+// no report never formats one.
+#include "analysis/modal_histories.h"
+#include "analysis/modal_solution.h"
+
+#include <string>
+#include <string_view>
+
+namespace analysis {
+
+// Receives the report in pieces of whole lines, each line ending in '\n'.
+class ReportSink {
+public:
+    virtual ~ReportSink() = default;
+    virtual void write(std::string_view lines) = 0;
+};
+
+// Collects the whole report in one string.
+class StringReportSink final : public ReportSink {
+public:
+    std::string text;
+    void write(std::string_view lines) override { text.append(lines); }
+};
+
+// The text right-aligned in a field of `width` characters, never truncated.
+std::string PAD_LEFT(int width, const std::string& text);
+
+constexpr int kReportCellWidth = 12;
+// Writes one report cell, "%0.4E" right-aligned in 12 characters with the
+// locale's decimal separator, and returns the end. `out` needs room for
+// kMaxReportCell characters. Exactly platform::formatScientific(value, 4)
+// padded, without allocating.
+constexpr int kMaxReportCell = 32;
+char* writeReportCell(char* out, double value);
+// The same cell as a string.
+std::string reportCell(double value);
+
+// The report's size in bytes when every cell has its usual 12 characters;
+// a hint for the buffer.
+std::size_t estimatedReportSize(int storyCount, int steps);
+
+// Sections (1) to (8) of the solution and its histories integrated with
+// `damping`; the first line is empty, as the report pane starts.
+void formatReport(const ModalSolution& solution, const ModalHistories& histories, double damping, ReportSink& sink,
+                  Progress& progress);
+std::string formatReport(const ModalSolution& solution, const ModalHistories& histories, double damping);
+
+} // namespace analysis

@@ -1,0 +1,90 @@
+#include "app/stage_runner.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QProgressDialog>
+#include <QTimer>
+
+#include <atomic>
+#include <exception>
+#include <memory>
+#include <thread>
+
+namespace app {
+
+namespace {
+
+class SharedProgress final : public analysis::Progress {
+public:
+    std::atomic<double> fraction{0.0};
+    std::atomic<bool> cancelled{false};
+    void advance(double done) override
+    {
+        if (cancelled.load(std::memory_order_relaxed))
+            throw analysis::Cancelled();
+        fraction.store(done, std::memory_order_relaxed);
+    }
+};
+
+} // namespace
+
+void StageRunner::run(const QString& stage, const std::function<void(analysis::Progress&)>& work)
+{
+    SharedProgress progress;
+    std::atomic<bool> finished{false};
+    std::exception_ptr failure;
+
+    std::unique_ptr<QProgressDialog> dialog;
+    auto showDialog = [&] {
+        dialog = std::make_unique<QProgressDialog>(stage, QStringLiteral("取消"), 0, 100, owner_);
+        dialog->setWindowTitle(QStringLiteral("计算"));
+        dialog->setWindowModality(Qt::ApplicationModal);
+        dialog->setMinimumDuration(0);
+        dialog->setAutoClose(false);
+        dialog->setAutoReset(false);
+        QObject::connect(dialog.get(), &QProgressDialog::canceled, [&progress] { progress.cancelled = true; });
+        dialog->setValue(static_cast<int>(progress.fraction.load() * 100.0));
+        dialog->show();
+        if (dialogShown_)
+            dialogShown_(*dialog);
+    };
+    if (dialogDelay_ <= 0)
+        showDialog();
+
+    QEventLoop loop;
+    std::thread worker([&] {
+        try {
+            work(progress);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        finished = true;
+        QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+    });
+
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QTimer tick;
+    tick.setInterval(50);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        if (!dialog && elapsed.elapsed() >= dialogDelay_ && !finished) {
+            showDialog();
+            loop.quit(); // go on with user input taken, for the dialog's Cancel
+        } else if (dialog) {
+            dialog->setValue(static_cast<int>(progress.fraction.load() * 100.0));
+        }
+    });
+    tick.start();
+    // Until the dialog is up, no click may start a second command.
+    if (!dialog && !finished)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!finished)
+        loop.exec();
+    worker.join();
+    tick.stop();
+    dialog.reset();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+} // namespace app
