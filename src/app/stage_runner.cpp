@@ -47,6 +47,8 @@ void StageRunner::run(const QString& stage, const std::function<void(analysis::P
         dialog->show();
         if (dialogShown_)
             dialogShown_(*dialog);
+        if (dialog->wasCanceled())
+            progress.cancelled = true;
     };
     if (dialogDelay_ <= 0)
         showDialog();
@@ -71,6 +73,8 @@ void StageRunner::run(const QString& stage, const std::function<void(analysis::P
             showDialog();
             loop.quit(); // go on with user input taken, for the dialog's Cancel
         } else if (dialog) {
+            if (dialog->wasCanceled())
+                progress.cancelled = true;
             dialog->setValue(static_cast<int>(progress.fraction.load() * 100.0));
         }
     });
