@@ -10,14 +10,6 @@ namespace numerics {
 
 namespace {
 
-// The state (x, v) at the end of a step from the state at its start and the
-// load samples P(i-1), P(i) at its ends, the load linear in between:
-// x' = A11 x + A12 v + B11 P(i-1) + B12 P(i), v' likewise with A21, A22, B21, B22.
-struct StepCoefficients {
-    double A11, A12, A21, A22;
-    double B11, B12, B21, B22;
-};
-
 // Below this ω·Δt the closed forms lose more digits to cancellation than
 // the truncated series leaves out (about 1e-11 against 1e-16 there); above
 // it the closed forms are used unchanged, bit for bit.
@@ -84,6 +76,26 @@ StepCoefficients seriesCoefficients(double omega2, double xiOmega, double DT1)
 
 } // namespace
 
+StepCoefficients modalStepCoefficients(double T1, double DAMP, double DT1)
+{
+    // 6.28318 rather than 2 pi: the modal equations have always been integrated
+    // with this five-decimal constant.
+    platform::clearFpFaults();
+    const double omega = 6.28318 / T1;
+    platform::raiseFpFaults();
+    const double omega2 = omega * omega;
+    const double xiOmega = DAMP * omega;
+    const double omegaD = std::sqrt(1.0 - DAMP * DAMP) * omega; // damped circular frequency
+    const StepCoefficients step = omegaD > 0.0 && DT1 > 0.0 && omega * DT1 < kSeriesPhase
+                                      ? seriesCoefficients(omega2, xiOmega, DT1)
+                                      : closedFormCoefficients(omega2, xiOmega, omegaD, DT1);
+    StepCoefficients coefficients = step;
+    coefficients.omega = omega;
+    platform::settle(coefficients.B11, coefficients.B12, coefficients.B21, coefficients.B22);
+    platform::raiseFpFaults();
+    return coefficients;
+}
+
 void CALC_TIME_HIST(int NSTEP, double T1, double DAMP, double DT1, double LOAD_AMP, std::span<double> HIST,
                     std::span<const double> GM_ACC)
 {
@@ -98,21 +110,9 @@ void CALC_TIME_HIST(int NSTEP, double T1, double DAMP, double DT1, double LOAD_A
                                  std::to_string(GM_ACC.empty() ? 0 : GM_ACC.size() - 1) +
                                  " samples of the record");
 
-    // 6.28318 rather than 2 pi: the modal equations have always been integrated
-    // with this five-decimal constant.
-    platform::clearFpFaults();
-    const double omega = 6.28318 / T1;
-    platform::raiseFpFaults();
-    const double omega2 = omega * omega;
-    const double xiOmega = DAMP * omega;
-    const double omegaD = std::sqrt(1.0 - DAMP * DAMP) * omega; // damped circular frequency
-    const StepCoefficients step = omegaD > 0.0 && DT1 > 0.0 && omega * DT1 < kSeriesPhase
-                                      ? seriesCoefficients(omega2, xiOmega, DT1)
-                                      : closedFormCoefficients(omega2, xiOmega, omegaD, DT1);
+    const StepCoefficients step = modalStepCoefficients(T1, DAMP, DT1);
     const double A11 = step.A11, A12 = step.A12, A21 = step.A21, A22 = step.A22;
-    double B11 = step.B11, B12 = step.B12, B21 = step.B21, B22 = step.B22;
-    platform::settle(B11, B12, B21, B22);
-    platform::raiseFpFaults();
+    const double B11 = step.B11, B12 = step.B12, B21 = step.B21, B22 = step.B22;
 
     if (NSTEP == 0)
         return;

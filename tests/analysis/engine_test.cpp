@@ -2,6 +2,7 @@
 #include "analysis/inputs.h"
 #include "analysis/modal_histories.h"
 #include "analysis/modal_solution.h"
+#include "analysis/modal_stepper.h"
 #include "analysis/report.h"
 
 #include <gtest/gtest.h>
@@ -72,5 +73,29 @@ TEST(Engine, TwoCalculationsOnTwoThreadsGiveTheBytesOfOneAfterTheOther)
         b.join();
         EXPECT_EQ(concurrentFirst, first);
         EXPECT_EQ(concurrentSecond, second);
+    }
+}
+
+TEST(Engine, SteppingAllModesTogetherGivesTheIntegratedHistoriesBitForBit)
+{
+    std::vector<std::string> masses{"3", "2", "2", "1", "0.5"}, stiffnesses{"3200", "2400", "1600", "800", "1e-3"};
+    struct Quiet final : platform::Notifier {
+        void notify(const std::string&) override {}
+    } quiet;
+    const analysis::Model model = analysis::readModel(masses, stiffnesses, 5); // one very soft top story
+    const analysis::ModalSolution solution = analysis::solveModes(model, quiet);
+    const analysis::Record record = analysis::readRecord(kRecord, "1000", "0.02");
+    const analysis::AnalysisSettings settings = analysis::readSettings("0.05", "2500", "0.02"); // beyond the record
+    analysis::NoProgress progress;
+    const analysis::ModalHistories histories = analysis::integrateModes(solution, record, settings, progress);
+    const std::vector<double> ground = analysis::groundForSteps(record, settings.steps);
+    analysis::ModalStepper stepper(solution, settings);
+    for (int s = 1; s <= settings.steps; ++s) {
+        if (s == 1)
+            stepper.start(ground[1]);
+        else
+            stepper.advance(ground[s]);
+        for (int k = 1; k <= 5; ++k)
+            ASSERT_EQ(stepper.displacement()[k], histories.displacement[k][s]) << "mode " << k << " step " << s;
     }
 }

@@ -1,0 +1,42 @@
+#pragma once
+// Every modal equation advanced together, one step of the record at a time,
+// with the coefficients and the order of operations of CALC_TIME_HIST, so
+// each mode's displacement has the same bits as its integrated history.
+// Outputs that read all modes at one step (the report's section (8), story
+// histories, peaks) stream through it without keeping the histories.
+#include "analysis/inputs.h"
+#include "analysis/modal_solution.h"
+#include "numerics/numerics.h"
+
+#include <vector>
+
+namespace analysis {
+
+class ModalStepper {
+public:
+    ModalStepper(const ModalSolution& solution, const AnalysisSettings& settings);
+
+    int modeCount() const { return modeCount_; }
+    // Step 1 under the ground acceleration of the record's first sample.
+    void start(double groundAcceleration);
+    // The next step under the next sample (zero after the record's end).
+    void advance(double groundAcceleration);
+
+    // Sorted modes 1..N at the current step: generalised displacement and velocity.
+    const std::vector<double>& displacement() const { return x_; }
+    const std::vector<double>& velocity() const { return v_; }
+    // The generalised acceleration from the modal equation itself:
+    // q'' = -Γ a_g - 2ξω q' - ω² q, with ω as the integration uses it.
+    double acceleration(int mode) const;
+
+private:
+    int modeCount_;
+    double damping_;
+    double timeStep_;
+    std::vector<numerics::StepCoefficients> coefficients_;
+    std::vector<double> loadFactor_; // Γ: generalised load over generalised mass
+    std::vector<double> load_;       // Γ a_g at the current step
+    std::vector<double> x_, v_;
+};
+
+} // namespace analysis
