@@ -369,6 +369,68 @@ TEST(CalcTimeHist, StepCountsThatDoNotFitAreRefused)
     EXPECT_EQ(hist, std::vector<double>(11, -99.0));
 }
 
+namespace {
+
+// The displacement at time t of x'' + 2ξω x' + ω² x = -L (a + b t), from
+// x(0) = 0 and the step's starting velocity -L a Δt, summed as the Taylor
+// series of the continuous solution in long double: an oracle that shares
+// nothing with the step coefficients and holds its digits for small ω t.
+double rampResponse(double omega, double damping, double load, double a, double b, double dt, double t)
+{
+    long double previous = 0.0L, current = -load * a * dt; // c_k and c_(k+1)
+    long double sum = 0.0L, power = 1.0L;
+    for (int k = 0; k < 200; ++k) {
+        sum += previous * power;
+        power *= t;
+        const long double forcing = k == 0 ? load * a : k == 1 ? load * b : 0.0L;
+        const long double next = (-forcing - (long double)omega * omega * previous -
+                                  2.0L * damping * omega * (k + 1) * current) /
+                                 ((k + 1) * (k + 2));
+        previous = current;
+        current = next;
+    }
+    return static_cast<double>(sum);
+}
+
+} // namespace
+
+TEST(CalcTimeHist, MatchesTheContinuousSolutionForAnyOmegaTimesDt)
+{
+    // A ground acceleration linear in time is integrated exactly by the method,
+    // so every difference from the continuous solution is rounding. Rows on
+    // both sides of ω·Δt = 0.05, down to steps the closed forms cancel away.
+    struct Case {
+        double period, damping, dt, slope;
+        double tolerance; // relative to the largest displacement
+    };
+    const Case cases[] = {
+        {1.0, 0.05, 0.2 / 6.28318, 0.0, 1e-13},   {1.0, 0.5, 0.2 / 6.28318, 3.0, 1e-13},
+        {1.0, 0.05, 0.06 / 6.28318, 3.0, 1e-10},  {1.0, 0.0, 0.06 / 6.28318, 0.0, 1e-10},
+        {1.0, 0.05, 0.04 / 6.28318, 3.0, 1e-13},  {1.0, 0.5, 0.04 / 6.28318, 0.0, 1e-13},
+        {1.0, 0.05, 1e-4, 3.0, 1e-13},            {1.0, 0.05, 1e-8, 0.0, 1e-13},
+        {6.28318e5, 0.05, 0.02, 3.0, 1e-13},      {1.0, -0.05, 1e-6, 3.0, 1e-13},
+        {1.0, 0.05, 1e-300, 0.0, 1e-13},
+    };
+    const int steps = 10;
+    const double load = 2.0, start = 1.5;
+    for (const Case& c : cases) {
+        const double omega = 6.28318 / c.period;
+        std::vector<double> record(steps + 1, 0.0), expected(steps + 1, 0.0);
+        double peak = 0.0;
+        for (int i = 1; i <= steps; ++i) {
+            const double t = (i - 1) * c.dt;
+            record[i] = start + c.slope * t;
+            expected[i] = rampResponse(omega, c.damping, load, start, c.slope, c.dt, t);
+            peak = std::max(peak, std::fabs(expected[i]));
+        }
+        const std::vector<double> hist = integrate(steps, c.period, c.damping, c.dt, load, record);
+        for (int i = 1; i <= steps; ++i)
+            EXPECT_LE(std::fabs(hist[i] - expected[i]), c.tolerance * peak)
+                << "T1=" << c.period << " DAMP=" << c.damping << " DT1=" << c.dt << " step " << i << ": "
+                << hist[i] << " against " << expected[i];
+    }
+}
+
 // ---- SOLVE_LINEAR against the plain loops ------------------------------------------
 //
 // The solver skips work the plain Gauss-Jordan loops would do without effect.
