@@ -1,6 +1,7 @@
 #include "files/model_file.h"
 
 #include "platform/errors.h"
+#include "platform/message_quote.h"
 #include "platform/number_text.h"
 #include "workspace/workspace.h"
 
@@ -40,6 +41,14 @@ ModelTexts parseModelFile(const std::vector<std::string>& lines, const std::stri
         throw platform::AppError(file + " has " + std::to_string(lines.size()) + " lines; a " +
                                  std::to_string(count) + "-story model needs " + std::to_string(needed) +
                                  " (line " + std::to_string(lines.size() + 1) + " is missing).");
+    // Blank lines may trail the model (an editor's last line break); anything
+    // else there is another model or a wrong story count, not ours to ignore.
+    for (std::size_t k = needed; k < lines.size(); ++k)
+        if (lines[k].find_first_not_of(" \t") != std::string::npos)
+            throw platform::AppError(file + ", line " + std::to_string(k + 1) + ": " +
+                                     platform::quoteForMessage(lines[k]) + " follows the " +
+                                     std::to_string(needed) + " lines of a " + std::to_string(count) +
+                                     "-story model.");
     ModelTexts model;
     model.storyCount = count;
     model.masses.assign(lines.begin() + 1, lines.begin() + 1 + count);

@@ -18,7 +18,7 @@ ModelTexts defaultModel();
 std::vector<std::string> modelFileLines(const ModelTexts& model);
 
 // Checks the whole file before anything is taken from it: a story count of
-// 2..100 on line 1 and 2N + 1 lines at least; lines after that are ignored.
+// 2..100 on line 1, 2N + 1 lines at least and only blank lines after them.
 // Throws AppError naming the file and what is wrong.
 ModelTexts parseModelFile(const std::vector<std::string>& lines, const std::string& path);
 

@@ -1,8 +1,11 @@
 #include "files/record_file.h"
 
 #include "platform/errors.h"
+#include "platform/message_quote.h"
 #include "platform/number_text.h"
 #include "platform/text_lines.h"
+
+#include <cmath>
 
 namespace files {
 
@@ -15,15 +18,25 @@ std::vector<std::string> loadRecordLines(const std::string& path)
 
 std::vector<double> parseRecord(const std::vector<std::string>& lines, const std::string& path, double multiplier)
 {
+    const std::string file = "Ground-motion record \"" + path + "\"";
+    if (lines.empty())
+        throw platform::AppError(file + " holds no samples.");
     std::vector<double> samples;
     samples.reserve(lines.size());
     for (std::size_t k = 0; k < lines.size(); ++k) {
+        const std::string line = file + ", line " + std::to_string(k + 1) + ": ";
+        double sample = 0.0;
         try {
-            samples.push_back(platform::textToFloat(lines[k]) * multiplier);
+            sample = platform::textToFloat(lines[k]) * multiplier;
         } catch (const platform::AppError& error) {
-            throw platform::AppError("Ground-motion record \"" + path + "\", line " + std::to_string(k + 1) +
-                                     ": " + error.what());
+            throw platform::AppError(line + error.what());
         }
+        // A sample that overflows with its multiplier would turn the whole
+        // history into INF and NAN; it is refused where it stands.
+        if (!std::isfinite(sample))
+            throw platform::AppError(line + platform::quoteForMessage(lines[k]) +
+                                     " times the multiplier is too large for a floating point value");
+        samples.push_back(sample);
     }
     return samples;
 }

@@ -11,8 +11,9 @@ namespace files {
 // The lines of a record file (byte-order mark and line breaks as any text
 // file). Throws AppError naming the file when it cannot be read.
 std::vector<std::string> loadRecordLines(const std::string& path);
-// Every line parsed and scaled by the multiplier. All or nothing: a line that
-// is not a number raises an error naming the file, the line number and the text.
+// Every line parsed and scaled by the multiplier. All or nothing: a file
+// without lines, or a line that is not a number or overflows when scaled,
+// raises an error naming the file (and the line number and its text).
 std::vector<double> parseRecord(const std::vector<std::string>& lines, const std::string& path, double multiplier);
 // Both of the above.
 std::vector<double> readRecord(const std::string& path, double multiplier);

@@ -1,6 +1,7 @@
 #include "platform/number_text.h"
 
 #include "platform/errors.h"
+#include "platform/message_quote.h"
 
 #include <charconv>
 #include <cmath>
@@ -25,12 +26,12 @@ std::string_view trimBlanks(std::string_view text)
 
 [[noreturn]] void notAFloat(std::string_view text)
 {
-    throw AppError("'" + std::string(text) + "' is not a valid floating point value");
+    throw AppError(quoteForMessage(text) + " is not a valid floating point value");
 }
 
 [[noreturn]] void notAnInt(std::string_view text)
 {
-    throw AppError("'" + std::string(text) + "' is not a valid integer value");
+    throw AppError(quoteForMessage(text) + " is not a valid integer value");
 }
 
 // Writes the special values the way the report has always shown them.
@@ -74,7 +75,9 @@ double textToFloat(std::string_view text)
         normalised += body[i++];
         ++digits;
     }
-    if (i < body.size() && body[i] == gDecimalSeparator) {
+    // A point is read in every locale: records and model files come from
+    // programs and colleagues whose separator is not the user's.
+    if (i < body.size() && (body[i] == gDecimalSeparator || body[i] == '.')) {
         normalised += '.';
         ++i;
         while (i < body.size() && isDigit(body[i])) {

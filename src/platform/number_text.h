@@ -12,8 +12,9 @@ char decimalSeparator();
 void setDecimalSeparator(char separator);
 
 // Optional blanks, optional sign, digits with an optional fraction after the
-// decimal separator, optional exponent, optional blanks; nothing else.
-// Throws AppError "'<text>' is not a valid floating point value".
+// decimal separator or a point, optional exponent, optional blanks; nothing else.
+// Throws AppError "'<text>' is not a valid floating point value", the text as
+// quoteForMessage shows it.
 double textToFloat(std::string_view text);
 // Like textToFloat without fraction or exponent, within 32 bits.
 // Throws AppError "'<text>' is not a valid integer value".

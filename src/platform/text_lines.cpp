@@ -1,9 +1,9 @@
 #include "platform/text_lines.h"
 
 #include "platform/errors.h"
+#include "platform/save_file.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QString>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -114,13 +114,7 @@ void TextLines::loadFromFile(const std::string& path)
 
 void TextLines::saveToFile(const std::string& path) const
 {
-    QSaveFile file(QString::fromStdString(path));
-    const std::string bytes = encode(lines, encoding_);
-    if (!file.open(QIODevice::WriteOnly))
-        throw AppError("Cannot create file \"" + path + "\". " + file.errorString().toStdString());
-    if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()) ||
-        !file.commit())
-        throw AppError("Cannot create file \"" + path + "\". " + file.errorString().toStdString());
+    saveFileAtomically(path, encode(lines, encoding_));
 }
 
 } // namespace platform

@@ -21,8 +21,8 @@ public:
     // the system's reason when it cannot be read.
     void loadFromFile(const std::string& path);
     // Writes every line with CR LF, in encoding(), with its byte-order mark
-    // when it has one. The target is replaced atomically: a failed save
-    // leaves an existing file as it was. Throws AppError naming the file.
+    // when it has one, through saveFileAtomically: a failed save leaves an
+    // existing file as it was. Throws AppError naming the file and the reason.
     void saveToFile(const std::string& path) const;
 
     // Decoding and line splitting of a file's bytes, without the file.

@@ -59,7 +59,7 @@ TEST_F(FilesTest, TextsRoundTripVerbatim)
 TEST_F(FilesTest, OpeningASixStoryModelGrowsTheTable)
 {
     calculate();
-    write(path("six.dat"), "6\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n10\r\n20\r\n30\r\n40\r\n50\r\n60\r\nextra\r\n");
+    write(path("six.dat"), "6\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n10\r\n20\r\n30\r\n40\r\n50\r\n60\r\n\r\n  \r\n");
     openModel(path("six.dat"));
     ASSERT_TRUE(seam.errors.empty());
     EXPECT_EQ(form->SpinEdit1->value(), 6);
@@ -86,6 +86,7 @@ TEST_F(FilesTest, RefusedModelsLeaveTheWindowAsItWas)
         {"1\r\n5\r\n7\r\n", "the story count 1 lies outside 2..100"},
         {"101\r\n", "the story count 101 lies outside 2..100"},
         {"3\r\n1\r\n2\r\n3\r\n10\r\n20\r\n", "has 6 lines; a 3-story model needs 7 (line 7 is missing)"},
+        {"2\r\n1\r\n2\r\n10\r\n20\r\n\r\nextra\r\n", "line 7: 'extra' follows the 5 lines of a 2-story model"},
     };
     for (const Case& c : cases) {
         write(path("bad.dat"), c.content);

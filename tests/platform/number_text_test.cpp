@@ -1,4 +1,5 @@
 #include "platform/errors.h"
+#include "platform/message_quote.h"
 #include "platform/number_text.h"
 
 #include <gtest/gtest.h>
@@ -34,22 +35,58 @@ TEST(NumberText, ParsesTheNumberFormatOfInputsAndRecords)
 
 TEST(NumberText, RejectsEverythingElseQuotingTheText)
 {
-    const char* bad[] = {"", " ", "abc", "1,000", "1\t", "\t1", "1 2", "1e", "e5", ".", "0x10", "1e400", "--1", "1.2.3"};
-    for (const char* text : bad) {
+    struct Case {
+        std::string text;
+        std::string quoted; // as the message shows it
+    };
+    const Case cases[] = {
+        {"", "''"},         {" ", "' '"},       {"abc", "'abc'"},   {"1,000", "'1,000'"}, {"1\t", "'1\\t'"},
+        {"\t1", "'\\t1'"}, {"1 2", "'1 2'"},   {"1e", "'1e'"},     {"e5", "'e5'"},       {".", "'.'"},
+        {"0x10", "'0x10'"}, {"1e400", "'1e400'"}, {"--1", "'--1'"}, {"1.2.3", "'1.2.3'"},
+        {std::string("1\0" "2", 3), "'1\\x002'"}, {std::string(100000, '7') + "x", "'" + std::string(80, '7') + "...'"},
+    };
+    for (const Case& c : cases) {
         try {
-            textToFloat(text);
-            ADD_FAILURE() << "accepted '" << text << "'";
+            textToFloat(c.text);
+            ADD_FAILURE() << "accepted " << c.quoted;
         } catch (const AppError& error) {
-            EXPECT_EQ(std::string(error.what()), "'" + std::string(text) + "' is not a valid floating point value");
+            EXPECT_EQ(std::string(error.what()), c.quoted + " is not a valid floating point value");
         }
     }
 }
 
-TEST(NumberText, CommaLocaleTakesCommaAndRefusesPoint)
+TEST(NumberText, QuotesForMessagesCutAndEscaped)
+{
+    struct Case {
+        std::string text;
+        std::size_t maxCharacters;
+        std::string quoted;
+    };
+    const Case cases[] = {
+        {"0.02", 80, "'0.02'"},
+        {"a\tb\r\n", 80, "'a\\tb\\r\\n'"},
+        {std::string("\0\x1B\x7F z", 5), 80, "'\\x00\\x1B\\x7F z'"},
+        {"abcdef", 3, "'abc...'"},
+        {"abc", 3, "'abc'"},
+        {"\xC3\xA9\xC3\xA9\xC3\xA9", 2, "'\xC3\xA9\xC3\xA9...'"}, // cut between characters, not bytes
+        {std::string(50'000'000, 'x'), 80, "'" + std::string(80, 'x') + "...'"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(quoteForMessage(c.text, c.maxCharacters), c.quoted) << c.quoted;
+}
+
+TEST(NumberText, CommaLocaleTakesCommaAndPointButWritesComma)
 {
     SeparatorScope comma(',');
-    EXPECT_DOUBLE_EQ(textToFloat("0,5"), 0.5);
-    EXPECT_THROW(textToFloat("0.5"), AppError);
+    struct Case {
+        const char* text;
+        double value;
+    };
+    const Case cases[] = {{"0,5", 0.5}, {"0.02", 0.02}, {"-1,25E+2", -125.0}, {" 3.5e-1 ", 0.35}, {",5", 0.5}};
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(textToFloat(c.text), c.value) << c.text;
+    for (const char* bad : {"1,000.5", "1.000,5", "1,,5", "1..5"})
+        EXPECT_THROW(textToFloat(bad), AppError) << bad;
     EXPECT_EQ(formatFixed(0.5, 7), "0,5000000");
     EXPECT_EQ(formatScientific(1866.667, 4), "1,867E+003");
     EXPECT_EQ(formatScientific(0.125, 6), "1,25000E-001");

@@ -1,0 +1,22 @@
+#pragma once
+// Writing an output file so that a failure never costs the user the old one.
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Replaces the file's content with `bytes`: a temporary file in the same
+// folder is written, flushed to disk and renamed over the target, so a reader
+// sees the whole old file or the whole new one. A symbolic link keeps its
+// place and the file it points to is replaced. An existing target that is not
+// a regular file (a device such as /dev/null, a FIFO) is written directly,
+// never replaced by a regular file. Throws AppError "Cannot create file
+// "<path>". <reason>" on any failure, with the old file as it was.
+void saveFileAtomically(const std::string& path, std::string_view bytes);
+
+// Whether two output paths name the same file: the same file on disk (also
+// through links), or, for paths that do not exist yet, the same name in the
+// same canonical folder.
+bool sameFile(const std::string& first, const std::string& second);
+
+} // namespace platform
