@@ -29,7 +29,8 @@ const std::vector<double>& sortedModeComponents(const ModeShapes& shapes, int mo
     return shapes.maxNormalised[shapes.modeOrder[mode]];
 }
 
-std::string calculate(Workspace& ws, const CalculateInputs& inputs, CalculateObserver& observer)
+std::string calculate(Workspace& ws, const CalculateInputs& inputs, CalculateObserver& observer,
+                      Calculation* completed)
 {
     const int N = ws.NSTORY;
     if (N < kMinStories || N > kMaxModelStories || inputs.massTexts.size() < static_cast<std::size_t>(N) ||
@@ -100,6 +101,8 @@ std::string calculate(Workspace& ws, const CalculateInputs& inputs, CalculateObs
     observer.storiesListed(N);
     ws.CALC_NSTORY = N;
     ws.CALC_NSTEP = settings.steps;
+    if (completed)
+        *completed = Calculation{model, record, settings, std::move(solution)};
     return report;
 }
 

@@ -3,6 +3,7 @@
 // user typed, with each stage's values copied into the workspace items the
 // views and the files read, at the point where the stage completes. A
 // failure leaves the workspace as far along as the command got.
+#include "analysis/calculation.h"
 #include "analysis/defaults.h"
 #include "analysis/inputs.h"
 #include "analysis/modal_histories.h"
@@ -56,8 +57,10 @@ constexpr int kMinHistorySlots = 1001; // MODAL_HIST rows never hold fewer than 
 
 // Runs the whole analysis for workspace.NSTORY stories and returns the report
 // text, every line ending in '\n'. Errors leave the command at the step that
-// failed; what the earlier steps wrote stays written.
-std::string calculate(Workspace& workspace, const CalculateInputs& inputs, CalculateObserver& observer);
+// failed; what the earlier steps wrote stays written. When `completed` is
+// given, it receives the calculation's values once it has completed.
+std::string calculate(Workspace& workspace, const CalculateInputs& inputs, CalculateObserver& observer,
+                      Calculation* completed = nullptr);
 
 // The components of sorted mode `mode` (1-based) as the mode boxes show them.
 const std::vector<double>& sortedModeComponents(const ModeShapes& shapes, int mode);

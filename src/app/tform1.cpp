@@ -364,14 +364,24 @@ void TForm1::Button2Click()
     }
     CalculationView view(*this);
     std::string report;
+    lastCalculation_.reset();
+    auto completed = std::make_shared<analysis::Calculation>();
     try {
-        report = analysis::calculate(ws_, inputs, view);
+        report = analysis::calculate(ws_, inputs, view, completed.get());
+        lastCalculation_ = std::move(completed);
     } catch (const analysis::Cancelled&) {
         return; // the user asked; the command ends as a failure at this point would
     }
     if (!report.empty() && report.back() == '\n')
         report.pop_back();
     appendMemoText(report);
+}
+
+std::shared_ptr<const analysis::Calculation> TForm1::lastCalculation() const
+{
+    if (ws_.CALC_NSTORY == 0 || ws_.CALC_NSTORY != ws_.NSTORY)
+        return nullptr;
+    return lastCalculation_;
 }
 
 void TForm1::Button4Click()

@@ -3,12 +3,14 @@
 // controls, three drawing surfaces, the report pane, the status bar, the menu
 // and the file dialogs. Handlers collect the inputs, call the rooms below and
 // show what they return.
+#include "analysis/calculation.h"
 #include "app/stage_runner.h"
 #include "platform/ui_seam.h"
 #include "workspace/workspace.h"
 
 #include <QMainWindow>
 
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -118,6 +120,8 @@ public:
     static QString aboutText();
     // Runs Calculate's long stages; tests set its dialog delay and press Cancel.
     app::StageRunner& stageRunner() { return stageRunner_; }
+    // The last completed calculation, or nothing while none stands for the stories shown.
+    std::shared_ptr<const analysis::Calculation> lastCalculation() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -141,4 +145,7 @@ private:
     platform::UiSeam& seam_;
     bool shown_ = false;
     app::StageRunner stageRunner_;
+    // The values of the last Calculate that completed; the windows of peak
+    // responses and spectra read them (valid while ws_.CALC_NSTORY is not 0).
+    std::shared_ptr<const analysis::Calculation> lastCalculation_;
 };
