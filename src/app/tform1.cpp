@@ -341,7 +341,7 @@ QString TForm1::aboutText()
 
 void TForm1::N10Click()
 {
-    seam_.showMessage(aboutText());
+    seam_.showScreenCentredMessage(aboutText());
 }
 
 // ---- Calculate and the record ----------------------------------------------
@@ -462,7 +462,7 @@ void TForm1::Button5Click()
 
 void TForm1::N7Click()
 {
-    if (!seam_.execute(SaveDialog1))
+    if (!platform::executeSave(seam_, SaveDialog1))
         return;
     files::ModelTexts model;
     model.storyCount = SpinEdit1->value();
@@ -499,7 +499,7 @@ void TForm1::N4Click()
         seam_.showMessage(fromUtf8(*refusal));
         return;
     }
-    if (!seam_.execute(SaveDialog2))
+    if (!platform::executeSave(seam_, SaveDialog2))
         return;
     ws_.FILE_LINES->lines = files::resultsFileLines(ws_, ws_.NSTORY);
     ws_.FILE_LINES->saveToFile(toUtf8(SaveDialog2.FileName));
