@@ -192,6 +192,7 @@ void TForm1::createControls()
     Memo2->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Memo2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo2->setTabChangesFocus(true); // Tab walks on to ComboBox2 instead of typing into the report
 
     Label5 = label(QStringLiteral("地震波(Ground Motion Data)"), client, 606, 70, 139, 14);
     Panel2 = loweredPanel(client, 604, 90, 437, 241);
@@ -348,6 +349,7 @@ void TForm1::N10Click()
 
 void TForm1::Button2Click()
 {
+    StringGrid1->commitEdit();
     analysis::CalculateInputs inputs;
     inputs.multiplierText = toUtf8(Edit3->text());
     inputs.dampingText = toUtf8(Edit4->text());
@@ -462,6 +464,7 @@ void TForm1::Button5Click()
 
 void TForm1::N7Click()
 {
+    StringGrid1->commitEdit();
     if (!platform::executeSave(seam_, SaveDialog1))
         return;
     files::ModelTexts model;
