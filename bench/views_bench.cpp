@@ -15,6 +15,8 @@ namespace {
 
 struct SilentSeam : platform::UiSeam {
     void showMessage(const QString&) override {}
+    void showScreenCentredMessage(const QString&) override {}
+    bool ask(const QString&) override { return false; }
     void showError(const QString&) override {}
     bool execute(platform::FileDialog&) override { return false; }
 };

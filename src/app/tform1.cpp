@@ -197,6 +197,7 @@ void TForm1::createControls()
     Memo2->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Memo2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo2->setTabChangesFocus(true); // Tab walks on to ComboBox2 instead of typing into the report
 
     Label5 = label(QStringLiteral("地震波(Ground Motion Data)"), client, 606, 70, 139, 14);
     Panel2 = loweredPanel(client, 604, 90, 437, 241);
@@ -346,13 +347,14 @@ QString TForm1::aboutText()
 
 void TForm1::N10Click()
 {
-    seam_.showMessage(aboutText());
+    seam_.showScreenCentredMessage(aboutText());
 }
 
 // ---- Calculate and the record ----------------------------------------------
 
 void TForm1::Button2Click()
 {
+    StringGrid1->commitEdit();
     analysis::CalculateInputs inputs;
     inputs.multiplierText = toUtf8(Edit3->text());
     inputs.dampingText = toUtf8(Edit4->text());
@@ -484,7 +486,8 @@ void TForm1::Button5Click()
 
 void TForm1::N7Click()
 {
-    if (!seam_.execute(SaveDialog1))
+    StringGrid1->commitEdit();
+    if (!platform::executeSave(seam_, SaveDialog1))
         return;
     files::ModelTexts model;
     model.storyCount = SpinEdit1->value();
@@ -521,7 +524,7 @@ void TForm1::N4Click()
         seam_.showMessage(fromUtf8(*refusal));
         return;
     }
-    if (!seam_.execute(SaveDialog2))
+    if (!platform::executeSave(seam_, SaveDialog2))
         return;
     ws_.FILE_LINES->lines = files::resultsFileLines(ws_, ws_.NSTORY);
     ws_.FILE_LINES->saveToFile(toUtf8(SaveDialog2.FileName));

@@ -95,6 +95,27 @@ StringGrid::StringGrid(int columns, int columnWidth, bool editable, QWidget* par
     verticalHeader()->setMinimumSectionSize(12);
     setSelectionMode(QAbstractItemView::ContiguousSelection);
     setEditTriggers(editable ? QAbstractItemView::AllEditTriggers : QAbstractItemView::NoEditTriggers);
+    setTabKeyNavigation(false);
+}
+
+void StringGrid::commitEdit()
+{
+    if (state() != QAbstractItemView::EditingState)
+        return;
+    if (QWidget* editor = indexWidget(currentIndex())) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
+void StringGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    // The delegate has committed the text already; Tab in an editor moves the
+    // focus on to the next control instead of into the next cell.
+    const bool tabbed = hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem;
+    QTableView::closeEditor(editor, tabbed ? QAbstractItemDelegate::NoHint : hint);
+    if (tabbed)
+        focusNextPrevChild(hint == QAbstractItemDelegate::EditNextItem);
 }
 
 void StringGrid::setRowCount(int rows)

@@ -2,6 +2,8 @@
 // A grid of text cells with one fixed row and one fixed column. The cell
 // texts live apart from the row count: fewer rows hide texts without
 // clearing them, more rows show them again; a cell never written is empty.
+// Tab and Shift+Tab leave the grid like any other control, also from an open
+// cell editor; the arrow keys move between cells.
 #include <QAbstractTableModel>
 #include <QTableView>
 
@@ -39,6 +41,12 @@ public:
     void setRowCount(int rows);
     QString cell(int column, int row) const { return model_->cell(column, row); }
     void setCell(int column, int row, const QString& text) { model_->setCell(column, row, text); }
+    // Writes an open cell editor's text into its cell and closes the editor,
+    // as leaving the cell does; commands call it before they read the cells.
+    void commitEdit();
+
+protected:
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     StringGridModel* model_;

@@ -1,7 +1,10 @@
 #include "platform/ui_seam.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QScreen>
 
 #include <exception>
 
@@ -32,7 +35,38 @@ QString displayText(QString text)
     return text;
 }
 
+// A message box that places itself in the middle of its screen once it has
+// sized itself to its text, before it appears.
+class ScreenCentredBox final : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event);
+        const QScreen* display = parentWidget() ? parentWidget()->screen() : screen();
+        QRect frame = frameGeometry();
+        frame.moveCenter(display->availableGeometry().center());
+        move(frame.topLeft());
+    }
+};
+
 } // namespace
+
+void DesktopSeam::showScreenCentredMessage(const QString& text)
+{
+    ScreenCentredBox box(QMessageBox::NoIcon, applicationTitle(), displayText(text), QMessageBox::Ok, owner_);
+    box.exec();
+}
+
+bool DesktopSeam::ask(const QString& question)
+{
+    QMessageBox box(QMessageBox::Question, applicationTitle(), displayText(question),
+                    QMessageBox::Yes | QMessageBox::No, owner_);
+    box.setDefaultButton(QMessageBox::No); // Enter alone never destroys a file
+    return box.exec() == QMessageBox::Yes;
+}
 
 void DesktopSeam::showMessage(const QString& text)
 {
@@ -54,8 +88,8 @@ bool DesktopSeam::execute(FileDialog& dialog)
     suffix.remove(QStringLiteral("*."));
     fileDialog.setDefaultSuffix(suffix);
     fileDialog.setAcceptMode(dialog.forSaving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    // No check that an opened file exists (reading it reports a missing one)
-    // and no question before an existing file is replaced.
+    // No check that an opened file exists (reading it reports a missing one).
+    // executeSave asks before a file is replaced, the same way in every seam.
     fileDialog.setFileMode(QFileDialog::AnyFile);
     fileDialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     if (!dialog.FileName.isEmpty())
@@ -64,6 +98,18 @@ bool DesktopSeam::execute(FileDialog& dialog)
         return false;
     dialog.FileName = fileDialog.selectedFiles().constFirst();
     return true;
+}
+
+bool executeSave(UiSeam& seam, FileDialog& dialog)
+{
+    while (seam.execute(dialog)) {
+        if (!QFileInfo::exists(dialog.FileName))
+            return true;
+        const QString name = QDir::toNativeSeparators(dialog.FileName);
+        if (seam.ask(QStringLiteral("%1 already exists.\rDo you want to replace it?").arg(name)))
+            return true;
+    }
+    return false;
 }
 
 void runGuarded(UiSeam& seam, const std::function<void()>& handler)

@@ -25,8 +25,12 @@ struct FileDialog {
 class UiSeam {
 public:
     virtual ~UiSeam() = default;
-    // A simple modal box with an OK button.
+    // A simple modal box with an OK button, over the window.
     virtual void showMessage(const QString& text) = 0;
+    // The same box centred on the screen.
+    virtual void showScreenCentredMessage(const QString& text) = 0;
+    // A modal question with Yes and No buttons; true for Yes.
+    virtual bool ask(const QString& question) = 0;
     // The error box of a command that failed.
     virtual void showError(const QString& text) = 0;
     // Modal; true with dialog.FileName set when the user chose a file.
@@ -38,12 +42,19 @@ public:
     explicit DesktopSeam(QWidget* owner = nullptr) : owner_(owner) {}
     void setOwner(QWidget* owner) { owner_ = owner; }
     void showMessage(const QString& text) override;
+    void showScreenCentredMessage(const QString& text) override;
+    bool ask(const QString& question) override;
     void showError(const QString& text) override;
     bool execute(FileDialog& dialog) override;
 
 private:
     QWidget* owner_;
 };
+
+// A save dialog that asks before an existing file is replaced: a No offers
+// the dialog again, so the user picks another name or cancels. True with
+// dialog.FileName set when the file may be written.
+bool executeSave(UiSeam& seam, FileDialog& dialog);
 
 // Runs a handler; an exception that escapes it is shown in the error box and
 // the rest of the handler does not run. Nothing crosses the event loop.

@@ -2,6 +2,7 @@
 
 #include "platform/number_text.h"
 
+#include <QAction>
 #include <QProcess>
 
 namespace {
@@ -39,6 +40,7 @@ protected:
 TEST_F(FilesTest, DefaultModelSavesAsNineLines)
 {
     saveModel(path("model.dat"));
+    EXPECT_TRUE(seam.questions.empty()); // a new file needs no question
     EXPECT_EQ(seam.shown.back().Filter, QStringLiteral("数据文件|*.dat"));
     EXPECT_EQ(bytes(path("model.dat")), QByteArray("4\r\n3\r\n2\r\n2\r\n1\r\n3200\r\n2400\r\n1600\r\n800\r\n"));
 }
@@ -54,6 +56,37 @@ TEST_F(FilesTest, TextsRoundTripVerbatim)
     openModel(path("model.dat"));
     EXPECT_EQ(form->StringGrid1->cell(2, 3), QStringLiteral("3.5e3"));
     EXPECT_TRUE(form->StringGrid1->cell(1, 2).isEmpty());
+}
+
+TEST_F(FilesTest, ReplacingAnExistingFileIsAskedFirst)
+{
+    calculate();
+    struct Case {
+        const char* command;
+        QAction* item;
+        bool replace;
+        QByteArray startsWith;
+    };
+    const Case cases[] = {
+        {"model, Yes", form->N7, true, "4\r\n3\r\n"},
+        {"model, No", form->N7, false, "old\r\n"},
+        {"results, Yes", form->N4, true, "Period\r\n"},
+        {"results, No", form->N4, false, "old\r\n"},
+    };
+    const QString target = path("existing.file");
+    for (const Case& c : cases) {
+        write(target, "old\r\n");
+        seam.questions.clear();
+        seam.shown.clear();
+        seam.replies = {c.replace};
+        seam.answers = {target, std::nullopt}; // after a No the dialog comes back; then Cancel
+        c.item->trigger();
+        ASSERT_EQ(seam.questions.size(), 1u) << c.command;
+        EXPECT_TRUE(seam.questions[0].contains(QDir::toNativeSeparators(target))) << c.command;
+        EXPECT_EQ(seam.shown.size(), c.replace ? 1u : 2u) << c.command;
+        EXPECT_TRUE(bytes(target).startsWith(c.startsWith)) << c.command << ": " << bytes(target).toStdString();
+    }
+    EXPECT_TRUE(seam.errors.empty());
 }
 
 TEST_F(FilesTest, OpeningASixStoryModelGrowsTheTable)

@@ -25,11 +25,24 @@
 
 struct ScriptedSeam : platform::UiSeam {
     std::vector<QString> messages;
+    std::vector<QString> screenCentredMessages;
     std::vector<QString> errors;
     std::deque<std::optional<QString>> answers; // a file name, or nothing for Cancel
     std::vector<platform::FileDialog> shown;    // the dialogs as they were shown
+    std::vector<QString> questions;
+    std::deque<bool> replies; // Yes or No to the questions; Yes when none is left
 
     void showMessage(const QString& text) override { messages.push_back(text); }
+    void showScreenCentredMessage(const QString& text) override { screenCentredMessages.push_back(text); }
+    bool ask(const QString& question) override
+    {
+        questions.push_back(question);
+        if (replies.empty())
+            return true;
+        const bool reply = replies.front();
+        replies.pop_front();
+        return reply;
+    }
     void showError(const QString& text) override { errors.push_back(text); }
     bool execute(platform::FileDialog& dialog) override
     {

@@ -184,9 +184,10 @@ TEST_F(FormTest, MenuItemsClickTheirButtons)
 TEST_F(FormTest, AboutBoxHasThreeLinesSeparatedByCarriageReturns)
 {
     form->N10->trigger();
-    ASSERT_EQ(seam.messages.size(), 1u);
-    EXPECT_EQ(seam.messages[0].split(u'\r').size(), 3);
-    EXPECT_FALSE(seam.messages[0].contains(u'\n'));
+    EXPECT_TRUE(seam.messages.empty()); // not over the window but centred on the screen
+    ASSERT_EQ(seam.screenCentredMessages.size(), 1u);
+    EXPECT_EQ(seam.screenCentredMessages[0].split(u'\r').size(), 3);
+    EXPECT_FALSE(seam.screenCentredMessages[0].contains(u'\n'));
     EXPECT_EQ(platform::applicationTitle(), QStringLiteral("MDOF振型叠加法程序"));
 }
 
