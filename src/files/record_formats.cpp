@@ -1,8 +1,8 @@
 #include "files/record_formats.h"
 
-#include "files/record_file.h"
 #include "platform/errors.h"
 #include "platform/number_text.h"
+#include "platform/text_lines.h"
 
 #include <algorithm>
 #include <charconv>
@@ -13,6 +13,9 @@
 namespace files {
 
 namespace {
+
+// Views into the file's text: a long record is parsed without a copy of a line.
+using Lines = std::vector<std::string_view>;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isBlankCharacter(char c) { return c == ' ' || c == '\t'; }
@@ -36,7 +39,7 @@ bool isComment(std::string_view line)
 
 // One past the last line with text: blank lines after the last sample are
 // what editors leave behind, not part of the record.
-std::size_t endOfContent(const std::vector<std::string>& lines)
+std::size_t endOfContent(const Lines& lines)
 {
     std::size_t end = lines.size();
     while (end > 0 && isBlank(lines[end - 1]))
@@ -93,7 +96,7 @@ std::string numberText(double value)
     throw platform::AppError("Ground-motion record \"" + path + "\": " + reason);
 }
 
-[[noreturn]] void lineError(const std::string& path, const std::vector<std::string>& lines, std::size_t index,
+[[noreturn]] void lineError(const std::string& path, const Lines& lines, std::size_t index,
                             const std::string& reason)
 {
     throw platform::AppError("Ground-motion record \"" + path + "\", line " + std::to_string(index + 1) + " " +
@@ -233,7 +236,7 @@ bool looksLikeAt2CountLine(std::string_view line)
     return false;
 }
 
-GroundRecord parseOnePerLine(const std::vector<std::string>& lines, const std::string& path)
+GroundRecord parseOnePerLine(const Lines& lines, const std::string& path)
 {
     const std::size_t end = endOfContent(lines);
     if (end == 0)
@@ -293,7 +296,7 @@ bool readAt2CountLine(std::string_view line, long& count, double& timeStep)
 }
 
 // Line 3 names quantity and unit: "ACCELERATION TIME SERIES IN UNITS OF G".
-void checkAt2Quantity(const std::vector<std::string>& lines, const std::string& path)
+void checkAt2Quantity(const Lines& lines, const std::string& path)
 {
     std::string heading(lines[2]);
     for (char& c : heading)
@@ -311,11 +314,11 @@ void checkAt2Quantity(const std::vector<std::string>& lines, const std::string& 
     if (unit.empty())
         lineError(path, lines, 2, "the unit is not named (line 3 should read \"... IN UNITS OF G\")");
     if (unit != "G")
-        lineError(path, lines, 2, "the samples are in " + lines[2].substr(first, unit.size()) +
+        lineError(path, lines, 2, "the samples are in " + std::string(lines[2].substr(first, unit.size())) +
                                       "; only records in g can be read");
 }
 
-GroundRecord parseAt2(const std::vector<std::string>& lines, const std::string& path)
+GroundRecord parseAt2(const Lines& lines, const std::string& path)
 {
     if (lines.size() < 4)
         fileError(path, "the file ends before line 4, which gives the count and time step of a PEER .AT2 record");
@@ -353,7 +356,7 @@ GroundRecord parseAt2(const std::vector<std::string>& lines, const std::string& 
     return record;
 }
 
-GroundRecord parseTimeValue(const std::vector<std::string>& lines, const std::string& path)
+GroundRecord parseTimeValue(const Lines& lines, const std::string& path)
 {
     const std::size_t end = endOfContent(lines);
     std::size_t k = 0;
@@ -407,9 +410,7 @@ GroundRecord parseTimeValue(const std::vector<std::string>& lines, const std::st
     return record;
 }
 
-} // namespace
-
-RecordFormat detectRecordFormat(const std::vector<std::string>& lines, const std::string& path)
+RecordFormat detectFormat(const Lines& lines, const std::string& path)
 {
     if (lines.size() >= 4 && looksLikeAt2CountLine(lines[3]))
         return RecordFormat::PeerAt2;
@@ -435,9 +436,9 @@ RecordFormat detectRecordFormat(const std::vector<std::string>& lines, const std
     return hasAt2Extension(path) ? RecordFormat::PeerAt2 : RecordFormat::OnePerLine;
 }
 
-GroundRecord parseGroundRecord(const std::vector<std::string>& lines, const std::string& path)
+GroundRecord parseLines(const Lines& lines, const std::string& path)
 {
-    switch (detectRecordFormat(lines, path)) {
+    switch (detectFormat(lines, path)) {
     case RecordFormat::PeerAt2:
         return parseAt2(lines, path);
     case RecordFormat::TimeValue:
@@ -448,9 +449,28 @@ GroundRecord parseGroundRecord(const std::vector<std::string>& lines, const std:
     return parseOnePerLine(lines, path);
 }
 
+Lines viewsOf(const std::vector<std::string>& lines)
+{
+    return Lines(lines.begin(), lines.end());
+}
+
+} // namespace
+
+RecordFormat detectRecordFormat(const std::vector<std::string>& lines, const std::string& path)
+{
+    return detectFormat(viewsOf(lines), path);
+}
+
+GroundRecord parseGroundRecord(const std::vector<std::string>& lines, const std::string& path)
+{
+    return parseLines(viewsOf(lines), path);
+}
+
 GroundRecord readGroundRecord(const std::string& path)
 {
-    return parseGroundRecord(loadRecordLines(path), path);
+    using platform::TextLines;
+    const std::string text = TextLines::decodeText(TextLines::readBytes(path));
+    return parseLines(TextLines::splitLines(text), path);
 }
 
 } // namespace files

@@ -4,6 +4,7 @@
 // detection, line breaks CR LF, CR or LF, and the encoding of the last read
 // file remembered for the next write.
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -27,6 +28,13 @@ public:
 
     // Decoding and line splitting of a file's bytes, without the file.
     static std::vector<std::string> decode(const std::string& bytes, TextEncoding* detected = nullptr);
+    // The same in two steps, for a reader that takes the lines of a long file
+    // as views instead of copies: the text as UTF-8, byte-order mark removed,
+    // line breaks kept; then its lines as views into it.
+    static std::string decodeText(std::string bytes, TextEncoding* detected = nullptr);
+    static std::vector<std::string_view> splitLines(std::string_view text);
+    // A file's bytes. Throws AppError naming the file and the system's reason.
+    static std::string readBytes(const std::string& path);
     static std::string encode(const std::vector<std::string>& lines, TextEncoding encoding);
 
 private:
