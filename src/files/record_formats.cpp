@@ -14,9 +14,6 @@ namespace files {
 
 namespace {
 
-// Views into the file's text: a long record is parsed without a copy of a line.
-using Lines = std::vector<std::string_view>;
-
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isBlankCharacter(char c) { return c == ' ' || c == '\t'; }
 bool isSign(char c) { return c == '+' || c == '-'; }
@@ -35,16 +32,6 @@ bool isComment(std::string_view line)
 {
     const std::size_t first = line.find_first_not_of(" \t");
     return first != std::string_view::npos && line[first] == '#';
-}
-
-// One past the last line with text: blank lines after the last sample are
-// what editors leave behind, not part of the record.
-std::size_t endOfContent(const Lines& lines)
-{
-    std::size_t end = lines.size();
-    while (end > 0 && isBlank(lines[end - 1]))
-        --end;
-    return end;
 }
 
 // A line as a message quotes it: at most 80 characters, control characters
@@ -96,12 +83,52 @@ std::string numberText(double value)
     throw platform::AppError("Ground-motion record \"" + path + "\": " + reason);
 }
 
-[[noreturn]] void lineError(const std::string& path, const Lines& lines, std::size_t index,
+// `number` counts from 1, as an editor shows the line.
+[[noreturn]] void lineError(const std::string& path, std::size_t number, std::string_view line,
                             const std::string& reason)
 {
-    throw platform::AppError("Ground-motion record \"" + path + "\", line " + std::to_string(index + 1) + " " +
-                             quoteLine(lines[index]) + ": " + reason);
+    throw platform::AppError("Ground-motion record \"" + path + "\", line " + std::to_string(number) + " " +
+                             quoteLine(line) + ": " + reason);
 }
+
+// The lines of a record one after another, from a list or straight from the
+// file's text, so that a long file is never copied line by line.
+class LineSource {
+public:
+    explicit LineSource(const std::vector<std::string>& lines) : list_(&lines) {}
+    explicit LineSource(std::string_view text) : text_(text), splitter_(text) {}
+
+    bool next(std::string_view& line)
+    {
+        if (list_) {
+            if (number_ >= list_->size())
+                return false;
+            line = (*list_)[number_];
+        } else if (!splitter_.next(line)) {
+            return false;
+        }
+        ++number_;
+        return true;
+    }
+    // The number of the line `next` returned last, from 1.
+    std::size_t number() const { return number_; }
+    void rewind()
+    {
+        number_ = 0;
+        splitter_ = platform::LineSplitter(text_);
+    }
+    // At least the number of lines, for reserving the samples at once.
+    std::size_t lineCountBound() const
+    {
+        return list_ ? list_->size() : static_cast<std::size_t>(std::count(text_.begin(), text_.end(), '\n')) + 1;
+    }
+
+private:
+    const std::vector<std::string>* list_ = nullptr;
+    std::string_view text_;
+    platform::LineSplitter splitter_{std::string_view()};
+    std::size_t number_ = 0;
+};
 
 // Reads a line left to right without copying it. Numbers here always use a
 // decimal point: AT2 and time-value files are written by programs, not typed
@@ -236,25 +263,53 @@ bool looksLikeAt2CountLine(std::string_view line)
     return false;
 }
 
-GroundRecord parseOnePerLine(const Lines& lines, const std::string& path)
+// Blank lines after the last sample are what editors leave behind; one
+// before it is a sample missing. The first blank line waits here until the
+// next line with text shows which it is.
+class BlankLineWatch {
+public:
+    // True for a blank line, which the caller skips.
+    bool skip(std::string_view line, std::size_t number)
+    {
+        if (!isBlank(line))
+            return false;
+        if (number_ == 0) {
+            number_ = number;
+            text_ = line;
+        }
+        return true;
+    }
+    void textFollows(const std::string& path) const
+    {
+        if (number_ != 0)
+            lineError(path, number_, text_, "blank line before the last sample");
+    }
+
+private:
+    std::size_t number_ = 0;
+    std::string_view text_;
+};
+
+GroundRecord parseOnePerLine(LineSource& source, const std::string& path)
 {
-    const std::size_t end = endOfContent(lines);
-    if (end == 0)
-        fileError(path, "the file holds no samples");
     GroundRecord record;
     record.format = RecordFormat::OnePerLine;
-    record.samples.reserve(end);
-    for (std::size_t k = 0; k < end; ++k) {
+    record.samples.reserve(source.lineCountBound());
+    BlankLineWatch blanks;
+    for (std::string_view line; source.next(line);) {
+        if (blanks.skip(line, source.number()))
+            continue;
+        blanks.textFollows(path);
         try {
-            record.samples.push_back(platform::textToFloat(lines[k]));
+            record.samples.push_back(platform::textToFloat(line));
         } catch (const platform::AppError&) {
-            if (isBlank(lines[k]))
-                lineError(path, lines, k, "blank line before the last sample");
-            lineError(path, lines, k,
+            lineError(path, source.number(), line,
                       std::string("not a number (one sample a line, decimal separator '") +
                           platform::decimalSeparator() + "')");
         }
     }
+    if (record.samples.empty())
+        fileError(path, "the file holds no samples");
     return record;
 }
 
@@ -296,37 +351,41 @@ bool readAt2CountLine(std::string_view line, long& count, double& timeStep)
 }
 
 // Line 3 names quantity and unit: "ACCELERATION TIME SERIES IN UNITS OF G".
-void checkAt2Quantity(const Lines& lines, const std::string& path)
+void checkAt2Quantity(std::string_view line, const std::string& path)
 {
-    std::string heading(lines[2]);
+    std::string heading(line);
     for (char& c : heading)
         c = upper(c);
     if (heading.find("ACCELERATION") == std::string::npos)
-        lineError(path, lines, 2, "not an acceleration record (line 3 should read \"ACCELERATION ... IN UNITS OF G\")");
+        lineError(path, 3, line, "not an acceleration record (line 3 should read \"ACCELERATION ... IN UNITS OF G\")");
     const std::size_t unitsOf = heading.find("UNITS OF");
     if (unitsOf == std::string::npos)
-        lineError(path, lines, 2, "the unit is not named (line 3 should read \"... IN UNITS OF G\")");
+        lineError(path, 3, line, "the unit is not named (line 3 should read \"... IN UNITS OF G\")");
     const std::size_t first = std::min(heading.find_first_not_of(" \t", unitsOf + 8), heading.size());
     const std::size_t last = std::min(heading.find_first_of(" \t,", first), heading.size());
     std::string unit = heading.substr(first, last - first);
     if (!unit.empty() && unit.back() == '.')
         unit.pop_back();
     if (unit.empty())
-        lineError(path, lines, 2, "the unit is not named (line 3 should read \"... IN UNITS OF G\")");
+        lineError(path, 3, line, "the unit is not named (line 3 should read \"... IN UNITS OF G\")");
     if (unit != "G")
-        lineError(path, lines, 2, "the samples are in " + std::string(lines[2].substr(first, unit.size())) +
-                                      "; only records in g can be read");
+        lineError(path, 3, line,
+                  "the samples are in " + std::string(line.substr(first, unit.size())) +
+                      "; only records in g can be read");
 }
 
-GroundRecord parseAt2(const Lines& lines, const std::string& path)
+GroundRecord parseAt2(LineSource& source, const std::string& path)
 {
-    if (lines.size() < 4)
-        fileError(path, "the file ends before line 4, which gives the count and time step of a PEER .AT2 record");
-    checkAt2Quantity(lines, path);
+    std::string_view header[4];
+    for (std::string_view& line : header)
+        if (!source.next(line))
+            fileError(path, "the file ends before line 4, which gives the count and time step of a PEER .AT2 record");
+    checkAt2Quantity(header[2], path);
     long count = 0;
     double timeStep = 0.0;
-    if (!readAt2CountLine(lines[3], count, timeStep))
-        lineError(path, lines, 3, "expected the count and time step as \"NPTS= 4000, DT= .0050 SEC\" or \"4000 .0050 NPTS, DT\"");
+    if (!readAt2CountLine(header[3], count, timeStep))
+        lineError(path, 4, header[3],
+                  "expected the count and time step as \"NPTS= 4000, DT= .0050 SEC\" or \"4000 .0050 NPTS, DT\"");
 
     GroundRecord record;
     record.format = RecordFormat::PeerAt2;
@@ -334,70 +393,78 @@ GroundRecord parseAt2(const Lines& lines, const std::string& path)
     record.unit = "m/s²";
     const std::size_t wanted = static_cast<std::size_t>(count);
     // A corrupt count must not reserve gigabytes; no line holds more than a few dozen samples.
-    record.samples.reserve(std::min(wanted, (lines.size() - 4) * 16));
-    std::size_t lastRead = 3;
+    record.samples.reserve(std::min(wanted, source.lineCountBound() * 16));
+    std::size_t lastNumber = 4;
+    std::string_view lastLine = header[3];
     // Reading stops at NPTS samples: what follows them is not part of the record.
-    for (std::size_t k = 4; k < lines.size() && record.samples.size() < wanted; ++k) {
-        Cursor cursor(lines[k]);
+    for (std::string_view line; record.samples.size() < wanted && source.next(line);) {
+        Cursor cursor(line);
         double value = 0.0;
         while (record.samples.size() < wanted && !cursor.endsHere()) {
             const std::size_t column = cursor.column();
             if (!cursor.number(value) || !(cursor.atEnd() || isBlankCharacter(cursor.peek()) || isSign(cursor.peek())))
-                lineError(path, lines, k, "no number at column " + std::to_string(column));
+                lineError(path, source.number(), line, "no number at column " + std::to_string(column));
             record.samples.push_back(value * standardGravity);
         }
-        if (!isBlank(lines[k]))
-            lastRead = k;
+        if (!isBlank(line)) {
+            lastNumber = source.number();
+            lastLine = line;
+        }
     }
     if (record.samples.size() < wanted)
-        lineError(path, lines, lastRead,
+        lineError(path, lastNumber, lastLine,
                   "the record ends after " + std::to_string(record.samples.size()) + " of the " +
                       std::to_string(wanted) + " samples line 4 announces");
     return record;
 }
 
-GroundRecord parseTimeValue(const Lines& lines, const std::string& path)
+GroundRecord parseTimeValue(LineSource& source, const std::string& path)
 {
-    const std::size_t end = endOfContent(lines);
-    std::size_t k = 0;
-    while (k < end && (isBlank(lines[k]) || isComment(lines[k])))
-        ++k;
-    // One line of column titles ("time,acc") may stand before the numbers.
-    if (k < end && !readsAsNumber(lines[k]))
-        ++k;
-    const std::size_t firstRow = k;
-
     GroundRecord record;
     record.format = RecordFormat::TimeValue;
-    record.samples.reserve(end - std::min(end, firstRow));
+    record.samples.reserve(source.lineCountBound());
+    BlankLineWatch blanks;
+    bool header = true;
+    std::size_t firstNumber = 0;
+    std::string_view firstLine;
     double startTime = 0.0;
     double timeStep = 0.0;
     double previous = 0.0;
-    for (; k < end; ++k) {
+    for (std::string_view line; source.next(line);) {
+        if (header) {
+            if (isBlank(line) || isComment(line))
+                continue;
+            header = false;
+            // One line of column titles ("time,acc") may stand before the numbers.
+            if (!readsAsNumber(line))
+                continue;
+        }
+        if (blanks.skip(line, source.number()))
+            continue;
+        blanks.textFollows(path);
         double time = 0.0;
         double value = 0.0;
-        if (!readTimeValue(lines[k], time, value)) {
-            if (isBlank(lines[k]))
-                lineError(path, lines, k, "blank line before the last sample");
-            lineError(path, lines, k,
+        if (!readTimeValue(line, time, value))
+            lineError(path, source.number(), line,
                       "expected a time and an acceleration, separated by blanks, a comma or a semicolon");
-        }
         const std::size_t n = record.samples.size();
         if (n == 0) {
             startTime = time;
+            firstNumber = source.number();
+            firstLine = line;
         } else if (n == 1) {
             timeStep = time - startTime;
             if (!(timeStep > 0.0))
-                lineError(path, lines, k, "the time does not increase");
+                lineError(path, source.number(), line, "the time does not increase");
             // Rounded times in the file are allowed this much; a record starting
             // elsewhere has lost samples or is not the whole record.
             const double tolerance = 1.0e-6 * timeStep;
             if (std::abs(startTime) > tolerance && std::abs(startTime - timeStep) > tolerance)
-                lineError(path, lines, firstRow,
+                lineError(path, firstNumber, firstLine,
                           "the time column starts at " + numberText(startTime) + " s, neither at 0 nor at one step (" +
                               numberText(timeStep) + " s)");
         } else if (std::abs(time - previous - timeStep) > 1.0e-6 * timeStep) {
-            lineError(path, lines, k,
+            lineError(path, source.number(), line,
                       "the time step changes from " + numberText(timeStep) + " s to " + numberText(time - previous) +
                           " s; the samples must be evenly spaced");
         }
@@ -410,67 +477,84 @@ GroundRecord parseTimeValue(const Lines& lines, const std::string& path)
     return record;
 }
 
-RecordFormat detectFormat(const Lines& lines, const std::string& path)
+RecordFormat detectFormat(LineSource& source, const std::string& path)
 {
-    if (lines.size() >= 4 && looksLikeAt2CountLine(lines[3]))
+    // What the decision needs: line 4, the first line with numbers or titles
+    // (past blank and # lines) and the line after it.
+    std::string_view line;
+    std::string_view lineFour;
+    std::string_view firstLine;
+    std::string_view secondLine;
+    std::size_t firstNumber = 0;
+    bool hasSecond = false;
+    while ((source.number() < 4 || !hasSecond) && source.next(line)) {
+        if (source.number() == 4)
+            lineFour = line;
+        if (firstNumber == 0 && !isBlank(line) && !isComment(line)) {
+            firstNumber = source.number();
+            firstLine = line;
+        } else if (firstNumber != 0 && !hasSecond) {
+            secondLine = line;
+            hasSecond = true;
+        }
+    }
+    const bool hasFour = source.number() >= 4;
+    source.rewind();
+
+    if (hasFour && looksLikeAt2CountLine(lineFour))
         return RecordFormat::PeerAt2;
-    std::size_t k = 0;
-    while (k < lines.size() && (isBlank(lines[k]) || isComment(lines[k])))
-        ++k;
-    if (k == lines.size())
+    if (firstNumber == 0)
         return RecordFormat::OnePerLine;
     // Asked first, so that "0,5" in a comma locale is one sample, not two columns.
-    if (k == 0) {
+    if (firstNumber == 1) {
         try {
-            platform::textToFloat(lines[0]);
+            platform::textToFloat(firstLine);
             return RecordFormat::OnePerLine;
         } catch (const platform::AppError&) {
         }
     }
     double time = 0.0;
     double value = 0.0;
-    if (readTimeValue(lines[k], time, value))
+    if (readTimeValue(firstLine, time, value))
         return RecordFormat::TimeValue;
-    if (!readsAsNumber(lines[k]) && k + 1 < lines.size() && readTimeValue(lines[k + 1], time, value))
+    if (!readsAsNumber(firstLine) && hasSecond && readTimeValue(secondLine, time, value))
         return RecordFormat::TimeValue;
     return hasAt2Extension(path) ? RecordFormat::PeerAt2 : RecordFormat::OnePerLine;
 }
 
-GroundRecord parseLines(const Lines& lines, const std::string& path)
+GroundRecord parseLines(LineSource& source, const std::string& path)
 {
-    switch (detectFormat(lines, path)) {
+    switch (detectFormat(source, path)) {
     case RecordFormat::PeerAt2:
-        return parseAt2(lines, path);
+        return parseAt2(source, path);
     case RecordFormat::TimeValue:
-        return parseTimeValue(lines, path);
+        return parseTimeValue(source, path);
     case RecordFormat::OnePerLine:
         break;
     }
-    return parseOnePerLine(lines, path);
-}
-
-Lines viewsOf(const std::vector<std::string>& lines)
-{
-    return Lines(lines.begin(), lines.end());
+    return parseOnePerLine(source, path);
 }
 
 } // namespace
 
 RecordFormat detectRecordFormat(const std::vector<std::string>& lines, const std::string& path)
 {
-    return detectFormat(viewsOf(lines), path);
+    LineSource source(lines);
+    return detectFormat(source, path);
 }
 
 GroundRecord parseGroundRecord(const std::vector<std::string>& lines, const std::string& path)
 {
-    return parseLines(viewsOf(lines), path);
+    LineSource source(lines);
+    return parseLines(source, path);
 }
 
 GroundRecord readGroundRecord(const std::string& path)
 {
     using platform::TextLines;
     const std::string text = TextLines::decodeText(TextLines::readBytes(path));
-    return parseLines(TextLines::splitLines(text), path);
+    LineSource source{std::string_view(text)};
+    return parseLines(source, path);
 }
 
 } // namespace files

@@ -65,26 +65,25 @@ std::string TextLines::decodeText(std::string bytes, TextEncoding* detected)
     return decodeBody(QByteArray::fromStdString(bytes), encoding).toStdString();
 }
 
-std::vector<std::string_view> TextLines::splitLines(std::string_view text)
+bool LineSplitter::next(std::string_view& line)
 {
-    std::vector<std::string_view> lines;
-    // One allocation for the list: growing it would move every line again.
-    lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
-    std::size_t start = 0;
-    const std::size_t length = text.size();
-    for (std::size_t i = 0; i < length; ++i) {
-        const char c = text[i];
-        if (c != '\r' && c != '\n')
-            continue;
-        lines.push_back(text.substr(start, i - start));
-        if (c == '\r' && i + 1 < length && text[i + 1] == '\n')
-            ++i;
-        start = i + 1;
+    if (position_ >= text_.size())
+        return false;
+    if (!lineFeedKnown_ || lineFeed_ < position_) {
+        const std::size_t found = text_.find('\n', position_);
+        lineFeed_ = found == std::string_view::npos ? text_.size() : found;
+        lineFeedKnown_ = true;
     }
-    // A break after the last line adds no line; text after the last break is a line.
-    if (start < length)
-        lines.push_back(text.substr(start));
-    return lines;
+    const std::size_t carriageReturn = text_.substr(position_, lineFeed_ - position_).find('\r');
+    if (carriageReturn != std::string_view::npos) {
+        const std::size_t end = position_ + carriageReturn;
+        line = text_.substr(position_, end - position_);
+        position_ = end + 1 == lineFeed_ ? end + 2 : end + 1; // CR LF is one break
+    } else {
+        line = text_.substr(position_, lineFeed_ - position_);
+        position_ = lineFeed_ + 1;
+    }
+    return true;
 }
 
 std::vector<std::string> TextLines::decode(const std::string& raw, TextEncoding* detected)
@@ -92,8 +91,13 @@ std::vector<std::string> TextLines::decode(const std::string& raw, TextEncoding*
     // CR and LF are never part of a multi-byte UTF-8 character, so the split
     // works on the converted text.
     const std::string text = decodeText(raw, detected);
-    const std::vector<std::string_view> views = splitLines(text);
-    return std::vector<std::string>(views.begin(), views.end());
+    std::vector<std::string> lines;
+    // One allocation for the list: growing it would move every line again.
+    lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+    LineSplitter splitter(text);
+    for (std::string_view line; splitter.next(line);)
+        lines.emplace_back(line);
+    return lines;
 }
 
 std::string TextLines::readBytes(const std::string& path)
