@@ -117,7 +117,8 @@ public:
         number_ = 0;
         splitter_ = platform::LineSplitter(text_);
     }
-    // At least the number of lines, for reserving the samples at once.
+    // The number of lines as LF breaks count them: a hint for reserving the
+    // samples at once.
     std::size_t lineCountBound() const
     {
         return list_ ? list_->size() : static_cast<std::size_t>(std::count(text_.begin(), text_.end(), '\n')) + 1;
