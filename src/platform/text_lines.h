@@ -4,6 +4,7 @@
 // detection, line breaks CR LF, CR or LF, and the encoding of the last read
 // file remembered for the next write.
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -27,10 +28,32 @@ public:
 
     // Decoding and line splitting of a file's bytes, without the file.
     static std::vector<std::string> decode(const std::string& bytes, TextEncoding* detected = nullptr);
+    // The text as UTF-8, byte-order mark removed, line breaks kept: for a
+    // reader that walks the lines of a long file with a LineSplitter instead
+    // of copying each one.
+    static std::string decodeText(std::string bytes, TextEncoding* detected = nullptr);
+    // A file's bytes. Throws AppError naming the file and the system's reason.
+    static std::string readBytes(const std::string& path);
     static std::string encode(const std::vector<std::string>& lines, TextEncoding encoding);
 
 private:
     TextEncoding encoding_ = TextEncoding::SystemCodePage;
+};
+
+// The lines of a text one after another, as views into it. Breaks are CR LF,
+// CR or LF; a break after the last line adds no line.
+class LineSplitter {
+public:
+    explicit LineSplitter(std::string_view text) : text_(text) {}
+    bool next(std::string_view& line);
+
+private:
+    std::string_view text_;
+    std::size_t position_ = 0;
+    // Where the next LF is, once searched: a file of CR breaks alone must not
+    // be searched to its end for every line.
+    std::size_t lineFeed_ = 0;
+    bool lineFeedKnown_ = false;
 };
 
 } // namespace platform
