@@ -1,6 +1,7 @@
 #include "analysis/inputs.h"
 
 #include "files/record_file.h"
+#include "files/record_formats.h"
 #include "platform/errors.h"
 #include "platform/fp_faults.h"
 #include "platform/number_text.h"
@@ -72,6 +73,25 @@ Record readRecord(const std::string& path, const std::string& multiplierText, co
     const std::vector<double> samples = files::readRecord(path, multiplier);
     record.samples.reserve(samples.size() + 1);
     record.samples.insert(record.samples.end(), samples.begin(), samples.end());
+    record.path = path;
+    return record;
+}
+
+Record readAnyRecord(const std::string& path, const std::string& multiplierText, const std::string& timeStepText)
+{
+    Record record;
+    const double multiplier = parseBox(multiplierText, "地震波输入倍数 (multiplier)");
+    const files::GroundRecord file = files::readGroundRecord(path);
+    record.timeStepFromFile = file.timeStep.has_value();
+    record.timeStep = file.timeStep ? *file.timeStep : parseBox(timeStepText, "时间间隔 (time step)");
+    record.samples.reserve(file.samples.size() + 1);
+    for (std::size_t i = 0; i < file.samples.size(); ++i) {
+        const double scaled = file.samples[i] * multiplier;
+        if (!std::isfinite(scaled))
+            throw AppError("Ground-motion record \"" + path + "\": sample " + std::to_string(i + 1) + " times the multiplier " +
+                           multiplierText + " is too large for a number.");
+        record.samples.push_back(scaled);
+    }
     record.path = path;
     return record;
 }

@@ -20,6 +20,7 @@ struct Record {
     std::vector<double> samples{0.0};
     double timeStep = 0.0; // seconds
     std::string path;      // where it was read from, for messages and summaries
+    bool timeStepFromFile = false; // the file stated its time step (AT2, time-value text)
     int count() const { return static_cast<int>(samples.size()) - 1; }
 };
 
@@ -47,6 +48,11 @@ Model readModel(const std::vector<std::string>& massTexts, const std::vector<std
 // The record file scaled by the multiplier box, with the time-step box's
 // step. The boxes are read first, then the file, all or nothing.
 Record readRecord(const std::string& path, const std::string& multiplierText, const std::string& timeStepText);
+
+// A record file in any format the program reads (one sample a line, PEER
+// AT2, time-value text), scaled by the multiplier box. A file that states its
+// time step uses it; otherwise the time-step box gives it.
+Record readAnyRecord(const std::string& path, const std::string& multiplierText, const std::string& timeStepText);
 
 // The damping, step-count and time-step boxes, in that order, then their
 // ranges; nothing is computed when one of them is refused.
