@@ -133,111 +133,111 @@ std::size_t estimatedReportSize(int storyCount, int steps)
     return 300 + 4 * N * row + 2 * N * 13 + N * 49 + static_cast<std::size_t>(steps) * row;
 }
 
-namespace {
+ReportWriter::ReportWriter(ReportSink& sink, std::size_t capacity) : sink_(sink), buffer_(capacity) {}
 
-// Lines go into a buffer of fixed size that is handed to the sink whenever
-// it fills, so a report of any length touches only this much fresh memory.
-class ReportWriter {
-public:
-    ReportWriter(ReportSink& sink, std::size_t capacity) : sink_(sink), buffer_(capacity) {}
-    ~ReportWriter() = default;
+ReportWriter::~ReportWriter() = default;
 
-    // Room for one more line of `cells` cells.
-    void reserveLine(int cells)
-    {
-        const std::size_t needed = static_cast<std::size_t>(cells) * kMaxReportCell + 64;
-        if (used_ + needed > buffer_.size()) {
-            flush();
-            if (needed > buffer_.size())
-                buffer_.resize(needed);
-        }
+void ReportWriter::reserveLine(int cells)
+{
+    const std::size_t needed = static_cast<std::size_t>(cells) * kMaxReportCell + 64;
+    if (used_ + needed > buffer_.size()) {
+        flush();
+        if (needed > buffer_.size())
+            buffer_.resize(needed);
     }
-    void text(std::string_view line)
-    {
-        reserveLine(static_cast<int>(line.size() / kMaxReportCell) + 1);
-        std::memcpy(buffer_.data() + used_, line.data(), line.size());
-        used_ += line.size();
-        buffer_[used_++] = '\n';
-    }
-    void cell(double value) { used_ = static_cast<std::size_t>(writeReportCell(buffer_.data() + used_, value) - buffer_.data()); }
-    void endLine() { buffer_[used_++] = '\n'; }
-    void flush()
-    {
-        if (used_ > 0)
-            sink_.write(std::string_view(buffer_.data(), used_));
-        used_ = 0;
-    }
+}
 
-private:
-    ReportSink& sink_;
-    std::vector<char> buffer_;
-    std::size_t used_ = 0;
-};
+void ReportWriter::text(std::string_view line)
+{
+    reserveLine(static_cast<int>(line.size() / kMaxReportCell) + 1);
+    std::memcpy(buffer_.data() + used_, line.data(), line.size());
+    used_ += line.size();
+    buffer_[used_++] = '\n';
+}
 
-void matrixSection(ReportWriter& writer, const Matrix& matrix, int N)
+void ReportWriter::flush()
+{
+    if (used_ > 0)
+        sink_.write(std::string_view(buffer_.data(), used_));
+    used_ = 0;
+}
+
+void ReportWriter::matrix(const Matrix& values, int N)
 {
     for (int r = 1; r <= N; ++r) {
-        writer.reserveLine(N);
+        reserveLine(N);
         for (int c = 1; c <= N; ++c)
-            writer.cell(matrix[r][c]);
-        writer.endLine();
+            cell(values[r][c]);
+        endLine();
     }
 }
 
-void vectorSection(ReportWriter& writer, const std::vector<double>& vector, int N)
+void ReportWriter::column(const std::vector<double>& values, int N)
 {
     for (int i = 1; i <= N; ++i) {
-        writer.reserveLine(1);
-        writer.cell(vector[i]);
-        writer.endLine();
+        reserveLine(1);
+        cell(values[i]);
+        endLine();
     }
 }
 
-} // namespace
+void ReportWriter::head(const ModalSolution& solution, double damping)
+{
+    const int N = solution.storyCount;
+    text("");
+    text("(1) Matrix B:");
+    matrix(solution.matrixB, N);
+    text("(2) eigenValue result d:");
+    column(solution.eigen.eigenvalues, N);
+    text("");
+    text("(3) Mode Shape Matrix:");
+    matrix(solution.phi, N);
+    text("");
+    text("(4) Mass Matrix:");
+    matrix(solution.massMatrix, N);
+    text("");
+    text("(5) Generalized Mass Matrix:");
+    matrix(solution.generalisedMass, N);
+    text("");
+    text("(6) Generalized Loading Vector:");
+    column(solution.modalLoad, N);
+
+    // The damping column shows the ratio the integration used.
+    text("");
+    text("(7) Modal Equation:");
+    text("        Mass        Damp       Stiff        Load ");
+    constexpr double kTwoPi = 2.0 * std::numbers::pi;
+    platform::clearFpFaults();
+    for (int c = 1; c <= N; ++c) {
+        const double omega = kTwoPi / solution.shapes.periods[c];
+        reserveLine(4);
+        cell(1.0);
+        cell(2.0 * damping * omega);
+        cell(omega * omega);
+        cell(solution.modalLoad[c] / solution.modalMass[c]);
+        endLine();
+    }
+    platform::raiseFpFaults();
+
+    // One line per step follows, one column per sorted mode.
+    text("");
+    text("(8) Modal Timehistory Result:");
+}
+
+void ReportWriter::historyLine(const std::vector<double>& modalDisplacement, int N)
+{
+    reserveLine(N);
+    for (int c = 1; c <= N; ++c)
+        cell(modalDisplacement[c]);
+    endLine();
+}
 
 void formatReport(const ModalSolution& solution, const ModalHistories& histories, double damping, ReportSink& sink,
                   Progress& progress)
 {
     const int N = solution.storyCount;
-    ReportWriter writer(sink, std::size_t{1} << 18);
-    writer.text("");
-    writer.text("(1) Matrix B:");
-    matrixSection(writer, solution.matrixB, N);
-    writer.text("(2) eigenValue result d:");
-    vectorSection(writer, solution.eigen.eigenvalues, N);
-    writer.text("");
-    writer.text("(3) Mode Shape Matrix:");
-    matrixSection(writer, solution.phi, N);
-    writer.text("");
-    writer.text("(4) Mass Matrix:");
-    matrixSection(writer, solution.massMatrix, N);
-    writer.text("");
-    writer.text("(5) Generalized Mass Matrix:");
-    matrixSection(writer, solution.generalisedMass, N);
-    writer.text("");
-    writer.text("(6) Generalized Loading Vector:");
-    vectorSection(writer, solution.modalLoad, N);
-
-    // The damping column shows the ratio the integration used.
-    writer.text("");
-    writer.text("(7) Modal Equation:");
-    writer.text("        Mass        Damp       Stiff        Load ");
-    constexpr double kTwoPi = 2.0 * std::numbers::pi;
-    platform::clearFpFaults();
-    for (int c = 1; c <= N; ++c) {
-        const double omega = kTwoPi / solution.shapes.periods[c];
-        writer.reserveLine(4);
-        writer.cell(1.0);
-        writer.cell(2.0 * damping * omega);
-        writer.cell(omega * omega);
-        writer.cell(solution.modalLoad[c] / solution.modalMass[c]);
-        writer.endLine();
-    }
-    platform::raiseFpFaults();
-
-    // One line per step, one column per sorted mode.
-    writer.text("");
-    writer.text("(8) Modal Timehistory Result:");
+    ReportWriter writer(sink);
+    writer.head(solution, damping);
     const int steps = histories.steps;
     const int progressEvery = 4096;
     for (int s = 1; s <= steps; ++s) {

@@ -42,6 +42,37 @@ std::string reportCell(double value);
 // a hint for the buffer.
 std::size_t estimatedReportSize(int storyCount, int steps);
 
+// Lines go into a buffer of fixed size that is handed to the sink whenever
+// it fills, so a report of any length touches only this much fresh memory.
+class ReportWriter {
+public:
+    explicit ReportWriter(ReportSink& sink, std::size_t capacity = std::size_t{1} << 18);
+    ~ReportWriter();
+
+    // Sections (1) to (7) and the heading of (8); the first line is empty.
+    void head(const ModalSolution& solution, double damping);
+    // One line of section (8): the sorted modes' displacements[1..N] at one step.
+    void historyLine(const std::vector<double>& modalDisplacement, int N);
+    void flush();
+
+    // Room for one more line of `cells` cells, then its cells and its end.
+    void reserveLine(int cells);
+    void cell(double value)
+    {
+        used_ = static_cast<std::size_t>(writeReportCell(buffer_.data() + used_, value) - buffer_.data());
+    }
+    void endLine() { buffer_[used_++] = '\n'; }
+    void text(std::string_view line);
+
+private:
+    void matrix(const Matrix& values, int N);
+    void column(const std::vector<double>& values, int N);
+
+    ReportSink& sink_;
+    std::vector<char> buffer_;
+    std::size_t used_ = 0;
+};
+
 // Sections (1) to (8) of the solution and its histories integrated with
 // `damping`; the first line is empty, as the report pane starts.
 void formatReport(const ModalSolution& solution, const ModalHistories& histories, double damping, ReportSink& sink,

@@ -1,17 +1,29 @@
 #include "app/batch.h"
 
-#include "analysis/calculate.h"
+#include "analysis/calculation.h"
+#include "analysis/defaults.h"
+#include "analysis/inputs.h"
+#include "analysis/modal_histories.h"
+#include "analysis/modal_solution.h"
+#include "analysis/modal_stepper.h"
+#include "analysis/report.h"
+#include "app/batch_output.h"
+#include "files/csv.h"
 #include "files/model_file.h"
 #include "files/results_file.h"
+#include "platform/errors.h"
 #include "platform/number_text.h"
+#include "platform/save_file.h"
 #include "platform/text_lines.h"
-#include "views/story_history.h"
 
-#include <charconv>
-#include <fstream>
+#include <CLI/CLI.hpp>
+
+#include <chrono>
+#include <cmath>
 #include <iostream>
-#include <map>
 #include <optional>
+
+#include <unistd.h>
 
 namespace batch {
 
@@ -21,18 +33,29 @@ const char* const kUsage =
     "\n"
     "Runs the calculation of the MDOF window without the window.\n"
     "  --model FILE     model file as the window saves it (default: the four-story example model)\n"
-    "  --record FILE    ground-motion record, one sample a line (default: GM1.TXT)\n"
+    "  --record FILE    ground-motion record (default: GM1.TXT): one sample a line, a PEER NGA .AT2\n"
+    "                   file (in g, taken as m/s²) or time-value text; a file that states its time\n"
+    "                   step uses it, and --dt given with such a file must agree with it\n"
     "  --multiplier X   record multiplier (default 1000)\n"
     "  --damping X      damping ratio (default 0.05)\n"
     "  --dt X           time step in seconds (default 0.02)\n"
     "  --steps N        number of steps (default 1000)\n"
-    "  --report FILE    the calculation report; '-' or no option: standard output\n"
+    "  --report FILE    the calculation report ('-': standard output). Without --report the report\n"
+    "                   goes to standard output only when no other output is asked for; otherwise\n"
+    "                   no report is formatted at all\n"
     "  --results FILE   periods and mode shapes, as the window's results file\n"
     "  --story S --history FILE   story S's displacement listing (S from 1, the lowest story)\n"
-    "  --csv FILE       every story's displacement history as CSV\n"
-    "  --help           this text\n";
+    "  --csv FILE       every story's displacement history as CSV (time,story1,...,storyN)\n"
+    "  --help           this text\n"
+    "\n"
+    "Every output is written whole or not at all: the options and the folders of all outputs are\n"
+    "checked before anything is computed, and an existing file is replaced only when its new\n"
+    "content is complete. Exit status: 0 success, 1 an analysis or file error, 2 a wrong option\n"
+    "or option value.\n";
 
 namespace {
+
+using platform::AppError;
 
 struct UsageError {
     std::string message;
@@ -40,12 +63,13 @@ struct UsageError {
 
 struct Options {
     std::optional<std::string> model;
-    std::string record = "GM1.TXT";
-    std::string multiplier = "1000";
-    std::string damping = "0.05";
-    std::string timeStep = "0.02";
-    std::string steps = "1000";
-    std::string report = "-";
+    std::string record = analysis::defaults::kRecordFile;
+    std::string multiplier = analysis::defaults::kMultiplierText;
+    std::string damping = analysis::defaults::kDampingText;
+    std::string timeStep = analysis::defaults::kTimeStepText;
+    bool timeStepGiven = false;
+    std::string steps = analysis::defaults::kStepsText;
+    std::optional<std::string> report;
     std::optional<std::string> results;
     std::optional<int> story;
     std::optional<std::string> history;
@@ -56,110 +80,265 @@ struct Options {
 Options parseOptions(const std::vector<std::string>& arguments)
 {
     Options options;
-    const std::map<std::string, std::string*> texts{
-        {"--record", &options.record}, {"--multiplier", &options.multiplier}, {"--damping", &options.damping},
-        {"--dt", &options.timeStep},   {"--steps", &options.steps},           {"--report", &options.report}};
-    const std::map<std::string, std::optional<std::string>*> files{
-        {"--model", &options.model}, {"--results", &options.results}, {"--history", &options.history},
-        {"--csv", &options.csv}};
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& option = arguments[i];
-        if (option == "--help" || option == "-h") {
-            options.help = true;
-            continue;
+    CLI::App app("mdof-batch", "mdof-batch");
+    app.set_help_flag(); // our own --help text
+    app.add_flag("--help,-h", options.help);
+    app.add_option("--model", options.model);
+    app.add_option("--record", options.record);
+    app.add_option("--multiplier", options.multiplier);
+    app.add_option("--damping", options.damping);
+    CLI::Option* timeStep = app.add_option("--dt", options.timeStep);
+    app.add_option("--steps", options.steps);
+    app.add_option("--report", options.report);
+    app.add_option("--results", options.results);
+    std::string story;
+    CLI::Option* storyOption = app.add_option("--story", story);
+    app.add_option("--history", options.history);
+    app.add_option("--csv", options.csv);
+
+    // CLI11 takes the arguments last first.
+    std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
+    try {
+        app.parse(reversed);
+    } catch (const CLI::ExtrasError&) {
+        for (const std::string& argument : arguments)
+            if (!argument.empty() && argument[0] == '-' && !app.get_option_no_throw(argument))
+                throw UsageError{"unknown option '" + argument + "'"};
+        throw UsageError{"unexpected argument '" + (app.remaining().empty() ? std::string() : app.remaining()[0]) +
+                         "'"};
+    } catch (const CLI::ArgumentMismatch& error) {
+        for (std::size_t i = 0; i < arguments.size(); ++i)
+            if (i + 1 == arguments.size() && arguments[i].rfind("--", 0) == 0)
+                throw UsageError{"option '" + arguments[i] + "' needs a value"};
+        throw UsageError{error.what()};
+    } catch (const CLI::ParseError& error) {
+        throw UsageError{error.what()};
+    }
+    options.timeStepGiven = timeStep->count() > 0;
+    if (storyOption->count() > 0) {
+        int number = 0;
+        try {
+            number = platform::textToInt(story);
+        } catch (const AppError&) {
+            number = 0;
         }
-        const bool known = texts.count(option) || files.count(option) || option == "--story";
-        if (!known)
-            throw UsageError{"unknown option '" + option + "'"};
-        if (i + 1 >= arguments.size())
-            throw UsageError{"option '" + option + "' needs a value"};
-        const std::string& value = arguments[++i];
-        if (auto text = texts.find(option); text != texts.end()) {
-            *text->second = value;
-        } else if (auto file = files.find(option); file != files.end()) {
-            *file->second = value;
-        } else {
-            int story = 0;
-            const auto result = std::from_chars(value.data(), value.data() + value.size(), story);
-            if (result.ec != std::errc() || result.ptr != value.data() + value.size() || story < 1)
-                throw UsageError{"--story '" + value + "' is not a story number (1 is the lowest story)"};
-            options.story = story;
-        }
+        if (number < 1)
+            throw UsageError{"--story '" + story + "' is not a story number (1 is the lowest story)"};
+        options.story = number;
     }
     if (options.story.has_value() != options.history.has_value())
         throw UsageError{"--story and --history go together"};
+
+    // A number that does not parse is a wrong option value, found before anything is read.
+    const std::pair<const char*, const std::string*> numbers[] = {
+        {"--multiplier", &options.multiplier}, {"--damping", &options.damping}, {"--dt", &options.timeStep}};
+    for (const auto& [name, text] : numbers) {
+        try {
+            platform::textToFloat(*text);
+        } catch (const AppError& error) {
+            throw UsageError{std::string(name) + ": " + error.what()};
+        }
+    }
+    int steps = 0;
+    try {
+        steps = platform::textToInt(options.steps);
+    } catch (const AppError& error) {
+        throw UsageError{std::string("--steps: ") + error.what()};
+    }
+    if (options.history && steps < 1)
+        throw UsageError{"--history needs at least one step; --steps is " + options.steps};
     return options;
 }
 
-std::ofstream openOutput(const std::string& path)
+// Where each requested output goes; the report only when asked for or when
+// nothing else is.
+std::vector<OutputRequest> requestedOutputs(const Options& options)
 {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file)
-        throw platform::AppError("Cannot create file \"" + path + "\".");
-    return file;
+    std::vector<OutputRequest> requests;
+    auto add = [&](const char* option, const std::optional<std::string>& path) {
+        if (path)
+            requests.push_back({option, *path});
+    };
+    add("--results", options.results);
+    add("--history", options.history);
+    add("--csv", options.csv);
+    if (options.report)
+        requests.insert(requests.begin(), {"--report", *options.report});
+    else if (requests.empty())
+        requests.push_back({"--report", "-"});
+    return requests;
 }
 
-void writeLines(std::ostream& stream, const std::vector<std::string>& lines)
-{
-    std::string text;
-    for (const auto& line : lines) {
-        text += line;
-        text += '\n';
-    }
-    stream.write(text.data(), static_cast<std::streamsize>(text.size()));
-}
-
-void writeLinesTo(const std::string& path, const std::vector<std::string>& lines, std::ostream& out)
-{
-    if (path == "-") {
-        writeLines(out, lines);
-        return;
-    }
-    std::ofstream file = openOutput(path);
-    writeLines(file, lines);
-    if (!file.flush())
-        throw platform::AppError("Cannot write file \"" + path + "\".");
-}
-
-std::string roundTrip(double value)
-{
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 17);
-    return std::string(buffer, result.ptr);
-}
-
-void writeCsv(Workspace& ws, const std::string& path, std::ostream& out)
-{
-    const int N = ws.CALC_NSTORY;
-    const int steps = ws.CALC_NSTEP;
-    std::vector<std::vector<double>> histories(static_cast<std::size_t>(N) + 1);
-    for (int story = 1; story <= N; ++story) {
-        views::superposeStory(ws, story, steps);
-        histories[story] = ws.STORY_HIST;
-    }
-    std::vector<std::string> lines;
-    lines.reserve(static_cast<std::size_t>(steps) + 1);
-    std::string header = "time";
-    for (int story = 1; story <= N; ++story)
-        header += ",story" + std::to_string(story);
-    lines.push_back(header);
-    for (int step = 1; step <= steps; ++step) {
-        std::string row = roundTrip((step - 1) * ws.GM_DT);
-        for (int story = 1; story <= N; ++story)
-            row += ',' + roundTrip(histories[story][step]);
-        lines.push_back(std::move(row));
-    }
-    writeLinesTo(path, lines, out);
-}
-
-class ReportingObserver final : public analysis::CalculateObserver {
+// Prints "step s of n" on a terminal's standard error for runs longer than a second.
+class ProgressLine {
 public:
-    explicit ReportingObserver(std::ostream& err) : err_(err) {}
-    void notify(const std::string& message) override { err_ << "mdof-batch:" << message << '\n'; }
+    explicit ProgressLine(int total) : total_(total), terminal_(::isatty(2) == 1) {}
+    ~ProgressLine()
+    {
+        if (shown_)
+            std::cerr << "\r\033[K" << std::flush;
+    }
+    void step(int done)
+    {
+        if (!terminal_ || (done & 4095) != 0)
+            return;
+        const auto now = std::chrono::steady_clock::now();
+        if (now - start_ < std::chrono::seconds(1) || now - last_ < std::chrono::milliseconds(200))
+            return;
+        last_ = now;
+        shown_ = true;
+        std::cerr << "\rmdof-batch: step " << done << " of " << total_ << " (" << (100LL * done / total_) << " %)"
+                  << std::flush;
+    }
 
 private:
-    std::ostream& err_;
+    int total_;
+    bool terminal_;
+    bool shown_ = false;
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point last_{};
 };
+
+class QuietNotifier final : public platform::Notifier {
+public:
+    void notify(const std::string& message) override { std::cerr << "mdof-batch: " << message << '\n'; }
+};
+
+// The record with the time step it is analysed at: the file's own when it
+// states one (a --dt given with it must agree), otherwise --dt.
+analysis::Record readRecordFor(const Options& options)
+{
+    analysis::Record record = analysis::readAnyRecord(options.record, options.multiplier, options.timeStep);
+    if (record.timeStepFromFile && options.timeStepGiven) {
+        const double given = platform::textToFloat(options.timeStep);
+        if (!(std::fabs(given - record.timeStep) <= 1e-6 * std::fabs(record.timeStep)))
+            throw UsageError{"--dt " + options.timeStep + " disagrees with the time step " +
+                             files::csvNumber(record.timeStep) + " s that \"" + options.record + "\" states"};
+    }
+    return record;
+}
+
+// Everything asked for, in one pass over the steps: the report's lines, the
+// chosen story's listing and the CSV rows are formatted as each step is
+// reached, so no history of N × steps values is kept.
+void writeStepOutputs(const analysis::Calculation& calculation, const Options& options, Outputs& outputs)
+{
+    const analysis::ModalSolution& solution = calculation.solution;
+    const int N = solution.storyCount;
+    const int steps = calculation.settings.steps;
+    OutputFile* report = outputs.find("--report");
+    OutputFile* history = outputs.find("--history");
+    OutputFile* csv = outputs.find("--csv");
+
+    std::optional<OutputSink> reportSink;
+    std::optional<analysis::ReportWriter> reportWriter;
+    if (report) {
+        reportSink.emplace(*report);
+        reportWriter.emplace(*reportSink);
+        reportWriter->head(solution, calculation.settings.damping);
+    }
+    if (csv) {
+        std::string header = "time";
+        for (int story = 1; story <= N; ++story)
+            header += ",story" + std::to_string(story);
+        header += '\n';
+        csv->write(header);
+    }
+    const bool needStories = history || csv;
+    std::vector<double> storyDisplacement(static_cast<std::size_t>(N) + 1, 0.0);
+    std::string historyText, csvText;
+
+    const std::vector<double> ground = analysis::groundForSteps(calculation.record, steps);
+    analysis::ModalStepper stepper(solution, calculation.settings);
+    ProgressLine progress(steps);
+    for (int s = 1; s <= steps; ++s) {
+        if (s == 1)
+            stepper.start(ground[1]);
+        else
+            stepper.advance(ground[s]);
+        const std::vector<double>& modal = stepper.displacement();
+        if (reportWriter)
+            reportWriter->historyLine(modal, N);
+        if (needStories) {
+            // The story-history sum: sorted modes in order, each term added to the running sum.
+            for (int story = 1; story <= N; ++story) {
+                if (!csv && story != *options.story)
+                    continue;
+                const std::vector<double>& row = solution.phi[N + 1 - story];
+                double sum = 0.0;
+                for (int j = 1; j <= N; ++j)
+                    sum = modal[j] * row[j] + sum;
+                storyDisplacement[story] = sum;
+            }
+        }
+        if (history) {
+            historyText += platform::formatScientific(storyDisplacement[*options.story], 6);
+            historyText += '\n';
+            if (historyText.size() > (1u << 16)) {
+                history->write(historyText);
+                historyText.clear();
+            }
+        }
+        if (csv) {
+            files::appendCsvNumber(csvText, (s - 1) * calculation.record.timeStep);
+            for (int story = 1; story <= N; ++story) {
+                csvText += ',';
+                files::appendCsvNumber(csvText, storyDisplacement[story]);
+            }
+            csvText += '\n';
+            if (csvText.size() > (1u << 18)) {
+                csv->write(csvText);
+                csvText.clear();
+            }
+        }
+        progress.step(s);
+    }
+    if (reportWriter)
+        reportWriter->flush();
+    if (history)
+        history->write(historyText);
+    if (csv)
+        csv->write(csvText);
+}
+
+int runSingle(const Options& options, std::ostream& err)
+{
+    const std::vector<OutputRequest> requests = requestedOutputs(options);
+    if (const auto clash = findSameFile(requests)) {
+        err << "mdof-batch: " << *clash << " (try --help)\n";
+        return 2;
+    }
+
+    // The model: a file read with the window's all-or-nothing rules, or the window's default.
+    platform::TextLines fileLines; // also decides the results file's encoding, as in the window
+    files::ModelTexts texts = files::defaultModel();
+    if (options.model) {
+        fileLines.loadFromFile(*options.model);
+        texts = files::parseModelFile(fileLines.lines, *options.model);
+    }
+    if (options.story && *options.story > texts.storyCount)
+        throw UsageError{"--story " + std::to_string(*options.story) + " lies outside the model's stories 1.." +
+                         std::to_string(texts.storyCount)};
+
+    analysis::Calculation calculation;
+    calculation.record = readRecordFor(options);
+    calculation.model = analysis::readModel(texts.masses, texts.stiffnesses, texts.storyCount);
+    calculation.settings = analysis::readSettings(options.damping, options.steps, options.timeStep);
+    calculation.settings.timeStep = calculation.record.timeStep;
+
+    // Every output's file is opened (its folder checked) before the analysis runs.
+    Outputs outputs(requests);
+
+    QuietNotifier notifier;
+    calculation.solution = analysis::solveModes(calculation.model, notifier);
+    if (OutputFile* results = outputs.find("--results"))
+        results->write(platform::TextLines::encode(files::resultsFileLines(calculation.solution.shapes,
+                                                                           texts.storyCount),
+                                                   fileLines.encoding()));
+    writeStepOutputs(calculation, options, outputs);
+    outputs.commitAll();
+    return 0;
+}
 
 } // namespace
 
@@ -174,60 +353,18 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
     }
     if (options.help) {
         out << kUsage;
-        return 0;
+        out.flush();
+        return out ? 0 : 1;
     }
     try {
-        // The model: a file read with the window's all-or-nothing rules, or the window's default.
-        platform::TextLines fileLines; // also decides the results file's encoding, as in the window
-        files::ModelTexts model = files::defaultModel();
-        if (options.model) {
-            fileLines.loadFromFile(*options.model);
-            model = files::parseModelFile(fileLines.lines, *options.model);
-        }
-        if (options.story && *options.story > model.storyCount) {
-            err << "mdof-batch: --story " << *options.story << " lies outside the model's stories 1.."
-                << model.storyCount << " (try --help)\n";
-            return 2;
-        }
-
-        Workspace ws;
-        ws.NSTORY = model.storyCount;
-        analysis::CalculateInputs inputs;
-        inputs.multiplierText = options.multiplier;
-        inputs.dampingText = options.damping;
-        inputs.stepsText = options.steps;
-        inputs.timeStepText = options.timeStep;
-        inputs.massTexts = model.masses;
-        inputs.stiffnessTexts = model.stiffnesses;
-        inputs.recordPath = options.record;
-        ReportingObserver observer(err);
-        const std::string report = analysis::calculate(ws, inputs, observer);
-        if (options.report == "-") {
-            out << report;
-        } else {
-            std::ofstream file = openOutput(options.report);
-            file << report;
-            if (!file.flush())
-                throw platform::AppError("Cannot write file \"" + options.report + "\".");
-        }
-        if (options.results) {
-            fileLines.lines = files::resultsFileLines(ws, ws.NSTORY);
-            fileLines.saveToFile(*options.results);
-        }
-        if (options.story) {
-            if (const auto refusal = views::storyHistoryRefusal(ws, *options.story - 1, ws.CALC_NSTEP))
-                throw platform::AppError(*refusal);
-            views::superposeStory(ws, *options.story, ws.CALC_NSTEP);
-            writeLinesTo(*options.history, views::storyListing(ws, ws.CALC_NSTEP), out);
-        }
-        if (options.csv)
-            writeCsv(ws, *options.csv, out);
+        return runSingle(options, err);
+    } catch (const UsageError& error) {
+        err << "mdof-batch: " << error.message << " (try --help)\n";
+        return 2;
     } catch (const std::exception& error) {
         err << "mdof-batch: " << error.what() << '\n';
         return 1;
     }
-    out.flush();
-    return 0;
 }
 
 } // namespace batch

@@ -60,20 +60,6 @@ int writeAll(int descriptor, std::string_view bytes)
     return 0;
 }
 
-// A device or a FIFO is its own output: it is opened and written, never
-// created or renamed over.
-void writeDirectly(const std::string& path, const std::string& target, std::string_view bytes)
-{
-    const int descriptor = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-    if (descriptor < 0)
-        cannotCreate(path, errno);
-    int error = writeAll(descriptor, bytes);
-    if (::close(descriptor) != 0 && error == 0 && errno != EINTR)
-        error = errno;
-    if (error != 0)
-        cannotCreate(path, error);
-}
-
 // Opens a new file next to the target, readable and writable as the
 // process's umask allows, the way a plain create would make the target.
 int createTemporary(const std::string& target, std::string& temporary)
@@ -96,39 +82,70 @@ int createTemporary(const std::string& target, std::string& temporary)
 
 } // namespace
 
-void saveFileAtomically(const std::string& path, std::string_view bytes)
+AtomicFile::AtomicFile(std::string path) : path_(std::move(path))
 {
-    std::string target;
-    if (const int error = resolveLinks(path, target); error != 0)
-        cannotCreate(path, error);
+    if (const int error = resolveLinks(path_, target_); error != 0)
+        cannotCreate(path_, error);
     struct stat existing;
-    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    const bool exists = ::stat(target_.c_str(), &existing) == 0;
     if (exists && !S_ISREG(existing.st_mode)) {
-        writeDirectly(path, target, bytes);
+        descriptor_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+        if (descriptor_ < 0)
+            cannotCreate(path_, errno);
         return;
     }
-
-    std::string temporary;
-    const int descriptor = createTemporary(target, temporary);
-    if (descriptor < 0)
-        cannotCreate(path, errno);
-    int error = 0;
-    // The new file takes the old one's permissions; only then its bytes, and
-    // only bytes that reached the disk replace the old file.
-    if (exists && ::fchmod(descriptor, existing.st_mode & 07777) != 0)
-        error = errno;
-    if (error == 0)
-        error = writeAll(descriptor, bytes);
-    if (error == 0 && ::fsync(descriptor) != 0)
-        error = errno;
-    if (::close(descriptor) != 0 && error == 0)
-        error = errno;
-    if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0)
-        error = errno;
-    if (error != 0) {
-        ::unlink(temporary.c_str());
-        cannotCreate(path, error);
+    descriptor_ = createTemporary(target_, temporary_);
+    if (descriptor_ < 0)
+        cannotCreate(path_, errno);
+    // The new file takes the old one's permissions.
+    if (exists && ::fchmod(descriptor_, existing.st_mode & 07777) != 0) {
+        const int error = errno;
+        ::close(descriptor_);
+        ::unlink(temporary_.c_str());
+        descriptor_ = -1;
+        cannotCreate(path_, error);
     }
+}
+
+AtomicFile::~AtomicFile()
+{
+    if (descriptor_ >= 0)
+        ::close(descriptor_);
+    if (!committed_ && !temporary_.empty())
+        ::unlink(temporary_.c_str());
+}
+
+void AtomicFile::write(std::string_view bytes)
+{
+    if (descriptor_ < 0 || committed_)
+        cannotCreate(path_, EBADF);
+    if (const int error = writeAll(descriptor_, bytes); error != 0)
+        cannotCreate(path_, error);
+}
+
+void AtomicFile::commit()
+{
+    if (descriptor_ < 0 || committed_)
+        cannotCreate(path_, EBADF);
+    int error = 0;
+    // Only bytes that reached the disk replace the old file.
+    if (!temporary_.empty() && ::fsync(descriptor_) != 0)
+        error = errno;
+    if (::close(descriptor_) != 0 && error == 0 && errno != EINTR)
+        error = errno;
+    descriptor_ = -1;
+    if (error == 0 && !temporary_.empty() && ::rename(temporary_.c_str(), target_.c_str()) != 0)
+        error = errno;
+    if (error != 0)
+        cannotCreate(path_, error);
+    committed_ = true;
+}
+
+void saveFileAtomically(const std::string& path, std::string_view bytes)
+{
+    AtomicFile file(path);
+    file.write(bytes);
+    file.commit();
 }
 
 bool sameFile(const std::string& first, const std::string& second)

@@ -14,6 +14,30 @@ namespace platform {
 // "<path>". <reason>" on any failure, with the old file as it was.
 void saveFileAtomically(const std::string& path, std::string_view bytes);
 
+// The same for an output written in pieces: the temporary file is created
+// when the object is, so a folder that cannot take the file fails before
+// anything is computed or written; nothing replaces the target until
+// commit(), and an object destroyed without commit() leaves the old file and
+// removes the temporary one. A device or FIFO is opened and written directly.
+class AtomicFile {
+public:
+    explicit AtomicFile(std::string path);
+    ~AtomicFile();
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    void write(std::string_view bytes);
+    void commit();
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;      // as the user named it, for messages
+    std::string target_;    // the file at the end of any links
+    std::string temporary_; // empty when written directly
+    int descriptor_ = -1;
+    bool committed_ = false;
+};
+
 // Whether two output paths name the same file: the same file on disk (also
 // through links), or, for paths that do not exist yet, the same name in the
 // same canonical folder.

@@ -3,6 +3,7 @@
 #include "app/batch.h"
 #include "views/story_history.h"
 
+#include <QFileInfo>
 #include <QProcess>
 
 
@@ -39,8 +40,8 @@ TEST_F(FormTest, BatchWritesWhatTheWindowShowsAndSaves)
     form->Button5->click();
     const QStringList listing = form->memoLines();
 
-    const BatchRun run = runBatch(folder.path(), {"--results", "batch.out", "--story", "4", "--history", "story4.txt",
-                                             "--csv", "all.csv"});
+    const BatchRun run = runBatch(folder.path(), {"--report", "-", "--results", "batch.out", "--story", "4", "--history",
+                                             "story4.txt", "--csv", "all.csv"});
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_TRUE(run.err.isEmpty());
     EXPECT_EQ(run.out, memo.join(u'\n') + u'\n');
@@ -97,7 +98,9 @@ TEST_F(FormTest, BatchExitStatusesAndMessages)
         {{"--story", "9", "--history", "h.txt"}, 2, "outside the model's stories 1..4"},
         {{"--record", "none.txt"}, 1, "Cannot open file \"none.txt\""},
         {{"--model", "bad.dat"}, 1, "Story_2, column Mass: 'heavy' is not a valid floating point value"},
-        {{"--dt", "0,02"}, 1, "'0,02' is not a valid floating point value"},
+        {{"--dt", "0,02"}, 2, "--dt: '0,02' is not a valid floating point value"},
+        {{"--steps", "ten"}, 2, "--steps: 'ten' is not a valid integer value"},
+        {{"--damping", ""}, 2, "--damping: '' is not a valid floating point value"},
     };
     for (const Case& c : cases) {
         const BatchRun run = runBatch(folder.path(), c.arguments);
@@ -108,4 +111,56 @@ TEST_F(FormTest, BatchExitStatusesAndMessages)
     const BatchRun help = runBatch(folder.path(), {"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(help.out.startsWith(QStringLiteral("usage: mdof-batch")));
+}
+
+TEST_F(FormTest, BatchNeverLeavesHalfItsOutputsOrAnEmptiedFile)
+{
+    write(path("old.txt"), "old report\n");
+    write(path("old.csv"), "old csv\n");
+    QFile::link(path("old.csv"), path("link.csv"));
+    struct Case {
+        QStringList arguments;
+        int status;
+        const char* says;
+    };
+    const Case cases[] = {
+        // A folder that cannot take its file is found before anything is replaced.
+        {{"--report", "old.txt", "--csv", "missing/x.csv"}, 1, "Cannot create file \"missing/x.csv\""},
+        {{"--report", "old.txt", "--steps", "0", "--story", "1", "--history", "h.txt"}, 2, "--history needs"},
+        {{"--report", "old.csv", "--csv", "old.csv"}, 2, "--report and --csv name the same file"},
+        {{"--report", "link.csv", "--csv", "old.csv"}, 2, "name the same file"},
+        {{"--report", "old.txt", "--model", "none.dat"}, 1, "none.dat"},
+    };
+    for (const Case& c : cases) {
+        const BatchRun run = runBatch(folder.path(), c.arguments);
+        EXPECT_EQ(run.status, c.status) << c.says;
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.says))) << run.err.toStdString();
+        EXPECT_EQ(bytes(path("old.txt")), QByteArray("old report\n")) << c.says;
+        EXPECT_EQ(bytes(path("old.csv")), QByteArray("old csv\n")) << c.says;
+        EXPECT_FALSE(QFile::exists(path("h.txt")));
+        EXPECT_EQ(QDir(folder.path()).entryList({".*.tmp"}, QDir::Files | QDir::Hidden), QStringList()) << c.says;
+    }
+}
+
+TEST_F(FormTest, BatchOutputsThatAreNotRegularFiles)
+{
+    // Standard output on a full device is a failure, not a success.
+    QProcess process;
+    process.setWorkingDirectory(folder.path());
+    process.setStandardOutputFile(QStringLiteral("/dev/full"));
+    process.start(QStringLiteral(MDOF_BATCH_EXE), {});
+    process.waitForFinished(60000);
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_TRUE(process.readAllStandardError().contains("Cannot write to standard output"));
+
+    // A FIFO is written into, never replaced by a regular file.
+    const QString fifo = path("pipe.csv");
+    ASSERT_EQ(QProcess::execute("mkfifo", {fifo}), 0);
+    QProcess reader;
+    reader.start(QStringLiteral("cat"), {fifo});
+    const BatchRun run = runBatch(folder.path(), {"--steps", "3", "--csv", "pipe.csv"});
+    reader.waitForFinished(60000);
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(reader.readAllStandardOutput().count('\n'), 4);
+    EXPECT_TRUE(QFileInfo(fifo).isSymLink() || !QFileInfo(fifo).isFile());
 }
