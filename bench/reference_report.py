@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """The reference the whole-process benchmark compares mdof-batch with: the
 same calculation and report written with numpy/scipy (eigh for the modes,
 lsim for every modal equation under the piecewise-linear record, savetxt for
@@ -33,7 +33,8 @@ def main():
     order = np.argsort(eigenvalues)
     eigenvalues, vectors = eigenvalues[order], vectors[:, order]
     shapes = root[:, None] * vectors
-    shapes /= shapes[-1, :]
+    top = shapes[-1, :]
+    shapes /= np.where(top == 0.0, 1.0, top)  # LAPACK can give a high mode an exact zero at the top
     phi = shapes[::-1, :]
     m = np.diag(mass[::-1])
     generalised_mass = phi.T @ m @ phi

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace numerics {
 
@@ -27,48 +28,67 @@ void JACOBI(Matrix& MAT, int N, std::span<double> EIGVAL, Matrix& EIGVEC, int& R
         if (MAT[i].size() <= n || EIGVEC[i].size() <= n)
             throw platform::AppError("JACOBI: the arrays are too small for order " + std::to_string(N));
 
+    // The work is done on flat copies: A kept whole and symmetric, so every
+    // rotation updates two contiguous rows (and mirrors them into the two
+    // columns), and the eigenvectors transposed, so their rotation is two
+    // contiguous rows too. Each element sees exactly the operations of the
+    // classic triangle-and-columns loops, in the same order, so the results
+    // are the same to the bit.
+    const std::size_t stride = n + 1;
+    std::vector<double> a(stride * stride, 0.0);
+    std::vector<double> vt(stride * stride, 0.0); // vt[p][j] = EIGVEC[j][p]
+    for (int p = 1; p <= N; ++p)
+        for (int q = p; q <= N; ++q)
+            a[p * stride + q] = a[q * stride + p] = MAT[p][q];
+    for (int p = 1; p <= N; ++p)
+        vt[p * stride + p] = 1.0;
+    auto writeBack = [&] {
+        for (int p = 1; p <= N; ++p) {
+            for (int q = p + 1; q <= N; ++q)
+                MAT[p][q] = a[p * stride + q];
+            for (int j = 1; j <= N; ++j)
+                EIGVEC[j][p] = vt[p * stride + j];
+        }
+    };
+
     std::array<double, kJacobiMaxOrder + 1> diagBase{}; // diagonal at the start of the sweep
     std::array<double, kJacobiMaxOrder + 1> diagAcc{};  // corrections made during the sweep
-
     for (int p = 1; p <= N; ++p) {
-        for (int q = 1; q <= N; ++q)
-            EIGVEC[p][q] = 0.0;
-        EIGVEC[p][p] = 1.0;
-    }
-    for (int p = 1; p <= N; ++p) {
-        diagBase[p] = MAT[p][p];
+        diagBase[p] = a[p * stride + p];
         EIGVAL[p] = diagBase[p];
         diagAcc[p] = 0.0;
     }
     ROT_COUNT = 0;
-
     for (int sweep = 1; sweep <= kJacobiMaxSweeps; ++sweep) {
         double offSum = 0.0;
         for (int p = 1; p <= N - 1; ++p)
             for (int q = p + 1; q <= N; ++q)
-                offSum += std::fabs(MAT[p][q]);
-        if (offSum == 0.0)
+                offSum += std::fabs(a[p * stride + q]);
+        if (offSum == 0.0) {
+            writeBack();
             return;
+        }
         const double thresh = sweep < 4 ? 0.2 * offSum / (N * N) : 0.0;
-
         for (int p = 1; p <= N - 1; ++p) {
+            double* __restrict rowP = a.data() + p * stride;
             for (int q = p + 1; q <= N; ++q) {
-                const double g = 100.0 * std::fabs(MAT[p][q]);
+                double* __restrict rowQ = a.data() + q * stride;
+                const double apq = rowP[q];
+                const double g = 100.0 * std::fabs(apq);
                 if (sweep > 4 && std::fabs(EIGVAL[p]) + g == std::fabs(EIGVAL[p]) &&
                     std::fabs(EIGVAL[q]) + g == std::fabs(EIGVAL[q])) {
-                    MAT[p][q] = 0.0;
+                    rowP[q] = rowQ[p] = 0.0;
                     continue;
                 }
-                if (!(std::fabs(MAT[p][q]) > thresh))
+                if (!(std::fabs(apq) > thresh))
                     continue;
-
                 double h = EIGVAL[q] - EIGVAL[p];
                 double t;
                 const long double absH = std::fabs(h);
                 if (absH + static_cast<long double>(g) == absH) {
-                    t = MAT[p][q] / h;
+                    t = apq / h;
                 } else {
-                    const double theta = 0.5 * h / MAT[p][q];
+                    const double theta = 0.5 * h / apq;
                     t = 1.0 / (std::fabs(theta) + std::sqrt(1.0 + theta * theta));
                     if (theta < 0.0)
                         t = -t;
@@ -76,28 +96,30 @@ void JACOBI(Matrix& MAT, int N, std::span<double> EIGVAL, Matrix& EIGVEC, int& R
                 const double c = 1.0 / std::sqrt(1.0 + t * t);
                 const double s = t * c;
                 const double tau = s / (1.0 + c);
-                h = t * MAT[p][q];
+                h = t * apq;
                 diagAcc[p] -= h;
                 diagAcc[q] += h;
                 EIGVAL[p] -= h;
                 EIGVAL[q] += h;
-                MAT[p][q] = 0.0;
-
-                auto rotate = [s, tau](double& G, double& H) {
-                    const double g0 = G, h0 = H;
-                    G = g0 - s * (h0 + g0 * tau);
-                    H = h0 + s * (g0 - h0 * tau);
+                rowP[q] = rowQ[p] = 0.0;
+                auto rotateRange = [s, tau](double* __restrict G, double* __restrict H, int first, int last) {
+                    for (int j = first; j <= last; ++j) {
+                        const double g0 = G[j], h0 = H[j];
+                        G[j] = g0 - s * (h0 + g0 * tau);
+                        H[j] = h0 + s * (g0 - h0 * tau);
+                    }
                 };
-                for (int j = 1; j <= p - 1; ++j)
-                    rotate(MAT[j][p], MAT[j][q]);
-                double* rowP = MAT[p].data();
-                for (int j = p + 1; j <= q - 1; ++j)
-                    rotate(rowP[j], MAT[j][q]);
-                double* rowQ = MAT[q].data();
-                for (int j = q + 1; j <= N; ++j)
-                    rotate(rowP[j], rowQ[j]);
-                for (int j = 1; j <= N; ++j)
-                    rotate(EIGVEC[j][p], EIGVEC[j][q]);
+                rotateRange(rowP, rowQ, 1, p - 1);
+                rotateRange(rowP, rowQ, p + 1, q - 1);
+                rotateRange(rowP, rowQ, q + 1, N);
+                // The columns mirror the rows.
+                for (int j = 1; j <= N; ++j) {
+                    if (j == p || j == q)
+                        continue;
+                    a[j * stride + p] = rowP[j];
+                    a[j * stride + q] = rowQ[j];
+                }
+                rotateRange(vt.data() + p * stride, vt.data() + q * stride, 1, N);
                 ++ROT_COUNT;
             }
         }
@@ -107,6 +129,7 @@ void JACOBI(Matrix& MAT, int N, std::span<double> EIGVAL, Matrix& EIGVEC, int& R
             diagAcc[p] = 0.0;
         }
     }
+    writeBack();
     notifier.notify(kNoConvergenceMessage);
 }
 

@@ -3,7 +3,9 @@
 #include "platform/fp_faults.h"
 
 #include <bit>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -177,6 +179,45 @@ private:
     std::vector<char> rowHasNegativeZero_;
 };
 
+// The elimination above on a diagonal matrix whose diagonal is finite and
+// positive and whose other elements are all +0 (Calculate's sqrt(m) systems),
+// with only the operations that can change a value: the pivots are taken
+// largest first (the last of equals), each pivot row is scaled by its
+// reciprocal, and every other right-hand side loses the pivot's times +0,
+// which can turn a -0 into +0 or spread a NaN. Returns false, untouched, for
+// any other matrix.
+bool solveDiagonal(Matrix& a, int n, std::span<double> rhs)
+{
+    for (int r = 1; r <= n; ++r) {
+        const double* row = a[r].data();
+        for (int c = 1; c <= n; ++c) {
+            if (c == r) {
+                if (!(row[c] > 0.0 && row[c] <= std::numeric_limits<double>::max()))
+                    return false;
+            } else if (std::bit_cast<std::uint64_t>(row[c]) != 0) {
+                return false;
+            }
+        }
+    }
+    std::vector<int> order(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+        order[static_cast<std::size_t>(i)] = i + 1;
+    // Largest first; among equal pivots the later row first, as the scan with ">=" picks it.
+    std::stable_sort(order.begin(), order.end(), [&](int x, int y) {
+        return a[x][x] > a[y][y] || (a[x][x] == a[y][y] && x > y);
+    });
+    for (const int c : order) {
+        const double reciprocal = 1.0 / a[c][c];
+        a[c][c] = 1.0 * reciprocal;
+        rhs[c] *= reciprocal;
+        const double product = rhs[c] * 0.0;
+        for (int l = 1; l <= n; ++l)
+            if (l != c)
+                rhs[l] = rhs[l] - product;
+    }
+    return true;
+}
+
 } // namespace
 
 void SOLVE_LINEAR(Matrix& MAT, int N, std::span<double> RHS, platform::Notifier& notifier)
@@ -189,6 +230,8 @@ void SOLVE_LINEAR(Matrix& MAT, int N, std::span<double> RHS, platform::Notifier&
         fits = MAT[i].size() > n;
     if (!fits)
         throw platform::AppError("SOLVE_LINEAR: the arrays are too small for order " + std::to_string(N));
+    if (solveDiagonal(MAT, N, RHS))
+        return;
     GaussJordan(MAT, N, RHS).run(notifier);
 }
 

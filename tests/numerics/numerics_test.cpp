@@ -549,3 +549,134 @@ TEST(Jacobi, AnElementAtTheThresholdWaitsForALaterSweep)
     EXPECT_EQ(0.2 * 45.0 / (3 * 3), 1.0);
     EXPECT_NE(rotationsWith(1.0), rotationsWith(std::nextafter(1.0, 2.0)));
 }
+
+TEST(SolveLinear, DiagonalSystemsBitIdenticalToThePlainLoops)
+{
+    // The sqrt(m) systems of the mode vectors: ties among the pivots, signed
+    // zeros, infinities and NaNs on the right-hand side.
+    std::mt19937 random(11);
+    const double diagonal[] = {1.0, 2.0, 2.0, 0.5, 1e-300, 1e300, 3.0};
+    const double rhs[] = {0.0, -0.0, 1.0, -2.5, 1e-310, std::numeric_limits<double>::infinity(),
+                          std::numeric_limits<double>::quiet_NaN(), -0.0};
+    for (int trial = 0; trial < 400; ++trial) {
+        const int n = 1 + static_cast<int>(random() % 12);
+        Matrix a(n + 1, std::vector<double>(n + 1, 0.0));
+        std::vector<double> b(n + 1, 0.0);
+        for (int i = 1; i <= n; ++i) {
+            a[i][i] = diagonal[random() % 7];
+            b[i] = trial % 2 == 0 ? rhs[random() % 5] : rhs[random() % 8];
+        }
+        Matrix expected = a;
+        std::vector<double> expectedB = b;
+        plainGaussJordan(expected, n, expectedB);
+        platform::SilentNotifier silent;
+        numerics::SOLVE_LINEAR(a, n, b, silent);
+        for (int i = 1; i <= n; ++i) {
+            ASSERT_TRUE(sameBits(b[i], expectedB[i])) << "trial " << trial << " rhs " << i;
+            for (int j = 1; j <= n; ++j)
+                ASSERT_TRUE(sameBits(a[i][j], expected[i][j])) << "trial " << trial << " at " << i << "," << j;
+        }
+    }
+}
+
+namespace {
+
+// The classic cyclic Jacobi loops on the upper triangle and the columns,
+// written out as the reference the kernel's flat storage must match.
+void plainJacobi(Matrix& a, int n, std::vector<double>& d, Matrix& v, int& rotations)
+{
+    std::vector<double> b(n + 1), z(n + 1, 0.0);
+    for (int p = 1; p <= n; ++p) {
+        for (int q = 1; q <= n; ++q)
+            v[p][q] = 0.0;
+        v[p][p] = 1.0;
+        b[p] = d[p] = a[p][p];
+    }
+    rotations = 0;
+    for (int sweep = 1; sweep <= 50; ++sweep) {
+        double sm = 0.0;
+        for (int p = 1; p <= n - 1; ++p)
+            for (int q = p + 1; q <= n; ++q)
+                sm += std::fabs(a[p][q]);
+        if (sm == 0.0)
+            return;
+        const double thresh = sweep < 4 ? 0.2 * sm / (n * n) : 0.0;
+        for (int p = 1; p <= n - 1; ++p)
+            for (int q = p + 1; q <= n; ++q) {
+                const double g = 100.0 * std::fabs(a[p][q]);
+                if (sweep > 4 && std::fabs(d[p]) + g == std::fabs(d[p]) && std::fabs(d[q]) + g == std::fabs(d[q])) {
+                    a[p][q] = 0.0;
+                } else if (std::fabs(a[p][q]) > thresh) {
+                    double h = d[q] - d[p], t;
+                    const long double absH = std::fabs(h);
+                    if (absH + static_cast<long double>(g) == absH) {
+                        t = a[p][q] / h;
+                    } else {
+                        const double theta = 0.5 * h / a[p][q];
+                        t = 1.0 / (std::fabs(theta) + std::sqrt(1.0 + theta * theta));
+                        if (theta < 0.0)
+                            t = -t;
+                    }
+                    const double c = 1.0 / std::sqrt(1.0 + t * t), s = t * c, tau = s / (1.0 + c);
+                    h = t * a[p][q];
+                    z[p] -= h;
+                    z[q] += h;
+                    d[p] -= h;
+                    d[q] += h;
+                    a[p][q] = 0.0;
+                    auto rotate = [&](double& G, double& H) {
+                        const double g0 = G, h0 = H;
+                        G = g0 - s * (h0 + g0 * tau);
+                        H = h0 + s * (g0 - h0 * tau);
+                    };
+                    for (int j = 1; j <= p - 1; ++j)
+                        rotate(a[j][p], a[j][q]);
+                    for (int j = p + 1; j <= q - 1; ++j)
+                        rotate(a[p][j], a[j][q]);
+                    for (int j = q + 1; j <= n; ++j)
+                        rotate(a[p][j], a[q][j]);
+                    for (int j = 1; j <= n; ++j)
+                        rotate(v[j][p], v[j][q]);
+                    ++rotations;
+                }
+            }
+        for (int p = 1; p <= n; ++p) {
+            b[p] += z[p];
+            d[p] = b[p];
+            z[p] = 0.0;
+        }
+    }
+}
+
+} // namespace
+
+TEST(Jacobi, BitIdenticalToTheClassicLoops)
+{
+    std::mt19937 random(5);
+    for (int trial = 0; trial < 60; ++trial) {
+        const int n = 2 + static_cast<int>(random() % 30);
+        Matrix a(n + 1, std::vector<double>(n + 1, 0.0));
+        for (int p = 1; p <= n; ++p)
+            for (int q = p; q <= n; ++q) {
+                const int choice = static_cast<int>(random() % 6);
+                a[p][q] = choice == 0 ? 0.0 : std::ldexp(double(random() % 20001) - 10000.0, -static_cast<int>(random() % 12));
+                if (trial % 2 == 0 && q > p + 1)
+                    a[p][q] = 0.0; // tridiagonal, as a shear building's B
+            }
+        Matrix expectedA = a, expectedV(n + 1, std::vector<double>(n + 1, 0.0)), v = expectedV;
+        std::vector<double> expectedD(n + 1, 0.0), d(n + 1, 0.0);
+        int expectedRotations = 0, rotations = 0;
+        plainJacobi(expectedA, n, expectedD, expectedV, expectedRotations);
+        platform::SilentNotifier silent;
+        numerics::JACOBI(a, n, d, v, rotations, silent);
+        ASSERT_EQ(rotations, expectedRotations) << "trial " << trial;
+        for (int p = 1; p <= n; ++p) {
+            ASSERT_TRUE(sameBits(d[p], expectedD[p])) << "trial " << trial << " eigenvalue " << p;
+            for (int q = 1; q <= n; ++q) {
+                ASSERT_TRUE(sameBits(v[p][q], expectedV[p][q])) << "trial " << trial << " vector " << p << "," << q;
+                if (q > p)
+                    ASSERT_TRUE(sameBits(a[p][q], expectedA[p][q])) << "trial " << trial << " at " << p << "," << q;
+            }
+        }
+    }
+}
