@@ -141,16 +141,18 @@ void PeaksWindow::createControls()
     layout->addWidget(units);
 
     auto* tables = new QHBoxLayout;
-    const QString time = QStringLiteral("时刻 (s)");
-    storyTable = table({QStringLiteral("楼层"), QStringLiteral("位移 (%1)").arg(kLengthUnit), time,
-                        QStringLiteral("层间位移 (%1)").arg(kLengthUnit), time, QStringLiteral("层剪力"), time,
-                        QStringLiteral("绝对加速度 (%1/s²)").arg(kLengthUnit), time},
+    // Two-line headers: the quantity over its unit, so narrow columns keep both.
+    const QString time = QStringLiteral("时刻\n(s)");
+    storyTable = table({QStringLiteral("楼层"), QStringLiteral("位移\n(%1)").arg(kLengthUnit), time,
+                        QStringLiteral("层间位移\n(%1)").arg(kLengthUnit), time,
+                        QStringLiteral("层剪力\n(刚度单位×%1)").arg(kLengthUnit), time,
+                        QStringLiteral("绝对加速度\n(%1/s²)").arg(kLengthUnit), time},
                        peaks_.storyCount, this);
     tables->addWidget(storyTable, 3);
     auto* modeColumn = new QVBoxLayout;
-    modeTable = table({QStringLiteral("振型"), QStringLiteral("周期 (s)"), QStringLiteral("频率 (Hz)"),
-                       QStringLiteral("参与系数 Γ"), QStringLiteral("有效质量"), QStringLiteral("质量比 (%)"),
-                       QStringLiteral("累计 (%)")},
+    modeTable = table({QStringLiteral("振型"), QStringLiteral("周期\n(s)"), QStringLiteral("频率\n(Hz)"),
+                       QStringLiteral("参与\n系数 Γ"), QStringLiteral("有效\n质量"), QStringLiteral("质量比\n(%)"),
+                       QStringLiteral("累计\n(%)")},
                       static_cast<int>(modes_.modes.size()) - 1, this);
     modeColumn->addWidget(modeTable);
     auto* note = new QLabel(QStringLiteral("Γ 随振型的缩放而变（此处振型顶层为 1）；Γφ 和有效质量与缩放无关。"

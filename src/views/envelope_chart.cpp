@@ -133,9 +133,10 @@ QImage drawEnvelopes(const response::StoryPeaks& peaks, int width, int height, c
     const Panel right = panelFor(QRectF(width / 2.0, 0, width / 2.0, height), largestDrift, N);
     painter.setBrush(Qt::NoBrush);
     drawAxes(painter, right, QStringLiteral("最大层间位移 |Δu| (%1)").arg(lengthUnit), storyTitle);
-    QPainterPath steps(right.at(0, 0));
+    QPainterPath steps(right.at(drift[1], 0));
     for (int i = 1; i <= N; ++i) {
-        steps.lineTo(right.at(drift[i], i - 1));
+        if (i > 1)
+            steps.lineTo(right.at(drift[i], i - 1));
         steps.lineTo(right.at(drift[i], i));
     }
     painter.setPen(QPen(QColor(0, 0, 200), 2));
