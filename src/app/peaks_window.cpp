@@ -145,7 +145,7 @@ void PeaksWindow::createControls()
     const QString time = QStringLiteral("时刻\n(s)");
     storyTable = table({QStringLiteral("楼层"), QStringLiteral("位移\n(%1)").arg(kLengthUnit), time,
                         QStringLiteral("层间位移\n(%1)").arg(kLengthUnit), time,
-                        QStringLiteral("层剪力\n(刚度单位×%1)").arg(kLengthUnit), time,
+                        QStringLiteral("层剪力\n(刚度×%1)").arg(kLengthUnit), time,
                         QStringLiteral("绝对加速度\n(%1/s²)").arg(kLengthUnit), time},
                        peaks_.storyCount, this);
     tables->addWidget(storyTable, 3);
