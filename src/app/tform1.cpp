@@ -1,6 +1,7 @@
 #include "app/tform1.h"
 
 #include "analysis/calculate.h"
+#include "app/peaks_window.h"
 #include "files/model_file.h"
 #include "files/record_file.h"
 #include "files/results_file.h"
@@ -244,6 +245,7 @@ void TForm1::createMenu()
     N3 = N2->addAction(QStringLiteral("计算"));
     N5 = N2->addAction(QStringLiteral("动画"));
     N4 = N2->addAction(QStringLiteral("保存结果"));
+    peaksAction = N2->addAction(QStringLiteral("峰值响应"));
     N9 = menuBar()->addMenu(QStringLiteral("帮助"));
     N10 = N9->addAction(QStringLiteral("关于程序"));
 }
@@ -273,6 +275,7 @@ void TForm1::connectHandlers()
     on(N5, &QAction::triggered, &TForm1::N5Click);
     on(N4, &QAction::triggered, &TForm1::N4Click);
     on(N10, &QAction::triggered, &TForm1::N10Click);
+    on(peaksAction, &QAction::triggered, &TForm1::showPeakResponses);
 }
 
 void TForm1::showEvent(QShowEvent* event)
@@ -528,6 +531,16 @@ void TForm1::N4Click()
         return;
     ws_.FILE_LINES->lines = files::resultsFileLines(ws_, ws_.NSTORY);
     ws_.FILE_LINES->saveToFile(toUtf8(SaveDialog2.FileName));
+}
+
+void TForm1::showPeakResponses()
+{
+    const std::shared_ptr<const analysis::Calculation> calculation = lastCalculation();
+    if (!calculation) {
+        seam_.showMessage(app::PeaksWindow::refusal(ws_.CALC_NSTORY, ws_.NSTORY));
+        return;
+    }
+    (new app::PeaksWindow(calculation, seam_, this))->show(); // deletes itself when closed
 }
 
 // ---- The report pane -----------------------------------------------------------

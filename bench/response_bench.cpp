@@ -1,0 +1,48 @@
+// Peak story responses of a completed calculation: every step of every mode
+// stepped again and superposed onto every story. Targets: 20 stories with
+// 20,000 steps under 20 ms, 100 stories with 20,000 steps under 100 ms.
+#include "bench_support.h"
+
+#include "response/peaks.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+analysis::Calculation benchCalculation(int stories, int steps)
+{
+    std::vector<std::string> masses, stiffnesses;
+    bench::buildingTexts(stories, masses, stiffnesses);
+    struct Quiet final : platform::Notifier {
+        void notify(const std::string&) override {}
+    } quiet;
+    analysis::Calculation calculation;
+    calculation.model = analysis::readModel(masses, stiffnesses, stories);
+    calculation.record = analysis::readRecord(bench::syntheticRecord(steps), "1", "0.01");
+    calculation.settings = analysis::readSettings("0.05", std::to_string(steps), "0.01");
+    calculation.solution = analysis::solveModes(calculation.model, quiet);
+    return calculation;
+}
+
+} // namespace
+
+static void BM_StoryPeaks(benchmark::State& state)
+{
+    const analysis::Calculation calculation =
+        benchCalculation(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    for (auto _ : state) {
+        response::StoryPeaks peaks = response::storyPeaks(calculation);
+        benchmark::DoNotOptimize(peaks.stories.data());
+    }
+}
+BENCHMARK(BM_StoryPeaks)->Args({20, 20000})->Args({100, 20000})->Unit(benchmark::kMillisecond);
+
+static void BM_ModalProperties(benchmark::State& state)
+{
+    const analysis::Calculation calculation = benchCalculation(static_cast<int>(state.range(0)), 10);
+    for (auto _ : state) {
+        response::ModalProperties properties = response::modalProperties(calculation);
+        benchmark::DoNotOptimize(properties.modes.data());
+    }
+}
+BENCHMARK(BM_ModalProperties)->Arg(100)->Unit(benchmark::kMicrosecond);

@@ -1,0 +1,243 @@
+#include "app/peaks_window.h"
+
+#include "files/csv.h"
+#include "files/peaks_csv.h"
+#include "platform/number_text.h"
+#include "platform/save_file.h"
+#include "views/envelope_chart.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace app {
+
+namespace {
+
+// With the example's record (GM1.TXT × 1000) lengths are millimetres; other
+// records and multipliers carry their own unit, which the note under the
+// caption explains.
+const QString kLengthUnit = QStringLiteral("mm");
+constexpr int kChartWidth = 1060;
+constexpr int kChartHeight = 330;
+
+QString fromUtf8(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Four significant digits at least, in fixed notation with the user's decimal separator.
+QString valueText(double value)
+{
+    const double magnitude = std::fabs(value);
+    const int integerDigits = magnitude >= 1.0 ? static_cast<int>(std::floor(std::log10(magnitude))) + 1 : 0;
+    int decimals = std::max(0, 4 - integerDigits);
+    if (magnitude > 0.0 && magnitude < 1.0)
+        decimals = std::min(10, 3 - static_cast<int>(std::floor(std::log10(magnitude))));
+    return fromUtf8(platform::formatFixed(value, decimals));
+}
+
+// The shortest text that reads back as the number, with the user's decimal
+// separator: the inputs as the user typed them, 0.05 rather than 0.05000.
+QString shortText(double value)
+{
+    std::string text = files::csvNumber(value);
+    std::replace(text.begin(), text.end(), '.', platform::decimalSeparator());
+    return fromUtf8(text);
+}
+
+// Enough decimals that every step's time is exact: 0.02 s steps show 2.34, 0.005 s steps 2.345.
+int timeDecimals(double timeStep)
+{
+    for (int decimals = 0; decimals < 6; ++decimals) {
+        const double scaled = timeStep * std::pow(10.0, decimals);
+        if (std::fabs(scaled - std::round(scaled)) < 1e-9 * std::max(1.0, scaled))
+            return decimals;
+    }
+    return 6;
+}
+
+QTableWidget* table(const QStringList& headers, int rows, QWidget* parent)
+{
+    auto* widget = new QTableWidget(rows, static_cast<int>(headers.size()), parent);
+    widget->setHorizontalHeaderLabels(headers);
+    widget->verticalHeader()->setVisible(false);
+    widget->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    widget->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    return widget;
+}
+
+void setCell(QTableWidget* table, int row, int column, const QString& text)
+{
+    auto* item = new QTableWidgetItem(text);
+    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    table->setItem(row, column, item);
+}
+
+} // namespace
+
+QString PeaksWindow::refusal(int calculatedStories, int shownStories)
+{
+    if (calculatedStories != 0 && calculatedStories != shownStories)
+        return QStringLiteral("没有可显示的峰值响应：最近一次完成的计算是 %1 层，而窗口现在显示 %2 层。\r"
+                              "请先按“计算”重新计算。")
+            .arg(calculatedStories)
+            .arg(shownStories);
+    return QStringLiteral("没有可显示的峰值响应：还没有完成的计算。\r请先按“计算”。");
+}
+
+QString PeaksWindow::describe(const analysis::Calculation& calculation)
+{
+    const QString record = QFileInfo(fromUtf8(calculation.record.path)).fileName();
+    return QStringLiteral("%1 层，地震记录 %2，%3 步，时间间隔 %4 s，阻尼比 %5")
+        .arg(calculation.model.storyCount)
+        .arg(record)
+        .arg(calculation.settings.steps)
+        .arg(shortText(calculation.settings.timeStep))
+        .arg(shortText(calculation.settings.damping));
+}
+
+PeaksWindow::PeaksWindow(std::shared_ptr<const analysis::Calculation> calculation, platform::UiSeam& seam,
+                         QWidget* parent)
+    : QWidget(parent, Qt::Window), calculation_(std::move(calculation)), seam_(seam)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("峰值响应"));
+    peaks_ = response::storyPeaks(*calculation_);
+    modes_ = response::modalProperties(*calculation_);
+    chart_ = views::drawEnvelopes(peaks_, kChartWidth, kChartHeight, kLengthUnit);
+    createControls();
+    fillStoryTable();
+    fillModeTable();
+
+    storiesDialog = {QStringLiteral("CSV 文件|*.csv"), QStringLiteral("*.csv"), QStringLiteral("peaks.csv"), true};
+    modesDialog = {QStringLiteral("CSV 文件|*.csv"), QStringLiteral("*.csv"), QStringLiteral("modes.csv"), true};
+    chartDialog = {QStringLiteral("PNG 图像|*.png"), QStringLiteral("*.png"), QStringLiteral("envelopes.png"), true};
+    connect(saveStoriesButton, &QPushButton::clicked, this, [this] { platform::runGuarded(seam_, [this] { saveStories(); }); });
+    connect(saveModesButton, &QPushButton::clicked, this, [this] { platform::runGuarded(seam_, [this] { saveModes(); }); });
+    connect(saveChartButton, &QPushButton::clicked, this, [this] { platform::runGuarded(seam_, [this] { saveChart(); }); });
+}
+
+void PeaksWindow::createControls()
+{
+    auto* layout = new QVBoxLayout(this);
+    summaryLabel = new QLabel(QStringLiteral("计算：") + describe(*calculation_), this);
+    layout->addWidget(summaryLabel);
+    auto* units = new QLabel(
+        QStringLiteral("单位随输入：位移、层间位移取放大后记录的长度单位（示例 GM1.TXT × 1000 为 mm）；"
+                       "层剪力 = 刚度单位 × 位移单位；楼层绝对加速度与放大后的记录同单位。"
+                       "峰值为绝对值最大处带符号的值及其时刻。"),
+        this);
+    units->setWordWrap(true);
+    layout->addWidget(units);
+
+    auto* tables = new QHBoxLayout;
+    // Two-line headers: the quantity over its unit, so narrow columns keep both.
+    const QString time = QStringLiteral("时刻\n(s)");
+    storyTable = table({QStringLiteral("楼层"), QStringLiteral("位移\n(%1)").arg(kLengthUnit), time,
+                        QStringLiteral("层间位移\n(%1)").arg(kLengthUnit), time,
+                        QStringLiteral("层剪力\n(刚度×%1)").arg(kLengthUnit), time,
+                        QStringLiteral("绝对加速度\n(%1/s²)").arg(kLengthUnit), time},
+                       peaks_.storyCount, this);
+    tables->addWidget(storyTable, 3);
+    auto* modeColumn = new QVBoxLayout;
+    modeTable = table({QStringLiteral("振型"), QStringLiteral("周期\n(s)"), QStringLiteral("频率\n(Hz)"),
+                       QStringLiteral("参与\n系数 Γ"), QStringLiteral("有效\n质量"), QStringLiteral("质量比\n(%)"),
+                       QStringLiteral("累计\n(%)")},
+                      static_cast<int>(modes_.modes.size()) - 1, this);
+    modeColumn->addWidget(modeTable);
+    auto* note = new QLabel(QStringLiteral("Γ 随振型的缩放而变（此处振型顶层为 1）；Γφ 和有效质量与缩放无关。"
+                                           "总质量 %1。")
+                                .arg(valueText(modes_.totalMass)),
+                            this);
+    note->setWordWrap(true);
+    modeColumn->addWidget(note);
+    tables->addLayout(modeColumn, 2);
+    layout->addLayout(tables, 1);
+
+    chartLabel = new QLabel(this);
+    chartLabel->setPixmap(QPixmap::fromImage(chart_));
+    chartLabel->setFixedSize(chart_.size());
+    layout->addWidget(chartLabel, 0, Qt::AlignHCenter);
+
+    auto* buttons = new QHBoxLayout;
+    saveStoriesButton = new QPushButton(QStringLiteral("保存楼层峰值 CSV"), this);
+    saveModesButton = new QPushButton(QStringLiteral("保存振型参数 CSV"), this);
+    saveChartButton = new QPushButton(QStringLiteral("保存包络图 PNG"), this);
+    buttons->addStretch();
+    buttons->addWidget(saveStoriesButton);
+    buttons->addWidget(saveModesButton);
+    buttons->addWidget(saveChartButton);
+    layout->addLayout(buttons);
+    resize(1120, 860);
+}
+
+void PeaksWindow::fillStoryTable()
+{
+    const int decimals = timeDecimals(peaks_.timeStep);
+    for (int i = 1; i <= peaks_.storyCount; ++i) {
+        const response::StoryPeak& story = peaks_.stories[i];
+        const int row = i - 1;
+        setCell(storyTable, row, 0, QString::number(i));
+        int column = 1;
+        for (const response::Peak* peak : {&story.displacement, &story.drift, &story.shear, &story.acceleration}) {
+            setCell(storyTable, row, column++, valueText(peak->value));
+            setCell(storyTable, row, column++, fromUtf8(platform::formatFixed(peak->time, decimals)));
+        }
+    }
+}
+
+void PeaksWindow::fillModeTable()
+{
+    for (std::size_t k = 1; k < modes_.modes.size(); ++k) {
+        const response::ModeProperties& mode = modes_.modes[k];
+        const int row = static_cast<int>(k) - 1;
+        setCell(modeTable, row, 0, QString::number(k));
+        setCell(modeTable, row, 1, valueText(mode.period));
+        setCell(modeTable, row, 2, valueText(mode.frequency));
+        setCell(modeTable, row, 3, valueText(mode.participation));
+        setCell(modeTable, row, 4, valueText(mode.effectiveMass));
+        setCell(modeTable, row, 5, fromUtf8(platform::formatFixed(100.0 * mode.effectiveMassRatio, 2)));
+        setCell(modeTable, row, 6, fromUtf8(platform::formatFixed(100.0 * mode.cumulativeRatio, 2)));
+    }
+}
+
+void PeaksWindow::saveText(platform::FileDialog& dialog, const std::string& text)
+{
+    if (!platform::executeSave(seam_, dialog))
+        return;
+    platform::saveFileAtomically(dialog.FileName.toStdString(), text);
+}
+
+void PeaksWindow::saveStories()
+{
+    saveText(storiesDialog, files::peaksCsv(peaks_));
+}
+
+void PeaksWindow::saveModes()
+{
+    saveText(modesDialog, files::modesCsv(modes_));
+}
+
+void PeaksWindow::saveChart()
+{
+    if (!platform::executeSave(seam_, chartDialog))
+        return;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    chart_.save(&buffer, "PNG");
+    platform::saveFileAtomically(chartDialog.FileName.toStdString(),
+                                 std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
+
+} // namespace app

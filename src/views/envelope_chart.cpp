@@ -1,0 +1,147 @@
+#include "views/envelope_chart.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace views {
+
+double roundTickStep(double extent, int maxTicks)
+{
+    if (!(extent > 0.0) || maxTicks < 1)
+        return 1.0;
+    const double rough = extent / maxTicks;
+    const double power = std::pow(10.0, std::floor(std::log10(rough)));
+    for (double factor : {1.0, 2.0, 5.0, 10.0})
+        if (factor * power >= rough * (1.0 - 1e-12)) // a step of exactly extent/maxTicks is round enough
+            return factor * power;
+    return 10.0 * power;
+}
+
+namespace {
+
+// The number under a tick: the steps are 1, 2 or 5 times a power of ten, so
+// the power alone says how many decimals every tick needs.
+QString tickText(double value, double step)
+{
+    const int decimals = std::max(0, -static_cast<int>(std::floor(std::log10(step) + 1e-9)));
+    return QString::number(value, 'f', decimals);
+}
+
+struct Panel {
+    QRectF plot;       // the area inside the axes
+    double xExtent;    // value at the right edge (a whole number of ticks)
+    double xStep;
+    int levels;        // stories: the top level
+    int levelStep;
+
+    QPointF at(double value, double level) const
+    {
+        return {plot.left() + value / xExtent * plot.width(), plot.bottom() - level / levels * plot.height()};
+    }
+};
+
+void drawAxes(QPainter& painter, const Panel& panel, const QString& xTitle, const QString& yTitle)
+{
+    const QFontMetrics metrics = painter.fontMetrics();
+    painter.setPen(QPen(QColor(220, 220, 220), 1));
+    for (int level = 0; level <= panel.levels; level += panel.levelStep)
+        painter.drawLine(panel.at(0, level), panel.at(panel.xExtent, level));
+    const int xTicks = static_cast<int>(std::lround(panel.xExtent / panel.xStep));
+    for (int t = 0; t <= xTicks; ++t)
+        painter.drawLine(panel.at(t * panel.xStep, 0), panel.at(t * panel.xStep, panel.levels));
+
+    painter.setPen(QPen(Qt::black, 1));
+    painter.drawLine(panel.plot.bottomLeft(), panel.plot.bottomRight());
+    painter.drawLine(panel.plot.bottomLeft(), panel.plot.topLeft());
+    for (int t = 0; t <= xTicks; ++t) {
+        const QPointF p = panel.at(t * panel.xStep, 0);
+        painter.drawLine(p, p + QPointF(0, 4));
+        const QString text = tickText(t * panel.xStep, panel.xStep);
+        painter.drawText(QPointF(p.x() - metrics.horizontalAdvance(text) / 2.0, p.y() + 6 + metrics.ascent()), text);
+    }
+    for (int level = 0; level <= panel.levels; level += panel.levelStep) {
+        const QPointF p = panel.at(0, level);
+        painter.drawLine(p, p - QPointF(4, 0));
+        const QString text = QString::number(level);
+        painter.drawText(QPointF(p.x() - 7 - metrics.horizontalAdvance(text), p.y() + metrics.ascent() / 2.0 - 1),
+                         text);
+    }
+    painter.drawText(QPointF(panel.plot.center().x() - metrics.horizontalAdvance(xTitle) / 2.0,
+                             panel.plot.bottom() + 12 + 2 * metrics.height()),
+                     xTitle);
+    painter.save();
+    painter.translate(panel.plot.left() - 36, panel.plot.center().y() + metrics.horizontalAdvance(yTitle) / 2.0);
+    painter.rotate(-90);
+    painter.drawText(QPointF(0, 0), yTitle);
+    painter.restore();
+}
+
+Panel panelFor(const QRectF& area, double largest, int levels)
+{
+    Panel panel;
+    panel.plot = area.adjusted(58, 14, -16, -50);
+    panel.xStep = roundTickStep(largest, 5);
+    panel.xExtent = std::max(1, static_cast<int>(std::ceil(largest / panel.xStep * (1.0 - 1e-12)))) * panel.xStep;
+    panel.levels = levels;
+    panel.levelStep = std::max(1, static_cast<int>(roundTickStep(levels, 10)));
+    return panel;
+}
+
+} // namespace
+
+QImage drawEnvelopes(const response::StoryPeaks& peaks, int width, int height, const QString& lengthUnit)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QFont font = painter.font();
+    font.setPixelSize(12);
+    painter.setFont(font);
+
+    const int N = peaks.storyCount;
+    if (N < 1)
+        return image;
+    std::vector<double> displacement(N + 1, 0.0), drift(N + 1, 0.0);
+    double largestDisplacement = 0.0, largestDrift = 0.0;
+    for (int i = 1; i <= N; ++i) {
+        displacement[i] = std::fabs(peaks.stories[i].displacement.value);
+        drift[i] = std::fabs(peaks.stories[i].drift.value);
+        largestDisplacement = std::max(largestDisplacement, displacement[i]);
+        largestDrift = std::max(largestDrift, drift[i]);
+    }
+    const QString storyTitle = QStringLiteral("楼层（0 为地面）");
+
+    // The displacement belongs to a floor: points at the levels, joined.
+    const Panel left = panelFor(QRectF(0, 0, width / 2.0, height), largestDisplacement, N);
+    drawAxes(painter, left, QStringLiteral("最大位移 |u| (%1)").arg(lengthUnit), storyTitle);
+    QPainterPath path(left.at(0, 0));
+    for (int i = 1; i <= N; ++i)
+        path.lineTo(left.at(displacement[i], i));
+    painter.setPen(QPen(QColor(200, 0, 0), 2));
+    painter.drawPath(path);
+    painter.setBrush(QColor(200, 0, 0));
+    if (N <= 40)
+        for (int i = 1; i <= N; ++i)
+            painter.drawEllipse(left.at(displacement[i], i), 3, 3);
+
+    // The drift belongs to a story, the height between two floors: a step line.
+    const Panel right = panelFor(QRectF(width / 2.0, 0, width / 2.0, height), largestDrift, N);
+    painter.setBrush(Qt::NoBrush);
+    drawAxes(painter, right, QStringLiteral("最大层间位移 |Δu| (%1)").arg(lengthUnit), storyTitle);
+    QPainterPath steps(right.at(drift[1], 0));
+    for (int i = 1; i <= N; ++i) {
+        if (i > 1)
+            steps.lineTo(right.at(drift[i], i - 1));
+        steps.lineTo(right.at(drift[i], i));
+    }
+    painter.setPen(QPen(QColor(0, 0, 200), 2));
+    painter.drawPath(steps);
+    return image;
+}
+
+} // namespace views

@@ -1,0 +1,144 @@
+#include "app/peaks_window.h"
+
+#include "files/peaks_csv.h"
+#include "form_fixture.h"
+#include "platform/number_text.h"
+#include "views/envelope_chart.h"
+
+#include <QAction>
+#include <QImage>
+#include <QLabel>
+#include <QTableWidget>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+class PeaksWindowTest : public FormTest {
+protected:
+    app::PeaksWindow* openWindow()
+    {
+        form->peaksAction->trigger();
+        return form->findChild<app::PeaksWindow*>();
+    }
+    double cellValue(QTableWidget* table, int row, int column) const
+    {
+        return platform::textToFloat(table->item(row, column)->text().toStdString());
+    }
+};
+
+} // namespace
+
+TEST_F(PeaksWindowTest, RefusesNamingTheReasonWhenNoCalculationStandsForTheStoriesShown)
+{
+    struct Case {
+        std::function<void()> before;
+        QString reason;
+    };
+    const std::vector<Case> cases{
+        {[] {}, QStringLiteral("还没有完成的计算")},
+        {[this] {
+             calculate();
+             form->SpinEdit1->setValue(5);
+         },
+         QStringLiteral("最近一次完成的计算是 4 层，而窗口现在显示 5 层")},
+    };
+    for (const Case& c : cases) {
+        seam.messages.clear();
+        c.before();
+        EXPECT_EQ(openWindow(), nullptr);
+        ASSERT_EQ(seam.messages.size(), 1u);
+        EXPECT_TRUE(seam.messages[0].contains(c.reason)) << seam.messages[0].toStdString();
+    }
+}
+
+TEST_F(PeaksWindowTest, ShowsThePeaksAndModesOfTheDefaultModel)
+{
+    calculate();
+    app::PeaksWindow* window = openWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(seam.messages.empty());
+    EXPECT_EQ(window->summaryLabel->text(),
+              QStringLiteral("计算：4 层，地震记录 GM1.TXT，1000 步，时间间隔 0.02 s，阻尼比 0.05"));
+
+    const response::StoryPeaks peaks = response::storyPeaks(*form->lastCalculation());
+    ASSERT_EQ(window->storyTable->rowCount(), 4);
+    for (int i = 1; i <= 4; ++i) {
+        const int row = i - 1;
+        EXPECT_EQ(window->storyTable->item(row, 0)->text(), QString::number(i));
+        const response::StoryPeak& story = peaks.stories[i];
+        int column = 1;
+        for (const response::Peak* peak : {&story.displacement, &story.drift, &story.shear, &story.acceleration}) {
+            EXPECT_NEAR(cellValue(window->storyTable, row, column), peak->value, 5e-4 * std::fabs(peak->value))
+                << "story " << i << " column " << column;
+            EXPECT_DOUBLE_EQ(cellValue(window->storyTable, row, column + 1), peak->time);
+            column += 2;
+        }
+    }
+    // Story 1's drift is its displacement, and the top floor moves most.
+    EXPECT_EQ(peaks.stories[1].drift.value, peaks.stories[1].displacement.value);
+    EXPECT_GT(std::fabs(peaks.stories[4].displacement.value), std::fabs(peaks.stories[1].displacement.value));
+
+    ASSERT_EQ(window->modeTable->rowCount(), 4);
+    const double period = platform::textToFloat(form->Edit1->text().toStdString()); // the main window's mode 1
+    EXPECT_NEAR(cellValue(window->modeTable, 0, 1), period, 1e-3 * period);
+    EXPECT_EQ(window->modeTable->item(3, 6)->text(), QStringLiteral("100.00"));
+}
+
+TEST_F(PeaksWindowTest, SavesTheTablesAsTheirCsvAndTheChartAsPng)
+{
+    calculate();
+    app::PeaksWindow* window = openWindow();
+    ASSERT_NE(window, nullptr);
+    const std::string peaksText = files::peaksCsv(response::storyPeaks(*form->lastCalculation()));
+    const std::string modesText = files::modesCsv(response::modalProperties(*form->lastCalculation()));
+    ASSERT_EQ(std::count(peaksText.begin(), peaksText.end(), '\n'), 5);
+
+    struct Case {
+        QPushButton* button;
+        const char* file;
+        QByteArray expected; // empty: an image
+    };
+    for (const Case& c : {Case{window->saveStoriesButton, "p.csv", QByteArray::fromStdString(peaksText)},
+                          Case{window->saveModesButton, "m.csv", QByteArray::fromStdString(modesText)},
+                          Case{window->saveChartButton, "e.png", {}}}) {
+        seam.answers.push_back(path(c.file));
+        c.button->click();
+        EXPECT_TRUE(seam.errors.empty());
+        if (c.expected.isEmpty())
+            EXPECT_EQ(QImage(path(c.file)).convertToFormat(window->chart().format()), window->chart());
+        else
+            EXPECT_EQ(bytes(path(c.file)), c.expected) << c.file;
+    }
+    EXPECT_EQ(seam.shown.back().Filter, QStringLiteral("PNG 图像|*.png"));
+}
+
+TEST_F(PeaksWindowTest, ChartDrawsBothEnvelopes)
+{
+    calculate();
+    app::PeaksWindow* window = openWindow();
+    ASSERT_NE(window, nullptr);
+    const QImage& chart = window->chart();
+    int red = 0, blue = 0;
+    for (int y = 0; y < chart.height(); ++y)
+        for (int x = 0; x < chart.width(); ++x) {
+            const QColor color = chart.pixelColor(x, y);
+            red += color == QColor(200, 0, 0) && x < chart.width() / 2;
+            blue += color == QColor(0, 0, 200) && x >= chart.width() / 2;
+        }
+    EXPECT_GT(red, 200);  // the displacement envelope, left
+    EXPECT_GT(blue, 200); // the drift envelope, right
+}
+
+TEST(EnvelopeChart, TickStepsAreRound)
+{
+    struct Case {
+        double extent;
+        int maxTicks;
+        double step;
+    };
+    for (const Case& c : {Case{12.3, 5, 5.0}, Case{10.0, 5, 2.0}, Case{0.0734, 5, 0.02}, Case{100, 10, 10},
+                          Case{4, 10, 0.5}, Case{37, 10, 5}, Case{0, 5, 1}})
+        EXPECT_DOUBLE_EQ(views::roundTickStep(c.extent, c.maxTicks), c.step) << c.extent;
+}

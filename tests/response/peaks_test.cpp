@@ -1,0 +1,254 @@
+#include "response/peaks.h"
+
+#include "analysis/inputs.h"
+#include "analysis/modal_histories.h"
+#include "analysis/modal_solution.h"
+#include "analysis/modal_stepper.h"
+#include "files/peaks_csv.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+const std::string kRecord = std::string(MDOF_SOURCE_DIR) + "/examples/GM1.TXT";
+
+struct Building {
+    std::vector<std::string> masses, stiffnesses; // story 1 first
+};
+
+Building tapering(int stories)
+{
+    Building building;
+    for (int i = 1; i <= stories; ++i) {
+        building.masses.push_back(std::to_string(3.0 - 2.0 * i / stories));
+        building.stiffnesses.push_back(std::to_string(4000.0 - 3000.0 * i / stories));
+    }
+    return building;
+}
+
+const Building kDefault{{"3", "2", "2", "1"}, {"3200", "2400", "1600", "800"}};
+const Building kSoftTop{{"3", "2", "2", "1", "0.5"}, {"3200", "2400", "1600", "800", "1e-3"}};
+
+analysis::Calculation calculationOf(const Building& building, const std::string& damping, int steps)
+{
+    struct Quiet final : platform::Notifier {
+        void notify(const std::string&) override {}
+    } quiet;
+    const int N = static_cast<int>(building.masses.size());
+    analysis::Calculation calculation;
+    calculation.model = analysis::readModel(building.masses, building.stiffnesses, N);
+    calculation.record = analysis::readRecord(kRecord, "1000", "0.02");
+    calculation.settings = analysis::readSettings(damping, std::to_string(steps), "0.02");
+    calculation.solution = analysis::solveModes(calculation.model, quiet);
+    return calculation;
+}
+
+} // namespace
+
+TEST(ModalProperties, EffectiveMassesAddUpToTheTotalMass)
+{
+    for (const Building& building : {kDefault, kSoftTop, tapering(12), tapering(60)}) {
+        const analysis::Calculation calculation = calculationOf(building, "0.05", 10);
+        const response::ModalProperties properties = response::modalProperties(calculation);
+        const int N = calculation.model.storyCount;
+        double total = 0.0, effective = 0.0;
+        for (int i = 1; i <= N; ++i)
+            total += calculation.model.mass[i];
+        for (int k = 1; k <= N; ++k) {
+            effective += properties.modes[k].effectiveMass;
+            EXPECT_DOUBLE_EQ(properties.modes[k].frequency * properties.modes[k].period, 1.0);
+        }
+        EXPECT_NEAR(properties.totalMass, total, 1e-12 * total) << N << " stories";
+        EXPECT_NEAR(effective, total, 1e-9 * total) << N << " stories";
+        EXPECT_NEAR(properties.modes[N].cumulativeRatio, 1.0, 1e-9) << N << " stories";
+    }
+}
+
+// A uniform shear building (every story mass m and stiffness k) has, mode n of
+// N, ω_n = 2√(k/m)·sin((2n−1)π / (2(2N+1))) and the shape
+// φ_j = sin(j(2n−1)π / (2N+1)) at floor j (Chopra, Dynamics of Structures,
+// the uniform shear building). Γ and the effective mass follow from the shape.
+TEST(ModalProperties, UniformShearBuildingHasTheClosedFormModes)
+{
+    struct Case {
+        int stories;
+        double mass, stiffness;
+    };
+    for (const Case& c : {Case{2, 2.0, 1000.0}, Case{3, 1.5, 2400.0}, Case{7, 0.8, 500.0}}) {
+        const int N = c.stories;
+        Building building;
+        building.masses.assign(N, std::to_string(c.mass));
+        building.stiffnesses.assign(N, std::to_string(c.stiffness));
+        const response::ModalProperties properties = response::modalProperties(calculationOf(building, "0", 10));
+        for (int n = 1; n <= N; ++n) {
+            const double angle = (2 * n - 1) * std::numbers::pi / (2 * N + 1);
+            const double omega = 2.0 * std::sqrt(c.stiffness / c.mass) * std::sin(angle / 2.0);
+            double sum = 0.0, sumOfSquares = 0.0;
+            for (int j = 1; j <= N; ++j) {
+                sum += std::sin(j * angle);
+                sumOfSquares += std::sin(j * angle) * std::sin(j * angle);
+            }
+            const double top = std::sin(N * angle); // the program scales φ to 1 at the top
+            const response::ModeProperties& mode = properties.modes[n];
+            EXPECT_NEAR(mode.period, 2.0 * std::numbers::pi / omega, 1e-10 * mode.period) << N << " mode " << n;
+            EXPECT_NEAR(mode.participation, top * sum / sumOfSquares, 1e-9) << N << " mode " << n;
+            EXPECT_NEAR(mode.effectiveMassRatio, sum * sum / (N * sumOfSquares), 1e-9) << N << " mode " << n;
+        }
+    }
+}
+
+namespace {
+
+response::Peak peakOf(const std::vector<double>& history, double timeStep)
+{
+    response::Peak peak;
+    for (std::size_t s = 1; s < history.size(); ++s)
+        if (std::fabs(history[s]) > std::fabs(peak.value)) {
+            peak.value = history[s];
+            peak.step = static_cast<int>(s);
+        }
+    peak.time = (peak.step - 1) * timeStep;
+    return peak;
+}
+
+void expectPeak(const response::Peak& actual, const response::Peak& expected, const std::string& what)
+{
+    EXPECT_NEAR(actual.value, expected.value, 1e-11 * std::fabs(expected.value)) << what;
+    EXPECT_EQ(actual.step, expected.step) << what;
+    EXPECT_DOUBLE_EQ(actual.time, expected.time) << what;
+}
+
+} // namespace
+
+// The whole histories kept and searched, the plain way: integrated modes,
+// stories superposed mode by mode, accelerations from each mode's equation.
+TEST(StoryPeaks, EqualTheMaximaOfTheFullHistories)
+{
+    struct Case {
+        Building building;
+        const char* damping;
+        int steps; // not a whole number of blocks; past the record's 2000 samples
+    };
+    for (const Case& c : {Case{kDefault, "0.05", 1000}, Case{kSoftTop, "0.05", 2300}, Case{tapering(30), "0.02", 301}}) {
+        const analysis::Calculation calculation = calculationOf(c.building, c.damping, c.steps);
+        const analysis::ModalSolution& solution = calculation.solution;
+        const int N = solution.storyCount;
+        analysis::NoProgress progress;
+        const analysis::ModalHistories modes =
+            analysis::integrateModes(solution, calculation.record, calculation.settings, progress);
+        const std::vector<double> ground = analysis::groundForSteps(calculation.record, c.steps);
+        analysis::ModalStepper stepper(solution, calculation.settings);
+        using Histories = std::vector<std::vector<double>>; // [story][step]
+        const auto empty = Histories(N + 1, std::vector<double>(c.steps + 1, 0.0));
+        Histories displacement = empty, drift = empty, shear = empty, acceleration = empty;
+        for (int s = 1; s <= c.steps; ++s) {
+            if (s == 1)
+                stepper.start(ground[1]);
+            else
+                stepper.advance(ground[s]);
+            std::vector<double> modalAcceleration(N + 1);
+            for (int k = 1; k <= N; ++k) {
+                const double omega = 2.0 * std::numbers::pi / solution.shapes.periods[k];
+                modalAcceleration[k] = -solution.modalLoad[k] / solution.modalMass[k] * ground[s] -
+                                       2.0 * calculation.settings.damping * omega * stepper.velocity()[k] -
+                                       omega * omega * stepper.displacement()[k];
+            }
+            for (int i = 1; i <= N; ++i) {
+                double u = 0.0, a = 0.0;
+                for (int k = 1; k <= N; ++k) {
+                    u += solution.phi[N + 1 - i][k] * modes.displacement[k][s];
+                    a += solution.phi[N + 1 - i][k] * modalAcceleration[k];
+                }
+                displacement[i][s] = u;
+                drift[i][s] = u - (i > 1 ? displacement[i - 1][s] : 0.0);
+                shear[i][s] = calculation.model.stiffness[i] * drift[i][s];
+                acceleration[i][s] = a + ground[s];
+            }
+        }
+
+        const response::StoryPeaks peaks = response::storyPeaks(calculation);
+        ASSERT_EQ(peaks.storyCount, N);
+        EXPECT_EQ(peaks.steps, c.steps);
+        EXPECT_EQ(peaks.timeStep, 0.02);
+        for (int i = 1; i <= N; ++i) {
+            const std::string where = std::to_string(N) + " stories, story " + std::to_string(i);
+            expectPeak(peaks.stories[i].displacement, peakOf(displacement[i], 0.02), where + " displacement");
+            expectPeak(peaks.stories[i].drift, peakOf(drift[i], 0.02), where + " drift");
+            expectPeak(peaks.stories[i].shear, peakOf(shear[i], 0.02), where + " shear");
+            expectPeak(peaks.stories[i].acceleration, peakOf(acceleration[i], 0.02), where + " acceleration");
+        }
+    }
+}
+
+// Without damping the only horizontal forces on the building above the base
+// are the floors' inertia forces, so at every step V_1 = -Σ m_i·ü_i(absolute).
+TEST(StorySuperposition, UndampedBaseShearBalancesTheInertiaForcesAtEveryStep)
+{
+    const analysis::Calculation calculation = calculationOf(tapering(8), "0", 700);
+    const analysis::Model& model = calculation.model;
+    const int N = model.storyCount;
+    const std::vector<double> ground = analysis::groundForSteps(calculation.record, 700);
+    analysis::ModalStepper stepper(calculation.solution, calculation.settings);
+    response::StorySuperposition superposition(calculation);
+    Eigen::MatrixXd displacement(N, response::StorySuperposition::kBlockSteps);
+    Eigen::MatrixXd acceleration(N, response::StorySuperposition::kBlockSteps);
+    int checked = 0;
+    double largestBaseShear = 0.0;
+    auto check = [&] {
+        superposition.superpose(displacement, acceleration);
+        for (int c = 0; c < superposition.pendingSteps(); ++c) {
+            const double baseShear = model.stiffness[1] * displacement(0, c);
+            double inertia = 0.0, scale = std::fabs(baseShear);
+            for (int i = 1; i <= N; ++i) {
+                inertia += model.mass[i] * acceleration(i - 1, c);
+                scale += std::fabs(model.mass[i] * acceleration(i - 1, c));
+            }
+            ASSERT_NEAR(baseShear, -inertia, 1e-9 * scale) << "step " << superposition.firstPendingStep() + c;
+            largestBaseShear = std::max(largestBaseShear, std::fabs(baseShear));
+            ++checked;
+        }
+        superposition.clear();
+    };
+    for (int s = 1; s <= 700; ++s) {
+        if (s == 1)
+            stepper.start(ground[1]);
+        else
+            stepper.advance(ground[s]);
+        superposition.addStep(s, stepper, ground[s]);
+        if (superposition.full())
+            check();
+        if (superposition.full())
+            return; // a failed check left the block as it was
+    }
+    check();
+    EXPECT_EQ(checked, 700);
+    EXPECT_GT(largestBaseShear, 1000.0); // the record really shook the building
+}
+
+TEST(PeaksCsv, WritesEverySignedValueAndTimeInFullPrecision)
+{
+    response::StoryPeaks peaks;
+    peaks.storyCount = 2;
+    peaks.stories.resize(3);
+    peaks.stories[1] = {{-12.5, 3, 0.04}, {-12.5, 3, 0.04}, {-40000, 3, 0.04}, {0.1, 1, 0.0}};
+    peaks.stories[2] = {{-0.0, 1, 0.0}, {1.0 / 3.0, 7, 0.12}, {1e-20, 7, 0.12}, {-2500.25, 5, 0.08}};
+    EXPECT_EQ(files::peaksCsv(peaks),
+              "story,displacement,displacement_time,drift,drift_time,shear,shear_time,acceleration,acceleration_time\n"
+              "1,-12.5,0.04,-12.5,0.04,-40000,0.04,0.1,0\n"
+              "2,0,0,0.3333333333333333,0.12,1e-20,0.12,-2500.25,0.08\n");
+}
+
+TEST(PeaksCsv, WritesTheModesInSortedOrder)
+{
+    response::ModalProperties properties;
+    properties.totalMass = 8;
+    properties.modes = {{}, {0.5, 2, 1.25, 6, 0.75, 0.75}, {0.1, 10, -0.3125, 2, 0.25, 1}};
+    EXPECT_EQ(files::modesCsv(properties),
+              "mode,period,frequency,participation,effective_mass,effective_mass_ratio,cumulative_ratio\n"
+              "1,0.5,2,1.25,6,0.75,0.75\n"
+              "2,0.1,10,-0.3125,2,0.25,1\n");
+}
