@@ -1,4 +1,5 @@
 #include "app/tform1.h"
+#include "app/spectrum_window.h"
 
 #include "analysis/calculate.h"
 #include "files/model_file.h"
@@ -244,6 +245,7 @@ void TForm1::createMenu()
     N3 = N2->addAction(QStringLiteral("计算"));
     N5 = N2->addAction(QStringLiteral("动画"));
     N4 = N2->addAction(QStringLiteral("保存结果"));
+    spectrumAction = N2->addAction(QStringLiteral("反应谱"));
     N9 = menuBar()->addMenu(QStringLiteral("帮助"));
     N10 = N9->addAction(QStringLiteral("关于程序"));
 }
@@ -273,6 +275,7 @@ void TForm1::connectHandlers()
     on(N5, &QAction::triggered, &TForm1::N5Click);
     on(N4, &QAction::triggered, &TForm1::N4Click);
     on(N10, &QAction::triggered, &TForm1::N10Click);
+    on(spectrumAction, &QAction::triggered, &TForm1::openSpectrumWindow);
 }
 
 void TForm1::showEvent(QShowEvent* event)
@@ -528,6 +531,19 @@ void TForm1::N4Click()
         return;
     ws_.FILE_LINES->lines = files::resultsFileLines(ws_, ws_.NSTORY);
     ws_.FILE_LINES->saveToFile(toUtf8(SaveDialog2.FileName));
+}
+
+void TForm1::openSpectrumWindow()
+{
+    // The analysis needs the modal solution and the damping of a calculation,
+    // not only a record, so the window opens for a completed one only.
+    const auto calculation = lastCalculation();
+    if (!calculation) {
+        seam_.showMessage(QStringLiteral("反应谱需要一次完成的计算: 请先按“计算”。"));
+        return;
+    }
+    auto* window = new SpectrumWindow(calculation, seam_, this);
+    window->show();
 }
 
 // ---- The report pane -----------------------------------------------------------

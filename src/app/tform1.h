@@ -88,6 +88,7 @@ public:
     QAction* N5 = nullptr;
     QAction* N4 = nullptr;
     QAction* N10 = nullptr;
+    QAction* spectrumAction = nullptr; // 计算 › 反应谱
     platform::FileDialog SaveDialog1;
     platform::FileDialog OpenDialog1;
     platform::FileDialog SaveDialog2;
@@ -111,6 +112,8 @@ public:
     void N6Click();
     void N7Click();
     void N4Click();
+    // Opens the response-spectrum window for the last completed calculation.
+    void openSpectrumWindow();
 
     // The chart of series KI (1 the record, 2 the story history) in an image.
     void DRAW_IMAGE_GM(int KI, int GM_STEP, platform::ImageView* IMAGE2);
