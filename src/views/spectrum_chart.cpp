@@ -196,12 +196,13 @@ QImage drawSpectrumChart(const std::vector<response::SpectrumPoint>& points, con
         }
         painter.drawPath(path);
     };
-    if (withAbsolute) {
-        painter.setPen(QPen(QColor(0, 130, 0), 1.5, Qt::DashLine));
-        curve([](const response::SpectrumPoint& p) { return p.absoluteAcceleration; });
-    }
     painter.setPen(QPen(QColor(0, 0, 200), 2));
     curve([&](const response::SpectrumPoint& p) { return ordinateValue(p, chart.ordinate); });
+    if (withAbsolute) {
+        // Over Sa, which it follows closely at moderate damping.
+        painter.setPen(QPen(QColor(0, 150, 0), 1.2, Qt::DashLine));
+        curve([](const response::SpectrumPoint& p) { return p.absoluteAcceleration; });
+    }
     painter.setClipping(false);
 
     if (withAbsolute) {
@@ -212,7 +213,7 @@ QImage drawSpectrumChart(const std::vector<response::SpectrumPoint>& points, con
         painter.fillRect(QRectF(legendX - 6, plot.top() + 6, plot.right() - legendX, 42), Qt::white);
         painter.setPen(QPen(QColor(0, 0, 200), 2));
         painter.drawLine(QPointF(legendX, plot.top() + 18), QPointF(legendX + 22, plot.top() + 18));
-        painter.setPen(QPen(QColor(0, 130, 0), 1.5, Qt::DashLine));
+        painter.setPen(QPen(QColor(0, 150, 0), 1.2, Qt::DashLine));
         painter.drawLine(QPointF(legendX, plot.top() + 38), QPointF(legendX + 22, plot.top() + 38));
         painter.setPen(Qt::black);
         painter.drawText(QPointF(legendX + 28, plot.top() + 22), first);

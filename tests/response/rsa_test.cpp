@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -104,10 +105,16 @@ struct BuildingCase {
     double tolerance; // of the roof peak, relative
 };
 
+std::ostream& operator<<(std::ostream& out, const BuildingCase& c)
+{
+    return out << c.name;
+}
+
 class FirstModeDominated : public ::testing::TestWithParam<BuildingCase> {};
 
 // With one mode carrying nearly all the response, the combined modal peaks
-// are the time history's peak to within a few percent.
+// are the time history's peak: the example building's roof within 3 %
+// (−1.8 % SRSS, −2.0 % CQC), a building with a soft first story almost exactly.
 TEST_P(FirstModeDominated, RoofPeakMatchesTheTimeHistory)
 {
     const BuildingCase c = GetParam();
@@ -127,9 +134,10 @@ TEST_P(FirstModeDominated, RoofPeakMatchesTheTimeHistory)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FirstModeDominated,
-    ::testing::Values(BuildingCase{"example", {"3", "2", "2", "1"}, {"3200", "2400", "1600", "800"}, 0.05},
+    ::testing::Values(BuildingCase{"example", {"3", "2", "2", "1"}, {"3200", "2400", "1600", "800"}, 0.03},
                       BuildingCase{"stiff upper stories", {"3", "2", "2", "1"}, {"800", "32000", "32000", "32000"},
-                                   0.02}));
+                                   // the upper stories ride on the first as one block: one mode is all there is
+                                   1e-4}));
 
 // Drift is the difference of adjacent displacements mode by mode, and a
 // story's shear is its stiffness times its drift, so both combinations of

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -52,6 +53,11 @@ struct StepCase {
     double period, damping, acceleration;
 };
 
+std::ostream& operator<<(std::ostream& out, const StepCase& c)
+{
+    return out << "T=" << c.period << " damping=" << c.damping << " a=" << c.acceleration;
+}
+
 class ConstantGroundAcceleration : public ::testing::TestWithParam<StepCase> {};
 
 // x'' + 2ζωx' + ω²x = −a from rest: the first peak is a/ω²·(1 + exp(−ζπ/√(1−ζ²))),
@@ -93,6 +99,11 @@ TEST(ResponseSpectrum, UndampedAbsoluteAccelerationIsPseudoAcceleration)
 struct LimitCase {
     double period, damping;
 };
+
+std::ostream& operator<<(std::ostream& out, const LimitCase& c)
+{
+    return out << "T=" << c.period << " damping=" << c.damping;
+}
 
 class StiffOscillator : public ::testing::TestWithParam<LimitCase> {};
 
