@@ -61,7 +61,7 @@ std::ostream& operator<<(std::ostream& out, const StepCase& c)
 class ConstantGroundAcceleration : public ::testing::TestWithParam<StepCase> {};
 
 // x'' + 2ζωx' + ω²x = −a from rest: the first peak is a/ω²·(1 + exp(−ζπ/√(1−ζ²))),
-// 2a/ω² without damping. The record lasts one period, so the oscillator ends
+// 2a/ω² without damping; Sv and Sa are ω and ω² times it with ω = 6.28318/T. The record lasts one period, so the oscillator ends
 // near rest and the free vibration after it stays below the first peak.
 TEST_P(ConstantGroundAcceleration, PeakIsTheStepResponseClosedForm)
 {
@@ -78,6 +78,19 @@ TEST_P(ConstantGroundAcceleration, PeakIsTheStepResponseClosedForm)
     EXPECT_DOUBLE_EQ(points[0].period, c.period);
     EXPECT_DOUBLE_EQ(points[0].sv, omega * points[0].sd);
     EXPECT_DOUBLE_EQ(points[0].sa, omega * omega * points[0].sd);
+
+    // The total acceleration ẍ + a = a·(1 − e^(−ζωt)(cos ω_D t − ζω/ω_D sin ω_D t)),
+    // its peak found on a grid ten times finer than the record's.
+    const double omegaD = omega * std::sqrt(1.0 - c.damping * c.damping);
+    double absolutePeak = 0.0;
+    for (int i = 0; i <= 20000; ++i) {
+        const double t = c.period * i / 20000.0;
+        const double decay = std::exp(-c.damping * omega * t);
+        absolutePeak = std::max(absolutePeak, std::fabs(c.acceleration * (1.0 - decay * (std::cos(omegaD * t) -
+                                                                                    c.damping * omega / omegaD *
+                                                                                        std::sin(omegaD * t)))));
+    }
+    EXPECT_NEAR(points[0].absoluteAcceleration, absolutePeak, 1e-5 * absolutePeak);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ConstantGroundAcceleration,
