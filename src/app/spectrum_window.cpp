@@ -63,7 +63,7 @@ void SpectrumWindow::createControls()
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(controls);
     layout->addWidget(chartLabel);
-    layout->addWidget(new QLabel(QStringLiteral("振型分解反应谱法: 各楼层峰值 (SRSS 与 CQC 组合)"), this));
+    layout->addWidget(new QLabel(QStringLiteral("振型分解反应谱法: 各楼层峰值 (SRSS 与 CQC 组合; 层剪力 = 层刚度 × 层间位移)"), this));
     layout->addWidget(rsaTable);
 
     auto guarded = [this](void (SpectrumWindow::*command)()) {
@@ -100,7 +100,13 @@ void SpectrumWindow::fillRsaTable()
         }
     }
     rsaTable->resizeColumnsToContents();
-    rsaTable->setMinimumHeight(std::min(8, static_cast<int>(stories_.size()) + 1) * 30 + 4);
+    rsaTable->resizeRowsToContents();
+    // Tall enough for every story of a low building; a tall one scrolls.
+    const int shownRows = std::min(10, static_cast<int>(stories_.size()));
+    int height = rsaTable->horizontalHeader()->sizeHint().height() + 2 * rsaTable->frameWidth();
+    for (int row = 0; row < shownRows; ++row)
+        height += rsaTable->rowHeight(row);
+    rsaTable->setFixedHeight(height);
 }
 
 void SpectrumWindow::redrawChart()

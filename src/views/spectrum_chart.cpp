@@ -179,11 +179,26 @@ QImage drawSpectrumChart(const std::vector<response::SpectrumPoint>& points, con
     painter.setClipRect(plot.adjusted(-1, -1, 1, 1));
     // The modal periods, under the curve.
     painter.setPen(QPen(QColor(200, 0, 0), 1, Qt::DashLine));
+    // Close periods would print their labels over each other: each label
+    // takes the first row down from the top where it clears the ones before.
+    std::vector<double> rowEnds; // pixel extent of the labels placed in each row
+    std::vector<double> rowStarts;
     for (std::size_t k = 0; k < chart.modalPeriods.size(); ++k) {
         const double px = x.pixel(chart.modalPeriods[k]);
         painter.drawLine(QPointF(px, plot.top()), QPointF(px, plot.bottom()));
-        painter.drawText(QPointF(px + 3, plot.top() + 14 + 14 * static_cast<double>(k % 3)),
-                         QStringLiteral("T%1").arg(k + 1));
+        const QString label = QStringLiteral("T%1").arg(k + 1);
+        const double start = px + 3, end = start + metrics.horizontalAdvance(label) + 3;
+        std::size_t row = 0;
+        while (row < rowEnds.size() && !(start >= rowEnds[row] || end <= rowStarts[row]))
+            ++row;
+        if (row == rowEnds.size()) {
+            rowEnds.push_back(end);
+            rowStarts.push_back(start);
+        } else {
+            rowEnds[row] = std::max(rowEnds[row], end);
+            rowStarts[row] = std::min(rowStarts[row], start);
+        }
+        painter.drawText(QPointF(start, plot.top() + 14 + 14 * static_cast<double>(row)), label);
     }
     auto curve = [&](auto value) {
         QPainterPath path;
