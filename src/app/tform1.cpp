@@ -1,4 +1,5 @@
 #include "app/tform1.h"
+#include "app/spectrum_window.h"
 
 #include "analysis/calculate.h"
 #include "app/peaks_window.h"
@@ -246,6 +247,7 @@ void TForm1::createMenu()
     N5 = N2->addAction(QStringLiteral("动画"));
     N4 = N2->addAction(QStringLiteral("保存结果"));
     peaksAction = N2->addAction(QStringLiteral("峰值响应"));
+    spectrumAction = N2->addAction(QStringLiteral("反应谱"));
     N9 = menuBar()->addMenu(QStringLiteral("帮助"));
     N10 = N9->addAction(QStringLiteral("关于程序"));
 }
@@ -276,6 +278,7 @@ void TForm1::connectHandlers()
     on(N4, &QAction::triggered, &TForm1::N4Click);
     on(N10, &QAction::triggered, &TForm1::N10Click);
     on(peaksAction, &QAction::triggered, &TForm1::showPeakResponses);
+    on(spectrumAction, &QAction::triggered, &TForm1::openSpectrumWindow);
 }
 
 void TForm1::showEvent(QShowEvent* event)
@@ -541,6 +544,25 @@ void TForm1::showPeakResponses()
         return;
     }
     (new app::PeaksWindow(calculation, seam_, this))->show(); // deletes itself when closed
+}
+
+void TForm1::openSpectrumWindow()
+{
+    // The analysis needs the modal solution and the damping of a calculation,
+    // not only a record, so the window opens for a completed one only.
+    const auto calculation = lastCalculation();
+    if (!calculation) {
+        if (ws_.CALC_NSTORY != 0 && ws_.CALC_NSTORY != ws_.NSTORY)
+            seam_.showMessage(QStringLiteral("反应谱需要一次完成的计算：最近一次完成的计算是 %1 层，而窗口现在显示 %2 层。\r"
+                                             "请先按“计算”重新计算。")
+                                  .arg(ws_.CALC_NSTORY)
+                                  .arg(ws_.NSTORY));
+        else
+            seam_.showMessage(QStringLiteral("反应谱需要一次完成的计算: 请先按“计算”。"));
+        return;
+    }
+    auto* window = new SpectrumWindow(calculation, seam_, this);
+    window->show();
 }
 
 // ---- The report pane -----------------------------------------------------------

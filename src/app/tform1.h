@@ -89,6 +89,7 @@ public:
     QAction* N4 = nullptr;
     QAction* N10 = nullptr;
     QAction* peaksAction = nullptr; // 计算 > 峰值响应
+    QAction* spectrumAction = nullptr; // 计算 › 反应谱
     platform::FileDialog SaveDialog1;
     platform::FileDialog OpenDialog1;
     platform::FileDialog SaveDialog2;
@@ -114,6 +115,8 @@ public:
     void N4Click();
     // Opens the peak-response window on the last completed calculation.
     void showPeakResponses();
+    // Opens the response-spectrum window for the last completed calculation.
+    void openSpectrumWindow();
 
     // The chart of series KI (1 the record, 2 the story history) in an image.
     void DRAW_IMAGE_GM(int KI, int GM_STEP, platform::ImageView* IMAGE2);

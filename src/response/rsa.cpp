@@ -1,0 +1,100 @@
+#include "response/rsa.h"
+
+#include "files/csv.h"
+#include "platform/errors.h"
+#include "response/spectrum.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace response {
+
+double cqcCorrelation(double frequencyRatio, double damping)
+{
+    const double r = frequencyRatio;
+    if (r == 1.0)
+        return 1.0; // the closed form is 0/0 without damping; two equal modes move as one
+    const double z2 = damping * damping;
+    const double oneMinusR2 = 1.0 - r * r;
+    return 8.0 * z2 * (1.0 + r) * r * std::sqrt(r) /
+           (oneMinusR2 * oneMinusR2 + 4.0 * z2 * r * (1.0 + r) * (1.0 + r));
+}
+
+double combineSrss(std::span<const double> modalPeaks)
+{
+    double sum = 0.0;
+    for (double peak : modalPeaks)
+        sum += peak * peak;
+    return std::sqrt(sum);
+}
+
+double combineCqc(std::span<const double> modalPeaks, std::span<const double> periods, double damping)
+{
+    if (modalPeaks.size() != periods.size())
+        throw platform::AppError("CQC: every modal peak needs the period of its mode");
+    double sum = 0.0;
+    for (std::size_t n = 0; n < modalPeaks.size(); ++n)
+        for (std::size_t m = 0; m < modalPeaks.size(); ++m)
+            // ωₙ/ωₘ = Tₘ/Tₙ, whatever constant turns periods into frequencies.
+            sum += cqcCorrelation(periods[m] / periods[n], damping) * modalPeaks[n] * modalPeaks[m];
+    // ρ is a positive semi-definite matrix; rounding can still leave -0 or a
+    // few ulps below zero when the terms cancel.
+    return std::sqrt(std::max(sum, 0.0));
+}
+
+std::vector<StoryRsa> responseSpectrumAnalysis(const analysis::Calculation& calculation)
+{
+    const analysis::ModalSolution& solution = calculation.solution;
+    const int N = solution.storyCount;
+    const double damping = calculation.settings.damping;
+    const std::vector<double> periods(solution.shapes.periods.begin() + 1, solution.shapes.periods.begin() + 1 + N);
+    const std::vector<SpectrumPoint> spectrum =
+        responseSpectrum(calculation.record.samples, calculation.record.timeStep, damping, periods);
+
+    // Signed modal peaks, [story - 1][mode - 1]: Γₙ φᵢₙ Dₙ. The sign of Γφ is
+    // kept, since drifts subtract and CQC's cross terms multiply them.
+    using Table = std::vector<std::vector<double>>;
+    Table displacement(N, std::vector<double>(N)), drift(N, std::vector<double>(N)), shear(N, std::vector<double>(N));
+    for (int n = 1; n <= N; ++n) {
+        const double participation = solution.modalLoad[n] / solution.modalMass[n];
+        const double sd = spectrum[static_cast<std::size_t>(n) - 1].sd;
+        double below = 0.0;
+        for (int i = 1; i <= N; ++i) {
+            const double u = participation * solution.phi[N + 1 - i][n] * sd; // phi's row 1 is the top story
+            displacement[i - 1][n - 1] = u;
+            drift[i - 1][n - 1] = u - below;
+            shear[i - 1][n - 1] = calculation.model.stiffness[i] * (u - below);
+            below = u;
+        }
+    }
+
+    std::vector<StoryRsa> stories(static_cast<std::size_t>(N));
+    for (int i = 1; i <= N; ++i) {
+        StoryRsa& story = stories[i - 1];
+        story.story = i;
+        story.displacementSrss = combineSrss(displacement[i - 1]);
+        story.displacementCqc = combineCqc(displacement[i - 1], periods, damping);
+        story.driftSrss = combineSrss(drift[i - 1]);
+        story.driftCqc = combineCqc(drift[i - 1], periods, damping);
+        story.shearSrss = combineSrss(shear[i - 1]);
+        story.shearCqc = combineCqc(shear[i - 1], periods, damping);
+    }
+    return stories;
+}
+
+std::string rsaCsv(const std::vector<StoryRsa>& stories)
+{
+    std::string text = "story,displacement_srss,displacement_cqc,drift_srss,drift_cqc,shear_srss,shear_cqc\n";
+    for (const StoryRsa& story : stories) {
+        text += std::to_string(story.story);
+        for (double value : {story.displacementSrss, story.displacementCqc, story.driftSrss, story.driftCqc,
+                             story.shearSrss, story.shearCqc}) {
+            text += ',';
+            files::appendCsvNumber(text, value);
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+} // namespace response

@@ -1,0 +1,44 @@
+#pragma once
+// Response-spectrum analysis of a completed calculation: each mode's peak
+// from the spectrum of the calculation's own record and damping, combined
+// over the modes by SRSS and by CQC. Plain C++: no Qt.
+#include "analysis/calculation.h"
+
+#include <span>
+#include <string>
+#include <vector>
+
+namespace response {
+
+// The combined peaks of one story. Displacement is relative to the ground and
+// drift is the story's displacement minus the one below (the ground for story
+// 1), both in the calculation's displacement unit; shear is the story
+// stiffness times the drift, in its force unit.
+struct StoryRsa {
+    int story = 0; // 1 at the ground
+    double displacementSrss = 0.0, displacementCqc = 0.0;
+    double driftSrss = 0.0, driftCqc = 0.0;
+    double shearSrss = 0.0, shearCqc = 0.0;
+};
+
+// Der Kiureghian's correlation coefficient of two modes with the same damping
+// ratio, r being the ratio of their circular frequencies (either way round):
+// ρ = 8ζ²(1+r)r^(3/2) / ((1−r²)² + 4ζ²r(1+r)²); 1 for r = 1 at any damping.
+double cqcCorrelation(double frequencyRatio, double damping);
+
+// sqrt(Σ rₙ²) of the signed modal peaks.
+double combineSrss(std::span<const double> modalPeaks);
+// sqrt(Σₙ Σₘ ρₙₘ rₙ rₘ) of the signed modal peaks of modes with the given
+// periods (any order, as long as both spans match), all with one damping ratio.
+double combineCqc(std::span<const double> modalPeaks, std::span<const double> periods, double damping);
+
+// The peaks of every story, story 1 first (element i - 1 is story i). Each
+// mode n contributes uᵢₙ = Γₙ φᵢₙ Dₙ with Dₙ = Sd(Tₙ, ζ) of the record.
+std::vector<StoryRsa> responseSpectrumAnalysis(const analysis::Calculation& calculation);
+
+// The table as CSV text with the header
+// "story,displacement_srss,displacement_cqc,drift_srss,drift_cqc,shear_srss,shear_cqc",
+// every line ending in '\n'.
+std::string rsaCsv(const std::vector<StoryRsa>& stories);
+
+} // namespace response

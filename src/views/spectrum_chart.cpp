@@ -1,0 +1,240 @@
+#include "views/spectrum_chart.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace views {
+
+namespace {
+
+// Axis ends computed from sums of steps may sit an ulp past a round value;
+// this much of a step is not worth another tick.
+constexpr double kTickSlack = 1e-9;
+
+QString text(const std::string& utf8)
+{
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+// Maps one axis from values to pixels, linearly or by log10.
+struct Axis {
+    double from = 0.0, to = 1.0; // values at the ends
+    double pixelFrom = 0.0, pixelTo = 1.0;
+    bool logarithmic = false;
+
+    double pixel(double value) const
+    {
+        const double a = logarithmic ? std::log10(from) : from;
+        const double b = logarithmic ? std::log10(to) : to;
+        const double v = logarithmic ? std::log10(value) : value;
+        return pixelFrom + (v - a) / (b - a) * (pixelTo - pixelFrom);
+    }
+};
+
+} // namespace
+
+std::vector<double> roundTicks(double low, double high, int wanted)
+{
+    double span = high - low;
+    if (!(span > 0.0))
+        span = std::fabs(high) > 0.0 ? std::fabs(high) : 1.0;
+    const double raw = span / std::max(wanted, 1);
+    const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+    const double normalised = raw / magnitude;
+    const double step = (normalised <= 1.0 ? 1.0 : normalised <= 2.0 ? 2.0 : normalised <= 5.0 ? 5.0 : 10.0) * magnitude;
+    const long long first = static_cast<long long>(std::floor(low / step + kTickSlack));
+    long long last = static_cast<long long>(std::ceil(high / step - kTickSlack));
+    if (last <= first)
+        last = first + 1;
+    std::vector<double> ticks;
+    for (long long i = first; i <= last; ++i)
+        ticks.push_back(static_cast<double>(i) * step);
+    return ticks;
+}
+
+std::vector<double> decadeTicks(double low, double high)
+{
+    const int first = static_cast<int>(std::floor(std::log10(low) + kTickSlack));
+    int last = static_cast<int>(std::ceil(std::log10(high) - kTickSlack));
+    if (last <= first)
+        last = first + 1;
+    std::vector<double> ticks;
+    for (int k = first; k <= last; ++k)
+        ticks.push_back(std::pow(10.0, k));
+    return ticks;
+}
+
+std::string tickLabel(double value)
+{
+    if (value == 0.0)
+        return "0"; // never "-0"
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.6g", value);
+    return buffer;
+}
+
+std::string ordinateTitle(SpectrumOrdinate ordinate)
+{
+    switch (ordinate) {
+    case SpectrumOrdinate::PseudoAcceleration:
+        return "Sa 拟加速度 (mm/s²)";
+    case SpectrumOrdinate::PseudoVelocity:
+        return "Sv 拟速度 (mm/s)";
+    case SpectrumOrdinate::Displacement:
+        break;
+    }
+    return "Sd 位移 (mm)";
+}
+
+double ordinateValue(const response::SpectrumPoint& point, SpectrumOrdinate ordinate)
+{
+    switch (ordinate) {
+    case SpectrumOrdinate::PseudoAcceleration:
+        return point.sa;
+    case SpectrumOrdinate::PseudoVelocity:
+        return point.sv;
+    case SpectrumOrdinate::Displacement:
+        break;
+    }
+    return point.sd;
+}
+
+QImage drawSpectrumChart(const std::vector<response::SpectrumPoint>& points, const SpectrumChart& chart, int width,
+                         int height)
+{
+    QImage image(std::max(width, 200), std::max(height, 150), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QFont font = painter.font();
+    font.setPixelSize(12);
+    painter.setFont(font);
+    const QFontMetrics metrics(font);
+
+    const QRectF plot(QPointF(90, 36), QPointF(image.width() - 24, image.height() - 56));
+    const bool withAbsolute = chart.ordinate == SpectrumOrdinate::PseudoAcceleration;
+
+    double shortest = 1.0, longest = 10.0, top = 0.0;
+    if (!points.empty()) {
+        shortest = points.front().period;
+        longest = points.back().period;
+    }
+    for (const response::SpectrumPoint& point : points) {
+        top = std::max(top, ordinateValue(point, chart.ordinate));
+        if (withAbsolute)
+            top = std::max(top, point.absoluteAcceleration);
+    }
+    const bool logarithmic = chart.scale == PeriodScale::Logarithmic;
+    const std::vector<double> periodTicks =
+        logarithmic ? decadeTicks(shortest, longest) : roundTicks(0.0, longest, 5);
+    const std::vector<double> valueTicks = roundTicks(0.0, top > 0.0 ? top : 1.0, 5);
+    const Axis x{periodTicks.front(), periodTicks.back(), plot.left(), plot.right(), logarithmic};
+    const Axis y{valueTicks.front(), valueTicks.back(), plot.bottom(), plot.top(), false};
+
+    // Grid and tick labels.
+    painter.setPen(QPen(QColor(215, 215, 215), 1));
+    for (double tick : periodTicks)
+        painter.drawLine(QPointF(x.pixel(tick), plot.top()), QPointF(x.pixel(tick), plot.bottom()));
+    for (double tick : valueTicks)
+        painter.drawLine(QPointF(plot.left(), y.pixel(tick)), QPointF(plot.right(), y.pixel(tick)));
+    if (logarithmic) {
+        // Unlabelled 2..9 lines inside each decade, so the log scale reads at a glance.
+        painter.setPen(QPen(QColor(238, 238, 238), 1));
+        for (std::size_t d = 0; d + 1 < periodTicks.size(); ++d)
+            for (int m = 2; m <= 9; ++m) {
+                const double px = x.pixel(periodTicks[d] * m);
+                painter.drawLine(QPointF(px, plot.top()), QPointF(px, plot.bottom()));
+            }
+    }
+    painter.setPen(Qt::black);
+    for (double tick : periodTicks) {
+        const QString label = text(tickLabel(tick));
+        painter.drawText(QPointF(x.pixel(tick) - metrics.horizontalAdvance(label) / 2.0, plot.bottom() + 16), label);
+    }
+    for (double tick : valueTicks) {
+        const QString label = text(tickLabel(tick));
+        painter.drawText(QPointF(plot.left() - 6 - metrics.horizontalAdvance(label), y.pixel(tick) + 4), label);
+    }
+    painter.drawRect(plot);
+
+    // Axis titles and the chart's title.
+    const QString periodTitle = QStringLiteral("周期 T (s)");
+    painter.drawText(QPointF(plot.center().x() - metrics.horizontalAdvance(periodTitle) / 2.0, plot.bottom() + 38),
+                     periodTitle);
+    const QString valueTitle = text(ordinateTitle(chart.ordinate));
+    painter.save();
+    painter.translate(22, plot.center().y() + metrics.horizontalAdvance(valueTitle) / 2.0);
+    painter.rotate(-90);
+    painter.drawText(QPointF(0, 0), valueTitle);
+    painter.restore();
+    char damping[32];
+    std::snprintf(damping, sizeof damping, "%.4g", chart.damping * 100.0);
+    const QString title = QStringLiteral("反应谱  阻尼比 %1%").arg(QString::fromLatin1(damping));
+    painter.drawText(QPointF(plot.left(), plot.top() - 12), title);
+
+    painter.setClipRect(plot.adjusted(-1, -1, 1, 1));
+    // The modal periods, under the curve.
+    painter.setPen(QPen(QColor(200, 0, 0), 1, Qt::DashLine));
+    // Close periods would print their labels over each other: each label
+    // takes the first row down from the top where it clears the ones before.
+    std::vector<double> rowEnds; // pixel extent of the labels placed in each row
+    std::vector<double> rowStarts;
+    for (std::size_t k = 0; k < chart.modalPeriods.size(); ++k) {
+        const double px = x.pixel(chart.modalPeriods[k]);
+        painter.drawLine(QPointF(px, plot.top()), QPointF(px, plot.bottom()));
+        const QString label = QStringLiteral("T%1").arg(k + 1);
+        const double start = px + 3, end = start + metrics.horizontalAdvance(label) + 3;
+        std::size_t row = 0;
+        while (row < rowEnds.size() && !(start >= rowEnds[row] || end <= rowStarts[row]))
+            ++row;
+        if (row == rowEnds.size()) {
+            rowEnds.push_back(end);
+            rowStarts.push_back(start);
+        } else {
+            rowEnds[row] = std::max(rowEnds[row], end);
+            rowStarts[row] = std::min(rowStarts[row], start);
+        }
+        painter.drawText(QPointF(start, plot.top() + 14 + 14 * static_cast<double>(row)), label);
+    }
+    auto curve = [&](auto value) {
+        QPainterPath path;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const QPointF p(x.pixel(points[i].period), y.pixel(value(points[i])));
+            if (i == 0)
+                path.moveTo(p);
+            else
+                path.lineTo(p);
+        }
+        painter.drawPath(path);
+    };
+    painter.setPen(QPen(QColor(0, 0, 200), 2));
+    curve([&](const response::SpectrumPoint& p) { return ordinateValue(p, chart.ordinate); });
+    if (withAbsolute) {
+        // Over Sa, which it follows closely at moderate damping.
+        painter.setPen(QPen(QColor(0, 150, 0), 1.2, Qt::DashLine));
+        curve([](const response::SpectrumPoint& p) { return p.absoluteAcceleration; });
+    }
+    painter.setClipping(false);
+
+    if (withAbsolute) {
+        // Legend, top right inside the plot.
+        const QString first = QStringLiteral("Sa = ω²·Sd");
+        const QString second = QStringLiteral("峰值绝对加速度 |ẍ + a_g|");
+        const double legendX = plot.right() - 28 - std::max(metrics.horizontalAdvance(first), metrics.horizontalAdvance(second)) - 10;
+        painter.fillRect(QRectF(legendX - 6, plot.top() + 6, plot.right() - legendX, 42), Qt::white);
+        painter.setPen(QPen(QColor(0, 0, 200), 2));
+        painter.drawLine(QPointF(legendX, plot.top() + 18), QPointF(legendX + 22, plot.top() + 18));
+        painter.setPen(QPen(QColor(0, 150, 0), 1.2, Qt::DashLine));
+        painter.drawLine(QPointF(legendX, plot.top() + 38), QPointF(legendX + 22, plot.top() + 38));
+        painter.setPen(Qt::black);
+        painter.drawText(QPointF(legendX + 28, plot.top() + 22), first);
+        painter.drawText(QPointF(legendX + 28, plot.top() + 42), second);
+    }
+    return image;
+}
+
+} // namespace views

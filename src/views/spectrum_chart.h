@@ -1,0 +1,50 @@
+#pragma once
+// The response-spectrum chart: one spectral quantity against the period on a
+// logarithmic or linear period axis, with round tick values, axis titles with
+// units and the building's modal periods marked. Drawn with QPainter on an
+// image of its own rather than on the main window's canvas: the curve spans
+// decades and reads better antialiased, and nothing here has to match the
+// old charts pixel for pixel.
+#include "response/spectrum.h"
+
+#include <QImage>
+
+#include <span>
+#include <string>
+#include <vector>
+
+namespace views {
+
+enum class SpectrumOrdinate { PseudoAcceleration, PseudoVelocity, Displacement };
+enum class PeriodScale { Logarithmic, Linear };
+
+// Ticks at a round step (1, 2 or 5 times a power of ten) from the largest
+// multiple of the step at or below `low` to the smallest at or above `high`,
+// about `wanted` of them; the first and last are the axis ends.
+std::vector<double> roundTicks(double low, double high, int wanted = 5);
+// The powers of ten from the one at or below `low` to the one at or above
+// `high` (both positive): the ends and labelled ticks of a log axis.
+std::vector<double> decadeTicks(double low, double high);
+// A tick value as it is printed: at most 6 significant digits, no exponent
+// for the magnitudes of periods and spectral values ("0.01", "2500").
+std::string tickLabel(double value);
+
+// The value axis title with its unit, e.g. "Sa 拟加速度 (mm/s²)": lengths in mm,
+// as a record in m/s² times the multiplier 1000 gives.
+std::string ordinateTitle(SpectrumOrdinate ordinate);
+double ordinateValue(const response::SpectrumPoint& point, SpectrumOrdinate ordinate);
+
+struct SpectrumChart {
+    SpectrumOrdinate ordinate = SpectrumOrdinate::PseudoAcceleration;
+    PeriodScale scale = PeriodScale::Logarithmic;
+    double damping = 0.0;              // for the title
+    std::vector<double> modalPeriods;  // s, mode 1 first; marked T1, T2, ...
+};
+
+// The chart of the points (ascending periods) on a white image of the given
+// size. With the pseudo-acceleration, the peak absolute acceleration is drawn
+// too, dashed, for comparison.
+QImage drawSpectrumChart(const std::vector<response::SpectrumPoint>& points, const SpectrumChart& chart,
+                         int width = 760, int height = 440);
+
+} // namespace views

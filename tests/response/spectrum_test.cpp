@@ -1,0 +1,253 @@
+// The response spectrum against closed forms of the single-storey oscillator.
+#include "response/spectrum.h"
+
+#include "platform/errors.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <ostream>
+#include <vector>
+
+namespace {
+
+// Line `index` of a CSV text (0 is the header), with its '\n'.
+std::string csvLine(const std::string& csv, int index)
+{
+    std::size_t at = 0;
+    for (int line = 0; line < index; ++line)
+        at = csv.find('\n', at) + 1;
+    return csv.substr(at, csv.find('\n', at) + 1 - at);
+}
+
+// ω as every oscillator of the program is integrated with it.
+double omegaOf(double period)
+{
+    return 6.28318 / period;
+}
+
+// samples[1..count] of a constant acceleration from t = 0.
+std::vector<double> constantRecord(double acceleration, int count)
+{
+    std::vector<double> samples(static_cast<std::size_t>(count) + 1, acceleration);
+    samples[0] = 0.0;
+    return samples;
+}
+
+// One full sine of acceleration, amplitude A and duration Tp, then the ground
+// at rest for `restSamples`. The ground velocity A·Tp/2π·(1 − cos 2πt/Tp) is
+// back to zero at Tp, where the ground displacement A·Tp/2π·(t − Tp/2π·sin 2πt/Tp)
+// peaks at A·Tp²/2π and stays.
+std::vector<double> sinePulse(double amplitude, double duration, double timeStep, int restSamples = 0)
+{
+    const int pulseSteps = static_cast<int>(std::lround(duration / timeStep));
+    std::vector<double> samples(static_cast<std::size_t>(pulseSteps + 1 + restSamples) + 1, 0.0);
+    for (int i = 1; i <= pulseSteps + 1; ++i)
+        samples[i] = amplitude * std::sin(2.0 * std::numbers::pi * (i - 1) * timeStep / duration);
+    return samples;
+}
+
+struct StepCase {
+    double period, damping, acceleration;
+};
+
+std::ostream& operator<<(std::ostream& out, const StepCase& c)
+{
+    return out << "T=" << c.period << " damping=" << c.damping << " a=" << c.acceleration;
+}
+
+class ConstantGroundAcceleration : public ::testing::TestWithParam<StepCase> {};
+
+// x'' + 2ζωx' + ω²x = −a from rest: the first peak is a/ω²·(1 + exp(−ζπ/√(1−ζ²))),
+// 2a/ω² without damping; Sv and Sa are ω and ω² times it with ω = 6.28318/T. The record lasts one period, so the oscillator ends
+// near rest and the free vibration after it stays below the first peak.
+TEST_P(ConstantGroundAcceleration, PeakIsTheStepResponseClosedForm)
+{
+    const StepCase c = GetParam();
+    const double dt = c.period / 2000.0;
+    const std::vector<double> record = constantRecord(c.acceleration, 2001);
+    const double period[] = {c.period};
+    const auto points = response::responseSpectrum(record, dt, c.damping, period, 1);
+    ASSERT_EQ(points.size(), 1u);
+    const double omega = omegaOf(c.period);
+    const double expected = std::fabs(c.acceleration) / (omega * omega) *
+                            (1.0 + std::exp(-c.damping * std::numbers::pi / std::sqrt(1.0 - c.damping * c.damping)));
+    EXPECT_NEAR(points[0].sd, expected, 1e-5 * expected);
+    EXPECT_DOUBLE_EQ(points[0].period, c.period);
+    EXPECT_DOUBLE_EQ(points[0].sv, omega * points[0].sd);
+    EXPECT_DOUBLE_EQ(points[0].sa, omega * omega * points[0].sd);
+
+    // The total acceleration ẍ + a = a·(1 − e^(−ζωt)(cos ω_D t − ζω/ω_D sin ω_D t)),
+    // its peak found on a grid ten times finer than the record's.
+    const double omegaD = omega * std::sqrt(1.0 - c.damping * c.damping);
+    double absolutePeak = 0.0;
+    for (int i = 0; i <= 20000; ++i) {
+        const double t = c.period * i / 20000.0;
+        const double decay = std::exp(-c.damping * omega * t);
+        absolutePeak = std::max(absolutePeak, std::fabs(c.acceleration * (1.0 - decay * (std::cos(omegaD * t) -
+                                                                                    c.damping * omega / omegaD *
+                                                                                        std::sin(omegaD * t)))));
+    }
+    EXPECT_NEAR(points[0].absoluteAcceleration, absolutePeak, 1e-5 * absolutePeak);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ConstantGroundAcceleration,
+                         ::testing::Values(StepCase{1.0, 0.0, 1000.0}, StepCase{0.1, 0.0, -250.0},
+                                           StepCase{3.0, 0.0, 9810.0}, StepCase{1.0, 0.05, 1000.0},
+                                           StepCase{0.5, 0.2, 1000.0}));
+
+// Without damping ẍ + a_g = −ω²x, so the peak absolute acceleration is Sa;
+// with damping the two differ by the damping force and Sa is the smaller at
+// short periods only up to it.
+TEST(ResponseSpectrum, UndampedAbsoluteAccelerationIsPseudoAcceleration)
+{
+    const std::vector<double> record = sinePulse(2000.0, 0.7, 0.01, 300);
+    const double periods[] = {0.05, 0.3, 1.0, 4.0};
+    for (const auto& point : response::responseSpectrum(record, 0.01, 0.0, periods, 1))
+        EXPECT_NEAR(point.absoluteAcceleration, point.sa, 1e-10 * point.sa) << point.period;
+}
+
+struct LimitCase {
+    double period, damping;
+};
+
+std::ostream& operator<<(std::ostream& out, const LimitCase& c)
+{
+    return out << "T=" << c.period << " damping=" << c.damping;
+}
+
+class StiffOscillator : public ::testing::TestWithParam<LimitCase> {};
+
+// A very stiff oscillator moves with the ground: its Sa and its peak absolute
+// acceleration tend to the peak ground acceleration.
+TEST_P(StiffOscillator, PseudoAccelerationTendsToPeakGroundAcceleration)
+{
+    const LimitCase c = GetParam();
+    const double amplitude = 3000.0;
+    const std::vector<double> record = sinePulse(amplitude, 1.0, 0.005, 100);
+    const double period[] = {c.period};
+    const auto point = response::responseSpectrum(record, 0.005, c.damping, period, 1).at(0);
+    EXPECT_NEAR(point.sa, amplitude, 0.005 * amplitude);
+    EXPECT_NEAR(point.absoluteAcceleration, amplitude, 0.005 * amplitude);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StiffOscillator,
+                         ::testing::Values(LimitCase{0.01, 0.05}, LimitCase{0.02, 0.02}, LimitCase{0.02, 0.1}));
+
+class FlexibleOscillator : public ::testing::TestWithParam<LimitCase> {};
+
+// A very flexible oscillator's mass stays where it was: its relative
+// displacement tends to the peak ground displacement A·Tp²/2π.
+TEST_P(FlexibleOscillator, DisplacementTendsToPeakGroundDisplacement)
+{
+    const LimitCase c = GetParam();
+    const double amplitude = 1000.0, duration = 1.0;
+    const std::vector<double> record = sinePulse(amplitude, duration, 0.005);
+    const double period[] = {c.period};
+    const auto point = response::responseSpectrum(record, 0.005, c.damping, period, 1).at(0);
+    const double groundDisplacement = amplitude * duration * duration / (2.0 * std::numbers::pi);
+    EXPECT_NEAR(point.sd, groundDisplacement, 0.01 * groundDisplacement);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FlexibleOscillator,
+                         ::testing::Values(LimitCase{100.0, 0.0}, LimitCase{200.0, 0.05}));
+
+// The peak of a long-period oscillator comes after a short record ends; the
+// free vibration after the record must find it, as a record padded with the
+// ground at rest for two periods does.
+TEST(ResponseSpectrum, FreeVibrationAfterTheRecordIsFollowed)
+{
+    const double dt = 0.01;
+    const std::vector<double> shortRecord = sinePulse(1000.0, 0.2, dt);
+    const std::vector<double> padded = sinePulse(1000.0, 0.2, dt, 800);
+    const double periods[] = {2.0, 3.7, 4.0};
+    const auto shortPoints = response::responseSpectrum(shortRecord, dt, 0.0, periods, 1);
+    const auto paddedPoints = response::responseSpectrum(padded, dt, 0.0, periods, 1);
+    for (std::size_t i = 0; i < std::size(periods); ++i)
+        EXPECT_NEAR(shortPoints[i].sd, paddedPoints[i].sd, 1e-3 * paddedPoints[i].sd) << periods[i];
+}
+
+// Periods are integrated in blocks and shared among threads; neither may
+// change a single bit of any point.
+TEST(ResponseSpectrum, ThreadCountAndBlockingDoNotChangeTheBytes)
+{
+    std::vector<double> record(1501, 0.0);
+    for (std::size_t i = 1; i < record.size(); ++i)
+        record[i] = 2500.0 * std::sin(0.37 * i) * std::cos(0.011 * i * i);
+    const std::vector<double> periods = response::defaultPeriods(std::vector<double>{0.42, 1.3});
+    const std::string one = response::spectrumCsv(response::responseSpectrum(record, 0.01, 0.05, periods, 1));
+    EXPECT_EQ(response::spectrumCsv(response::responseSpectrum(record, 0.01, 0.05, periods, 2)), one);
+    EXPECT_EQ(response::spectrumCsv(response::responseSpectrum(record, 0.01, 0.05, periods, 3)), one);
+    // A period integrated alone, in a block of its own, has the bits it had as
+    // one of many.
+    const double alone[] = {periods[57]};
+    EXPECT_EQ(csvLine(response::spectrumCsv(response::responseSpectrum(record, 0.01, 0.05, alone, 1)), 1),
+              csvLine(one, 58));
+}
+
+TEST(ResponseSpectrum, DefaultPeriodsAreLogSpacedFromTwoHundredthsToTenSeconds)
+{
+    const std::vector<double> periods = response::defaultPeriods();
+    ASSERT_EQ(periods.size(), 200u);
+    EXPECT_DOUBLE_EQ(periods.front(), 0.02);
+    EXPECT_DOUBLE_EQ(periods.back(), 10.0);
+    const double ratio = std::pow(500.0, 1.0 / 199.0);
+    for (std::size_t i = 1; i < periods.size(); ++i)
+        EXPECT_NEAR(periods[i] / periods[i - 1], ratio, 1e-12) << i;
+}
+
+struct MergeCase {
+    std::vector<double> extra;
+    std::size_t expectedCount;
+};
+
+class DefaultPeriodsMerge : public ::testing::TestWithParam<MergeCase> {};
+
+TEST_P(DefaultPeriodsMerge, ExtraPeriodsAreMergedSortedOnceEach)
+{
+    const MergeCase c = GetParam();
+    const std::vector<double> periods = response::defaultPeriods(c.extra);
+    EXPECT_EQ(periods.size(), c.expectedCount);
+    EXPECT_TRUE(std::is_sorted(periods.begin(), periods.end()));
+    EXPECT_EQ(std::adjacent_find(periods.begin(), periods.end()), periods.end());
+    for (double period : c.extra) {
+        if (period > 0.0 && std::isfinite(period))
+            EXPECT_TRUE(std::binary_search(periods.begin(), periods.end(), period)) << period;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DefaultPeriodsMerge,
+    ::testing::Values(MergeCase{{}, 200}, MergeCase{{0.6311, 0.2201, 0.1489, 0.1074}, 204},
+                      MergeCase{{12.5, 0.005}, 202},       // outside the grid's range
+                      MergeCase{{0.02, 10.0, 0.7, 0.7}, 201}, // repeats of grid ends and of each other
+                      MergeCase{{0.0, -1.0, std::nan("")}, 200}));
+
+struct RefusalCase {
+    double timeStep, damping, period;
+};
+
+class ResponseSpectrumRefuses : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(ResponseSpectrumRefuses, InputsOutOfRange)
+{
+    const RefusalCase c = GetParam();
+    const std::vector<double> record = constantRecord(1.0, 10);
+    const double period[] = {c.period};
+    EXPECT_THROW(response::responseSpectrum(record, c.timeStep, c.damping, period), platform::AppError);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ResponseSpectrumRefuses,
+                         ::testing::Values(RefusalCase{0.0, 0.05, 1.0}, RefusalCase{0.02, 1.0, 1.0},
+                                           RefusalCase{0.02, -0.1, 1.0}, RefusalCase{0.02, 0.05, 0.0}));
+
+TEST(ResponseSpectrum, CsvHasTheHeaderAndOneShortestRoundTripLinePerPoint)
+{
+    const std::vector<response::SpectrumPoint> points = {{0.5, 1.25, 2.5, 3.75, 4.0}, {1.0, 0.1, 0.2, 0.3, 1e-300}};
+    EXPECT_EQ(response::spectrumCsv(points),
+              "period,sd,sv,sa,absolute_acceleration\n0.5,1.25,2.5,3.75,4\n1,0.1,0.2,0.3,1e-300\n");
+}
+
+} // namespace
