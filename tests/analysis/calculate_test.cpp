@@ -15,9 +15,6 @@ using analysis::CalculateInputs;
 
 namespace {
 
-// A 100-story model drawn from this seed fails in its generalised masses.
-constexpr unsigned kSpreadModelSeed = 1;
-
 const std::string kRecord = std::string(MDOF_SOURCE_DIR) + "/examples/GM1.TXT";
 
 // Records every point where the window would change.
@@ -437,24 +434,29 @@ TEST(Calculate, FloatingPointFaultsNameTheQuantity)
     // A top story that barely moves: masses and stiffnesses spread over twelve
     // orders of magnitude make its component tiny in some mode, and scaling that
     // mode to 1 at the top overflows its generalised mass.
-    std::mt19937 generator(kSpreadModelSeed);
-    const auto spread = [&generator] {
-        char text[32];
-        std::snprintf(text, sizeof text, "%.6g", std::pow(10.0, -6.0 + 12.0 * (generator() / 4294967296.0)));
-        return std::string(text);
+    const std::pair<unsigned, const char*> seeds[] = {
+        {1, "The shape of mode 84, scaled to 1 at the top story: Floating point division by zero."},
+        {5, "The generalised mass of mode 94: Floating point overflow."},
     };
-    inputs = defaultInputs();
-    inputs.massTexts.clear();
-    inputs.stiffnessTexts.clear();
-    for (int i = 1; i <= 100; ++i) {
-        inputs.massTexts.push_back(spread());
-        inputs.stiffnessTexts.push_back(spread());
+    for (const auto& [seed, start] : seeds) {
+        std::mt19937 generator(seed);
+        const auto spread = [&generator] {
+            char text[32];
+            std::snprintf(text, sizeof text, "%.6g", std::pow(10.0, -6.0 + 12.0 * (generator() / 4294967296.0)));
+            return std::string(text);
+        };
+        inputs = defaultInputs();
+        inputs.massTexts.clear();
+        inputs.stiffnessTexts.clear();
+        for (int i = 1; i <= 100; ++i) {
+            inputs.massTexts.push_back(spread());
+            inputs.stiffnessTexts.push_back(spread());
+        }
+        ws.NSTORY = 100;
+        const std::string message = errorOf(ws, inputs, observer);
+        EXPECT_EQ(message.rfind(start, 0), 0u) << message;
+        EXPECT_NE(message.find("the top story barely moves in this mode"), std::string::npos) << message;
     }
-    ws.NSTORY = 100;
-    const std::string message = errorOf(ws, inputs, observer);
-    EXPECT_NE(message.find("of mode "), std::string::npos) << message;
-    EXPECT_NE(message.find("the top story barely moves in this mode"), std::string::npos) << message;
-    EXPECT_EQ(message.find("Floating point"), message.find(": ") + 2) << message; // the quantity comes first
 }
 
 TEST(Calculate, FewerStoriesLeaveTheOlderValuesAboveN)
