@@ -1,6 +1,8 @@
 #include "analysis/calculate.h"
 
 #include "files/record_file.h"
+#include "files/csv.h"
+#include "platform/message_quote.h"
 
 #include <algorithm>
 
@@ -38,7 +40,9 @@ std::string calculate(Workspace& ws, const CalculateInputs& inputs, CalculateObs
         throw platform::AppError("Calculate needs the masses and stiffnesses of 2 to 100 stories.");
 
     // The record, all or nothing, then its chart.
-    const Record record = readRecord(inputs.recordPath, inputs.multiplierText, inputs.timeStepText);
+    const Record record = inputs.anyFormat
+                              ? readAnyRecord(inputs.recordPath, inputs.multiplierText, inputs.timeStepText)
+                              : readRecord(inputs.recordPath, inputs.multiplierText, inputs.timeStepText);
     files::storeRecord(ws, std::vector<double>(record.samples.begin() + 1, record.samples.end()), record.timeStep);
     observer.recordLoaded();
 
@@ -81,6 +85,12 @@ std::string calculate(Workspace& ws, const CalculateInputs& inputs, CalculateObs
     copySlots(ws.GEN_P, solution.modalLoad, N);
 
     const AnalysisSettings settings = readSettings(inputs.dampingText, inputs.stepsText, inputs.timeStepText);
+    // The samples are spaced as the file says; integrating them at another step
+    // would stretch or squeeze the earthquake in time.
+    if (record.timeStepFromFile && settings.timeStep != record.timeStep)
+        throw platform::AppError("时间间隔 (time step): " + platform::quoteForMessage(inputs.timeStepText) +
+                                 " differs from the time step " + files::csvNumber(record.timeStep) +
+                                 " s that the record \"" + record.path + "\" states; enter that step.");
 
     ModalHistories histories;
     observer.runStage("Integrating the modal equations",

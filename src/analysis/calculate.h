@@ -27,6 +27,10 @@ struct CalculateInputs {
     std::vector<std::string> massTexts;      // StringGrid1 column "Mass", story 1 first
     std::vector<std::string> stiffnessTexts; // StringGrid1 column "Stiff", story 1 first
     std::string recordPath = defaults::kRecordFile;
+    // False: the record is one sample a line at the time-step box's step (GM1.TXT).
+    // True: any format the program reads (readAnyRecord); a file that states its
+    // time step must agree with the time-step box, which the integration uses.
+    bool anyFormat = false;
 };
 
 // What the window shows while a calculation runs. Each event marks the point

@@ -4,9 +4,12 @@
 #include "files/record_formats.h"
 #include "platform/errors.h"
 #include "platform/fp_faults.h"
+#include "platform/message_quote.h"
 #include "platform/number_text.h"
 
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 
 namespace analysis {
 
@@ -21,6 +24,19 @@ double parseCell(const std::string& text, int story, const char* column)
     } catch (const AppError& error) {
         throw AppError("Story_" + std::to_string(story) + ", column " + column + ": " + error.what());
     }
+}
+
+// A record file that is not there is named with the folder that was searched,
+// so a bare "GM1.TXT" says which working folder the program looked in.
+void requireRecordFile(const std::string& path)
+{
+    std::error_code error;
+    const std::filesystem::path file(path);
+    if (std::filesystem::exists(file, error) || error)
+        return; // an unreadable file is reported by the reader, with the system's reason
+    const std::filesystem::path folder = std::filesystem::absolute(file, error).parent_path();
+    throw AppError("Cannot open file \"" + path + "\": there is no such file in the folder \"" + folder.string() +
+                   "\".");
 }
 
 } // namespace
@@ -58,10 +74,16 @@ Model readModel(const std::vector<std::string>& massTexts, const std::vector<std
         model.stiffness[i] = parseCell(stiffnessTexts[i - 1], i, "Stiff");
         model.mass[i] = parseCell(massTexts[i - 1], i, "Mass");
     }
-    for (int i = 1; i <= N; ++i)
+    // Checked before anything is computed: a zero, negative or vanishingly small
+    // stiffness gives no period at all, or one that means nothing.
+    for (int i = 1; i <= N; ++i) {
+        if (!(std::isnormal(model.stiffness[i]) && model.stiffness[i] > 0.0))
+            throw AppError("Story_" + std::to_string(i) + ", column Stiff: the stiffness " +
+                           platform::quoteForMessage(stiffnessTexts[i - 1]) + " must be a positive number.");
         if (!(model.mass[i] > 0.0))
-            throw AppError("Story_" + std::to_string(i) + ", column Mass: the mass '" + massTexts[i - 1] +
-                           "' must be greater than zero.");
+            throw AppError("Story_" + std::to_string(i) + ", column Mass: the mass " +
+                           platform::quoteForMessage(massTexts[i - 1]) + " must be greater than zero.");
+    }
     return model;
 }
 
@@ -70,6 +92,7 @@ Record readRecord(const std::string& path, const std::string& multiplierText, co
     Record record;
     record.timeStep = parseBox(timeStepText, "时间间隔 (time step)");
     const double multiplier = parseBox(multiplierText, "地震波输入倍数 (multiplier)");
+    requireRecordFile(path);
     const std::vector<double> samples = files::readRecord(path, multiplier);
     record.samples.reserve(samples.size() + 1);
     record.samples.insert(record.samples.end(), samples.begin(), samples.end());
@@ -81,6 +104,7 @@ Record readAnyRecord(const std::string& path, const std::string& multiplierText,
 {
     Record record;
     const double multiplier = parseBox(multiplierText, "地震波输入倍数 (multiplier)");
+    requireRecordFile(path);
     const files::GroundRecord file = files::readGroundRecord(path);
     record.timeStepFromFile = file.timeStep.has_value();
     record.timeStep = file.timeStep ? *file.timeStep : parseBox(timeStepText, "时间间隔 (time step)");
@@ -89,7 +113,7 @@ Record readAnyRecord(const std::string& path, const std::string& multiplierText,
         const double scaled = file.samples[i] * multiplier;
         if (!std::isfinite(scaled))
             throw AppError("Ground-motion record \"" + path + "\": sample " + std::to_string(i + 1) + " times the multiplier " +
-                           multiplierText + " is too large for a number.");
+                           platform::quoteForMessage(multiplierText) + " is too large for a number.");
         record.samples.push_back(scaled);
     }
     record.path = path;
@@ -110,11 +134,19 @@ AnalysisSettings readSettings(const std::string& dampingText, const std::string&
         throw AppError("总计算步数 (number of steps): " + std::to_string(settings.steps) + " exceeds the limit of " +
                        std::to_string(kMaxSteps) + " steps.");
     if (settings.timeStep == 0.0)
-        throw AppError("时间间隔 (time step): '" + timeStepText + "' is zero; " + platform::kInvalidOperationMessage +
-                       ".");
-    if (!(std::fabs(settings.damping) < 1.0))
-        throw AppError("阻尼比 (damping ratio): '" + dampingText + "' must lie strictly between -1 and 1; " +
+        throw AppError("时间间隔 (time step): " + platform::quoteForMessage(timeStepText) + " is zero; " +
                        platform::kInvalidOperationMessage + ".");
+    // Time runs forward, and a structure does not feed energy into its motion,
+    // nor is it critically damped or beyond: the modal integrator assumes both.
+    if (settings.timeStep < 0.0)
+        throw AppError("时间间隔 (time step): " + platform::quoteForMessage(timeStepText) +
+                       " is negative; enter the record's time step in seconds, greater than zero.");
+    if (settings.damping < 0.0)
+        throw AppError("阻尼比 (damping ratio): " + platform::quoteForMessage(dampingText) +
+                       " is negative; enter a ratio from 0 up to, but not including, 1.");
+    if (!(settings.damping < 1.0))
+        throw AppError("阻尼比 (damping ratio): " + platform::quoteForMessage(dampingText) +
+                       " must be less than 1 (critical damping); enter a ratio from 0 up to, but not including, 1.");
     return settings;
 }
 

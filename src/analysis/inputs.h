@@ -41,7 +41,8 @@ double parseBox(const std::string& text, const char* caption);
 int parseSteps(const std::string& text);
 
 // The table's texts, story 1 first. Each row's stiffness is read before its
-// mass; a mass of zero or below is refused naming its story.
+// mass; a stiffness that is not a normal positive number (zero, negative,
+// subnormal) or a mass of zero or below is refused naming its story.
 Model readModel(const std::vector<std::string>& massTexts, const std::vector<std::string>& stiffnessTexts,
                 int storyCount);
 
@@ -55,7 +56,8 @@ Record readRecord(const std::string& path, const std::string& multiplierText, co
 Record readAnyRecord(const std::string& path, const std::string& multiplierText, const std::string& timeStepText);
 
 // The damping, step-count and time-step boxes, in that order, then their
-// ranges; nothing is computed when one of them is refused.
+// ranges (time step above zero, damping ratio from 0 to below 1); nothing is
+// computed when one of them is refused.
 AnalysisSettings readSettings(const std::string& dampingText, const std::string& stepsText,
                               const std::string& timeStepText);
 

@@ -4,8 +4,11 @@
 #include "platform/fp_faults.h"
 #include "platform/number_text.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
+#include <string>
 
 namespace analysis {
 
@@ -16,6 +19,84 @@ constexpr double kTwoPi = 2.0 * std::numbers::pi;
 Matrix squareMatrix(int N)
 {
     return Matrix(static_cast<std::size_t>(N) + 1, std::vector<double>(static_cast<std::size_t>(N) + 1, 0.0));
+}
+
+// Runs one step of the solution with the fault flags cleared before and tested
+// after, so that a floating-point fault names the quantity it spoiled: a bare
+// "Floating point overflow" tells the engineer nothing about which input to mend.
+// `describe` runs only after a fault, so it may look at what the step left to
+// find the spoiled entry; it returns the quantity's name and what follows the
+// fault's own text.
+struct FaultText {
+    std::string quantity;
+    std::string cause;
+};
+
+void namedStep(const std::function<FaultText()>& describe, const std::function<void()>& step)
+{
+    platform::clearFpFaults();
+    step();
+    try {
+        platform::raiseFpFaults();
+    } catch (const platform::FloatingPointError& error) {
+        const FaultText text = describe();
+        throw platform::FloatingPointError(text.quantity + ": " + error.what() + "." + text.cause);
+    }
+}
+
+std::function<FaultText()> named(std::string quantity)
+{
+    return [quantity = std::move(quantity)] { return FaultText{quantity, ""}; };
+}
+
+// Mode shapes are computed in eigen order; the engineer knows them by their
+// sorted number, longest period first.
+std::string modeName(const ModeShapes& shapes, int N, int eigenIndex)
+{
+    for (int k = 1; k <= N; ++k)
+        if (shapes.modeOrder[k] == eigenIndex)
+            return "The shape of mode " + std::to_string(k);
+    return "The shape of eigenvector " + std::to_string(eigenIndex);
+}
+
+std::string storyRange(int first, int last)
+{
+    return first == last ? "story " + std::to_string(first)
+                         : "stories " + std::to_string(first) + " to " + std::to_string(last);
+}
+
+// The first mode (column) whose entries a fault left infinite or not a
+// number; 0 when every entry is finite.
+int spoiledColumn(const Matrix& matrix, int N)
+{
+    for (int c = 1; c <= N; ++c)
+        for (int r = 1; r <= N; ++r)
+            if (!std::isfinite(matrix[r][c]))
+                return c;
+    return 0;
+}
+
+int spoiledEntry(const std::vector<double>& vector, int N)
+{
+    for (int c = 1; c <= N; ++c)
+        if (!std::isfinite(vector[c]))
+            return c;
+    return 0;
+}
+
+// Where a mode's shape is scaled to 1 at a top story that barely moves, its
+// other components become huge; say so, as that is the cause to look at.
+std::string topScalingCause(const Matrix& phi, int N, int mode)
+{
+    double largest = 0.0;
+    for (int r = 1; r <= N; ++r)
+        if (std::isfinite(phi[r][mode]))
+            largest = std::max(largest, std::fabs(phi[r][mode]));
+    if (!(largest > 1e100))
+        return "";
+    return " Its shape is scaled to 1 at the top story, whose component is tiny next to the others (they reach " +
+           platform::formatScientific(largest, 4) +
+           "): the top story barely moves in this mode. Check the masses and stiffnesses for values far apart.";
 }
 
 } // namespace
@@ -32,9 +113,12 @@ void sortPeriods(std::vector<double>& periods, std::vector<int>& modeOrder, int 
 
 void normaliseByGreatest(const std::vector<double>& row, std::vector<double>& normalised, int N)
 {
+    // The component of greatest magnitude, with its sign, so that the shape lies
+    // within -1..1 whatever sign the eigen-solver gave it; of two equal in
+    // magnitude the positive one, so that it reads +1.
     double greatest = row[1];
     for (int i = 1; i <= N; ++i)
-        if (row[i] > greatest)
+        if (std::fabs(row[i]) > std::fabs(greatest) || (std::fabs(row[i]) == std::fabs(greatest) && row[i] > greatest))
             greatest = row[i];
     for (int i = 1; i <= N; ++i)
         normalised[i] = row[i] / greatest;
@@ -46,17 +130,28 @@ Matrix buildMatrixB(const Model& model)
     const auto& m = model.mass;
     const auto& k = model.stiffness;
     Matrix B = squareMatrix(N);
-    platform::clearFpFaults();
-    for (int i = 2; i <= N - 1; ++i) {
-        B[i][i] = (k[i] + k[i + 1]) / m[i];
-        B[i][i - 1] = -k[i] / (std::sqrt(m[i - 1]) * std::sqrt(m[i]));
-        B[i][i + 1] = -k[i + 1] / (std::sqrt(m[i]) * std::sqrt(m[i + 1]));
-    }
-    B[1][1] = (k[1] + k[2]) / m[1];
-    B[1][2] = -k[2] / (std::sqrt(m[1]) * std::sqrt(m[2]));
-    B[N][N] = k[N] / m[N];
-    B[N][N - 1] = -k[N] / (std::sqrt(m[N - 1]) * std::sqrt(m[N]));
-    platform::raiseFpFaults();
+    // Row i joins stories i - 1, i and i + 1: their stiffnesses over their masses.
+    auto row = [N](int i) {
+        return named("Matrix B, row " + std::to_string(i) + " (the stiffness over the mass of " +
+                     storyRange(std::max(i - 1, 1), std::min(i + 1, N)) + ")");
+    };
+    for (int i = 2; i <= N - 1; ++i)
+        namedStep(row(i), [&] {
+            B[i][i] = (k[i] + k[i + 1]) / m[i];
+            B[i][i - 1] = -k[i] / (std::sqrt(m[i - 1]) * std::sqrt(m[i]));
+            B[i][i + 1] = -k[i + 1] / (std::sqrt(m[i]) * std::sqrt(m[i + 1]));
+            platform::settle(B[i][i], B[i][i - 1], B[i][i + 1]);
+        });
+    namedStep(row(1), [&] {
+        B[1][1] = (k[1] + k[2]) / m[1];
+        B[1][2] = -k[2] / (std::sqrt(m[1]) * std::sqrt(m[2]));
+        platform::settle(B[1][1], B[1][2]);
+    });
+    namedStep(row(N), [&] {
+        B[N][N] = k[N] / m[N];
+        B[N][N - 1] = -k[N] / (std::sqrt(m[N - 1]) * std::sqrt(m[N]));
+        platform::settle(B[N][N], B[N][N - 1]);
+    });
     return B;
 }
 
@@ -101,26 +196,25 @@ ModeShapes findModeShapes(const Model& model, const Eigensolution& eigen, platfo
     shapes.maxNormalised = squareMatrix(N);
     Matrix scratch = squareMatrix(N);
     std::vector<double> working(static_cast<std::size_t>(N) + 1, 0.0);
-    platform::clearFpFaults();
-    for (int j = 1; j <= N; ++j) {
-        for (auto& row : scratch)
-            std::fill(row.begin(), row.end(), 0.0);
-        for (int i = 1; i <= N; ++i)
-            scratch[i][i] = std::sqrt(model.mass[i]);
-        for (int i = 1; i <= N; ++i)
-            working[i] = eigen.eigenvectors[i][j];
-        numerics::SOLVE_LINEAR(scratch, N, working, notifier);
-        for (int i = 1; i <= N; ++i)
-            shapes.raw[j][i] = working[i];
-    }
-    platform::raiseFpFaults();
+    for (int j = 1; j <= N; ++j)
+        namedStep(named(modeName(shapes, N, j) + " (its eigenvector over the square roots of the masses)"),
+                  [&] {
+                      for (auto& row : scratch)
+                          std::fill(row.begin(), row.end(), 0.0);
+                      for (int i = 1; i <= N; ++i)
+                          scratch[i][i] = std::sqrt(model.mass[i]);
+                      for (int i = 1; i <= N; ++i)
+                          working[i] = eigen.eigenvectors[i][j];
+                      numerics::SOLVE_LINEAR(scratch, N, working, notifier);
+                      for (int i = 1; i <= N; ++i)
+                          shapes.raw[j][i] = working[i];
+                  });
 
-    platform::clearFpFaults();
-    for (int j = 1; j <= N; ++j) {
-        normaliseByGreatest(shapes.raw[j], shapes.maxNormalised[j], N);
-        platform::settle(shapes.maxNormalised[j][N]);
-    }
-    platform::raiseFpFaults();
+    for (int j = 1; j <= N; ++j)
+        namedStep(named(modeName(shapes, N, j) + ", scaled to its largest component"), [&] {
+            normaliseByGreatest(shapes.raw[j], shapes.maxNormalised[j], N);
+            platform::settle(shapes.maxNormalised[j][N]);
+        });
     return shapes;
 }
 
@@ -129,15 +223,33 @@ void completeModalSolution(const Model& model, ModalSolution& solution)
     const int N = model.storyCount;
     const ModeShapes& shapes = solution.shapes;
 
+    // The report and the modal equations scale every shape to 1 at the top
+    // story. The shape is first divided by its greatest signed component, as it
+    // always has been on this road, so these figures keep every bit they had
+    // before the mode table changed to the component of greatest magnitude.
     solution.topNormalised = squareMatrix(N);
-    platform::clearFpFaults();
+    std::vector<double> bySignedGreatest(static_cast<std::size_t>(N) + 1, 0.0);
     for (int j = 1; j <= N; ++j) {
-        const double top = shapes.maxNormalised[j][N];
-        for (int i = 1; i <= N; ++i)
-            solution.topNormalised[j][i] = shapes.maxNormalised[j][i] / top;
-        platform::settle(solution.topNormalised[j][1]);
+        const auto describe = [&] {
+            return FaultText{modeName(shapes, N, j) + ", scaled to 1 at the top story",
+                             " Its top-story component is tiny next to the others (" +
+                                 platform::formatScientific(bySignedGreatest[N], 4) +
+                                 " after scaling): the top story barely moves in this mode."};
+        };
+        namedStep(describe, [&] {
+            const std::vector<double>& raw = shapes.raw[j];
+            double greatest = raw[1];
+            for (int i = 1; i <= N; ++i)
+                if (raw[i] > greatest)
+                    greatest = raw[i];
+            for (int i = 1; i <= N; ++i)
+                bySignedGreatest[i] = raw[i] / greatest;
+            const double top = bySignedGreatest[N];
+            for (int i = 1; i <= N; ++i)
+                solution.topNormalised[j][i] = bySignedGreatest[i] / top;
+            platform::settle(solution.topNormalised[j][1]);
+        });
     }
-    platform::raiseFpFaults();
 
     // Rows top story first, columns sorted modes.
     solution.phi = squareMatrix(N);
@@ -151,15 +263,21 @@ void completeModalSolution(const Model& model, ModalSolution& solution)
     solution.generalisedMass = squareMatrix(N);
     solution.modalMass.assign(static_cast<std::size_t>(N) + 1, 0.0);
     solution.modalLoad.assign(static_cast<std::size_t>(N) + 1, 0.0);
-    platform::clearFpFaults();
-    numerics::ABA(N, solution.phi, solution.massMatrix, solution.generalisedMass);
-    for (int c = 1; c <= N; ++c)
-        solution.modalMass[c] = solution.generalisedMass[c][c];
-    platform::raiseFpFaults();
-
-    platform::clearFpFaults();
-    numerics::ABT(N, solution.phi, solution.massMatrix, solution.modalLoad);
-    platform::raiseFpFaults();
+    // A fault here comes from the mode shapes' size: name the first mode it spoiled.
+    auto mode = [&](const char* quantity, int spoiled) {
+        if (spoiled == 0)
+            return FaultText{std::string(quantity) + " matrix", ""};
+        return FaultText{std::string(quantity) + " of mode " + std::to_string(spoiled),
+                         topScalingCause(solution.phi, N, spoiled)};
+    };
+    namedStep([&] { return mode("The generalised mass", spoiledColumn(solution.generalisedMass, N)); },
+              [&] {
+                  numerics::ABA(N, solution.phi, solution.massMatrix, solution.generalisedMass);
+                  for (int c = 1; c <= N; ++c)
+                      solution.modalMass[c] = solution.generalisedMass[c][c];
+              });
+    namedStep([&] { return mode("The generalised loading", spoiledEntry(solution.modalLoad, N)); },
+              [&] { numerics::ABT(N, solution.phi, solution.massMatrix, solution.modalLoad); });
 }
 
 ModalSolution solveModes(const Model& model, platform::Notifier& notifier)

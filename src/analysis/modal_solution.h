@@ -23,7 +23,7 @@ struct ModeShapes {
     std::vector<double> periods;  // seconds, longest first (sorted order)
     std::vector<int> modeOrder;   // eigen index of the k-th sorted mode
     Matrix raw;                   // [eigen index][story]: eigenvector j over sqrt(m_i)
-    Matrix maxNormalised;         // raw rows divided by their greatest signed component
+    Matrix maxNormalised;         // raw rows divided by their component of greatest magnitude: -1..1
 };
 
 // Everything the report's sections (1) to (6) print and the integration needs.
@@ -57,7 +57,9 @@ ModalSolution solveModes(const Model& model, platform::Notifier& notifier);
 // Sorts periods[1..N] longest first by bubble sort, carrying modeOrder along;
 // equal periods are never swapped, so they keep their eigen order.
 void sortPeriods(std::vector<double>& periods, std::vector<int>& modeOrder, int N);
-// Divides row[1..N] by its greatest signed component.
+// Divides row[1..N] by its component of greatest magnitude, sign included, so
+// the result lies in -1..1 with +1 at that component (the positive one of two
+// equal in magnitude).
 void normaliseByGreatest(const std::vector<double>& row, std::vector<double>& normalised, int N);
 
 } // namespace analysis

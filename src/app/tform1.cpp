@@ -2,6 +2,7 @@
 #include "app/spectrum_window.h"
 
 #include "analysis/calculate.h"
+#include "files/csv.h"
 #include "app/peaks_window.h"
 #include "files/model_file.h"
 #include "files/record_file.h"
@@ -17,6 +18,7 @@
 #include "views/story_history.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -55,6 +57,23 @@ QLabel* label(const QString& caption, QWidget* parent, int left, int top, int wi
 {
     auto* text = place(new QLabel(caption, parent), left, top, width, height);
     text->resize(std::max(width, text->sizeHint().width()), height);
+    return text;
+}
+
+// The status panel that names the record the next Calculate reads.
+constexpr int kRecordPanel = 7;
+
+// The formats the record import reads; the one-sample-a-line filter first, as
+// it always has been.
+const QString kRecordFilter = QStringLiteral("GM_Data|*.txt|PEER AT2|*.AT2;*.at2|"
+                                             "时间-数值|*.csv;*.txt;*.dat|所有文件|*");
+
+// A number for an input box: the shortest text that reads back as the same
+// value, with the user's decimal separator.
+QString boxNumber(double value)
+{
+    QString text = QString::fromStdString(files::csvNumber(value));
+    text.replace(u'.', QChar::fromLatin1(platform::decimalSeparator()));
     return text;
 }
 
@@ -169,7 +188,8 @@ void TForm1::createControls()
                                                    {QString(), 50},
                                                    {QStringLiteral("迭代数"), 90},
                                                    {QString(), 50},
-                                                   {QString(), 50}},
+                                                   {QString(), 50},
+                                                   {QString(), 400}}, // the record Calculate reads
                                                   client),
                        0, 699, 1062, 19);
 
@@ -228,6 +248,7 @@ void TForm1::createControls()
     SaveDialog1 = {QStringLiteral("数据文件|*.dat"), QStringLiteral("*.dat"), QString(), true};
     OpenDialog1 = {QStringLiteral("数据文件|*.dat"), QStringLiteral("*.dat"), QString(), false};
     SaveDialog2 = {QStringLiteral("输出文件|*.out"), QStringLiteral("*.out"), QString(), true};
+    RecordDialog = {kRecordFilter, QStringLiteral("*.txt"), QString(), false};
 
     const QList<QWidget*> tabOrder{SpinEdit1, StringGrid1, ComboBox1, Edit1, Edit2, StringGrid2, Button2, Button3,
                                    Memo2, ComboBox2, Button1, Edit3, Edit4, Edit5, Edit6, Button4, Button5};
@@ -246,6 +267,8 @@ void TForm1::createMenu()
     N3 = N2->addAction(QStringLiteral("计算"));
     N5 = N2->addAction(QStringLiteral("动画"));
     N4 = N2->addAction(QStringLiteral("保存结果"));
+    useImportedRecordAction = N2->addAction(QStringLiteral("使用导入的地震波计算"));
+    useImportedRecordAction->setCheckable(true);
     peaksAction = N2->addAction(QStringLiteral("峰值响应"));
     spectrumAction = N2->addAction(QStringLiteral("反应谱"));
     N9 = menuBar()->addMenu(QStringLiteral("帮助"));
@@ -277,6 +300,7 @@ void TForm1::connectHandlers()
     on(N5, &QAction::triggered, &TForm1::N5Click);
     on(N4, &QAction::triggered, &TForm1::N4Click);
     on(N10, &QAction::triggered, &TForm1::N10Click);
+    on(useImportedRecordAction, &QAction::toggled, &TForm1::useImportedRecordToggled);
     on(peaksAction, &QAction::triggered, &TForm1::showPeakResponses);
     on(spectrumAction, &QAction::triggered, &TForm1::openSpectrumWindow);
 }
@@ -295,6 +319,7 @@ void TForm1::showEvent(QShowEvent* event)
 void TForm1::FormCreate()
 {
     ws_.FILE_LINES = std::make_unique<platform::TextLines>();
+    showRecordChoice();
 }
 
 void TForm1::FormShow()
@@ -370,6 +395,13 @@ void TForm1::Button2Click()
         inputs.massTexts.push_back(toUtf8(StringGrid1->cell(1, i)));
         inputs.stiffnessTexts.push_back(toUtf8(StringGrid1->cell(2, i)));
     }
+    if (useImportedRecordAction->isChecked()) {
+        if (importedRecordPath_.isEmpty())
+            throw platform::AppError("使用导入的地震波计算 is on, but no record has been imported yet: choose one with "
+                                     "导入地震波, or switch the entry off to calculate with GM1.TXT.");
+        inputs.recordPath = toUtf8(importedRecordPath_);
+        inputs.anyFormat = true;
+    }
     CalculationView view(*this);
     std::string report;
     lastCalculation_.reset();
@@ -394,16 +426,33 @@ std::shared_ptr<const analysis::Calculation> TForm1::lastCalculation() const
 
 void TForm1::Button4Click()
 {
-    OpenDialog1.Filter = QStringLiteral("GM_Data|*.txt");
-    OpenDialog1.DefaultExt = QStringLiteral("*.txt");
-    if (seam_.execute(OpenDialog1)) {
-        const std::string path = toUtf8(OpenDialog1.FileName);
-        const std::vector<std::string> lines = files::loadRecordLines(path);
-        const double multiplier = platform::textToFloat(toUtf8(Edit3->text()));
-        const double timeStep = platform::textToFloat(toUtf8(Edit6->text()));
-        files::storeRecord(ws_, files::parseRecord(lines, path, multiplier), timeStep);
+    if (seam_.execute(RecordDialog)) {
+        const analysis::Record record =
+            analysis::readAnyRecord(toUtf8(RecordDialog.FileName), toUtf8(Edit3->text()), toUtf8(Edit6->text()));
+        files::storeRecord(ws_, std::vector<double>(record.samples.begin() + 1, record.samples.end()),
+                           record.timeStep);
+        importedRecordPath_ = RecordDialog.FileName;
+        // Calculate integrates at 时间间隔's step, so a record that states its
+        // own step puts it there when Calculate is to read this record.
+        if (useImportedRecordAction->isChecked() && record.timeStepFromFile)
+            Edit6->setText(boxNumber(record.timeStep));
+        showRecordChoice();
     }
     DRAW_IMAGE_GM(1, ws_.GM_COUNT, Image2);
+}
+
+void TForm1::useImportedRecordToggled()
+{
+    showRecordChoice();
+}
+
+void TForm1::showRecordChoice()
+{
+    QString name = QString::fromLatin1(analysis::defaults::kRecordFile);
+    if (useImportedRecordAction->isChecked())
+        name = importedRecordPath_.isEmpty() ? QStringLiteral("未导入 (none imported)")
+                                             : QFileInfo(importedRecordPath_).fileName();
+    StatusBar1->setPanelText(kRecordPanel, QStringLiteral("计算用地震波: ") + name);
 }
 
 void TForm1::DRAW_IMAGE_GM(int KI, int GM_STEP, platform::ImageView* IMAGE2)

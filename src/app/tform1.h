@@ -88,11 +88,17 @@ public:
     QAction* N5 = nullptr;
     QAction* N4 = nullptr;
     QAction* N10 = nullptr;
+    // 计算 menu, checkable, off at start: Calculate reads the record last
+    // imported (any format) instead of GM1.TXT.
+    QAction* useImportedRecordAction = nullptr;
     QAction* peaksAction = nullptr; // 计算 > 峰值响应
     QAction* spectrumAction = nullptr; // 计算 › 反应谱
     platform::FileDialog SaveDialog1;
     platform::FileDialog OpenDialog1;
     platform::FileDialog SaveDialog2;
+    // The record import's own dialog: its formats, and the folder and file of
+    // the last record chosen, apart from the model file's.
+    platform::FileDialog RecordDialog;
 
     // Handlers.
     void FormCreate();
@@ -113,6 +119,7 @@ public:
     void N6Click();
     void N7Click();
     void N4Click();
+    void useImportedRecordToggled();
     // Opens the peak-response window on the last completed calculation.
     void showPeakResponses();
     // Opens the response-spectrum window for the last completed calculation.
@@ -146,6 +153,8 @@ private:
     bool prepareStoryHistory(int& steps);
     void drawMode(int mode, int amplitude);
     void guard(void (TForm1::*handler)());
+    // The record the next Calculate reads, in its status panel.
+    void showRecordChoice();
 
     Workspace& ws_;
     platform::UiSeam& seam_;
@@ -154,4 +163,6 @@ private:
     // The values of the last Calculate that completed; the windows of peak
     // responses and spectra read them (valid while ws_.CALC_NSTORY is not 0).
     std::shared_ptr<const analysis::Calculation> lastCalculation_;
+    // The file of the last successful import; empty until one succeeds.
+    QString importedRecordPath_;
 };

@@ -15,17 +15,19 @@ QString applicationTitle()
     return QStringLiteral("MDOF振型叠加法程序");
 }
 
-namespace {
-
-// "数据文件|*.dat" as the Qt dialog spells it: "数据文件 (*.dat)".
-QString qtFilter(const QString& filter)
+QString qtFileFilter(const QString& filter)
 {
     const QStringList parts = filter.split(u'|');
     QStringList entries;
-    for (int i = 0; i + 1 < parts.size(); i += 2)
-        entries << parts[i] + QStringLiteral(" (") + parts[i + 1] + u')';
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(u';', u' ');
+        entries << parts[i] + QStringLiteral(" (") + patterns + u')';
+    }
     return entries.join(QStringLiteral(";;"));
 }
+
+namespace {
 
 // A carriage return alone separates the lines of a message.
 QString displayText(QString text)
@@ -83,7 +85,7 @@ void DesktopSeam::showError(const QString& text)
 bool DesktopSeam::execute(FileDialog& dialog)
 {
     QFileDialog fileDialog(owner_);
-    fileDialog.setNameFilter(qtFilter(dialog.Filter));
+    fileDialog.setNameFilter(qtFileFilter(dialog.Filter));
     QString suffix = dialog.DefaultExt;
     suffix.remove(QStringLiteral("*."));
     fileDialog.setDefaultSuffix(suffix);

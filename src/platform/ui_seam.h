@@ -14,13 +14,18 @@ namespace platform {
 QString applicationTitle();
 
 // A file dialog's settings as the commands set them: Filter "name|*.ext",
-// DefaultExt "*.ext", and the file name it offers and returns.
+// several types as "name|*.ext|name2|*.a;*.b", DefaultExt "*.ext", and the file
+// name it offers and returns.
 struct FileDialog {
     QString Filter;
     QString DefaultExt;
     QString FileName;
     bool forSaving = false;
 };
+
+// A Filter as Qt's file dialog spells it: "数据文件 (*.dat)", types joined by
+// ";;", the patterns of one type by blanks.
+QString qtFileFilter(const QString& filter);
 
 class UiSeam {
 public:

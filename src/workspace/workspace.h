@@ -33,7 +33,7 @@ struct Workspace {
     std::array<double, kFixedSlots> PERIOD{};      // seconds, sorted order
     std::array<int, kFixedSlots> MODE_ORDER{};     // eigen index of the k-th sorted mode
     matrx2 MODE_RAW;                               // [eigen index][story]: physical mode vectors
-    matrx2 MODE_MAXNORM;                           // MODE_RAW rows divided by their greatest signed component
+    matrx2 MODE_MAXNORM;                           // MODE_RAW rows divided by their component of greatest magnitude
     matrx2 MODE_TOPNORM;                           // MODE_MAXNORM rows divided by their top-story component
     matrx2 PHI;                                    // [reversed story][sorted mode], top row 1
     matrx2 MAT_M;                                  // diagonal masses, reversed story order

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
+#include <random>
 
 using analysis::CalculateInputs;
 
@@ -245,12 +247,45 @@ TEST(Calculate, EqualPeriodsKeepTheirEigenOrder)
     EXPECT_EQ(period[5], 0.1);
 }
 
-TEST(Calculate, AllNegativeModeRowNormalisesOnItsComponentNearestZero)
+TEST(Calculate, ModeRowsNormaliseOnTheirComponentOfGreatestMagnitude)
 {
-    const std::vector<double> row{0, -2.0, -0.5, -4.0};
-    std::vector<double> normalised(4, 0.0);
-    analysis::normaliseByGreatest(row, normalised, 3);
-    EXPECT_EQ(normalised, (std::vector<double>{0, 4.0, 1.0, 8.0}));
+    struct Case {
+        std::vector<double> row;
+        std::vector<double> normalised;
+    };
+    const Case cases[] = {
+        {{0, -2.0, -0.5, -4.0}, {0, 0.5, 0.125, 1.0}},   // all negative: the largest reads +1, not the smallest
+        {{0, 1.0, -3.0, 2.0}, {0, -1.0 / 3.0, 1.0, -2.0 / 3.0}}, // the negative one is the largest
+        {{0, 3.0, -3.0, 1.5}, {0, 1.0, -1.0, 0.5}},     // a tie keeps the positive one at +1
+        {{0, 0.25, 0.5, 1.0}, {0, 0.25, 0.5, 1.0}},     // positive and largest: the divisor is unchanged
+    };
+    for (const Case& c : cases) {
+        std::vector<double> normalised(4, 0.0);
+        analysis::normaliseByGreatest(c.row, normalised, 3);
+        EXPECT_EQ(normalised, c.normalised) << c.row[1] << " " << c.row[2] << " " << c.row[3];
+    }
+}
+
+TEST(Calculate, SixStoryModeShapesLieWithinPlusMinusOne)
+{
+    CalculateInputs inputs = defaultInputs();
+    inputs.massTexts = {"5", "5", "2", "5", "4", "2"};
+    inputs.stiffnessTexts = {"2400", "800", "2400", "1600", "1600", "3200"};
+    Workspace ws;
+    run(ws, inputs, 6);
+    for (int j = 1; j <= 6; ++j) {
+        double largest = 0.0;
+        for (int i = 1; i <= 6; ++i) {
+            EXPECT_LE(std::fabs(ws.MODE_MAXNORM[j][i]), 1.0) << j << " " << i;
+            largest = std::max(largest, ws.MODE_MAXNORM[j][i]);
+        }
+        EXPECT_EQ(largest, 1.0) << j;
+        EXPECT_EQ(ws.MODE_TOPNORM[j][6], 1.0) << j; // the report's shapes stay scaled to the top story
+    }
+    // Mode 1 moves every story the same way, the top story most.
+    for (int i = 1; i <= 6; ++i)
+        EXPECT_GT(ws.MODE_MAXNORM[ws.MODE_ORDER[1]][i], 0.0) << i;
+    EXPECT_EQ(ws.MODE_MAXNORM[ws.MODE_ORDER[1]][6], 1.0);
 }
 
 TEST(Calculate, StepCountsAndShortRecords)
@@ -301,7 +336,11 @@ TEST(Calculate, RefusalsBeforeAnyHistoryIsWritten)
         {"100001", "0.02", "0.05", "exceeds the limit of 100000"},
         {"abc", "0.02", "0.05", "'abc' is not a valid integer value"},
         {"10", "0", "0.05", "时间间隔 (time step): '0' is zero"},
-        {"10", "0.02", "1", "strictly between -1 and 1"},
+        {"10", "0.02", "1", "阻尼比 (damping ratio): '1' must be less than 1"},
+        {"10", "0.02", "1.5", "阻尼比 (damping ratio): '1.5' must be less than 1"},
+        {"10", "0.02", "-0.05", "阻尼比 (damping ratio): '-0.05' is negative"},
+        {"10", "0.02", "-1", "阻尼比 (damping ratio): '-1' is negative"},
+        {"10", "-0.02", "0.05", "时间间隔 (time step): '-0.02' is negative"},
         {"10", "0.02", "x", "'x' is not a valid floating point value"},
     };
     for (const Case& c : cases) {
@@ -367,12 +406,57 @@ TEST(Calculate, FailuresStopAtTheirStepAndKeepWhatEarlierStepsWrote)
     ws.NSTORY = 4;
     EXPECT_EQ(errorOf(ws, inputs, observer), "Story_3, column Mass: the mass '0' must be greater than zero.");
 
-    // A negative stiffness gives a negative eigenvalue: the fault of step 16.
-    inputs = defaultInputs();
-    inputs.stiffnessTexts[0] = "-5000";
-    observer.events.clear();
-    EXPECT_NE(errorOf(ws, inputs, observer).find("Invalid floating point operation"), std::string::npos);
-    EXPECT_EQ(observer.events, (std::vector<std::string>{"record", "modes 4", "cleared", "rotations"}));
+    // A stiffness that is not a normal positive number is refused with the
+    // model, before matrix B or the mode list is touched.
+    const std::pair<const char*, int> stiffnesses[] = {{"-5000", 1}, {"0", 2}, {"1e-400", 4}, {"1e-310", 3},
+                                                       {"-0", 1}};
+    for (const auto& [text, story] : stiffnesses) {
+        inputs = defaultInputs();
+        inputs.stiffnessTexts[static_cast<std::size_t>(story - 1)] = text;
+        observer.events.clear();
+        EXPECT_EQ(errorOf(ws, inputs, observer), "Story_" + std::to_string(story) + ", column Stiff: the stiffness '" +
+                                                     text + "' must be a positive number.");
+        EXPECT_EQ(observer.events, std::vector<std::string>{"record"}) << text;
+    }
+}
+
+TEST(Calculate, FloatingPointFaultsNameTheQuantity)
+{
+    // A vanishing mass overflows stiffness over mass in its row of B.
+    CalculateInputs inputs = defaultInputs();
+    inputs.massTexts[2] = "1e-308";
+    Workspace ws;
+    RecordingObserver observer;
+    ws.NSTORY = 4;
+    EXPECT_EQ(errorOf(ws, inputs, observer),
+              "Matrix B, row 3 (the stiffness over the mass of stories 2 to 4): Floating point overflow.");
+
+    // A top story that barely moves: masses and stiffnesses spread over twelve
+    // orders of magnitude make its component tiny in some mode, and scaling that
+    // mode to 1 at the top overflows its generalised mass.
+    const std::pair<unsigned, const char*> seeds[] = {
+        {1, "The shape of mode 84, scaled to 1 at the top story: Floating point division by zero."},
+        {5, "The generalised mass of mode 94: Floating point overflow."},
+    };
+    for (const auto& [seed, start] : seeds) {
+        std::mt19937 generator(seed);
+        const auto spread = [&generator] {
+            char text[32];
+            std::snprintf(text, sizeof text, "%.6g", std::pow(10.0, -6.0 + 12.0 * (generator() / 4294967296.0)));
+            return std::string(text);
+        };
+        inputs = defaultInputs();
+        inputs.massTexts.clear();
+        inputs.stiffnessTexts.clear();
+        for (int i = 1; i <= 100; ++i) {
+            inputs.massTexts.push_back(spread());
+            inputs.stiffnessTexts.push_back(spread());
+        }
+        ws.NSTORY = 100;
+        const std::string message = errorOf(ws, inputs, observer);
+        EXPECT_EQ(message.rfind(start, 0), 0u) << message;
+        EXPECT_NE(message.find("the top story barely moves in this mode"), std::string::npos) << message;
+    }
 }
 
 TEST(Calculate, FewerStoriesLeaveTheOlderValuesAboveN)

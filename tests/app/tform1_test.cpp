@@ -11,6 +11,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cmath>
+
 // ---- Start-up and the story table ---------------------------------------------
 
 TEST_F(FormTest, StartsWithTheWholeWindowAndTheDefaultModel)
@@ -87,9 +89,10 @@ TEST_F(FormTest, StartsWithTheWholeWindowAndTheDefaultModel)
     EXPECT_NE(ws.FILE_LINES, nullptr);
 
     const std::pair<QString, int> panels[] = {{QStringLiteral("楼层"), 50}, {"", 50}, {QStringLiteral("周期"), 60},
-                                              {"", 50}, {QStringLiteral("迭代数"), 90}, {"", 50}, {"", 50}};
-    ASSERT_EQ(form->StatusBar1->panelCount(), 7);
-    for (int i = 0; i < 7; ++i) {
+                                              {"", 50}, {QStringLiteral("迭代数"), 90}, {"", 50}, {"", 50},
+                                              {QStringLiteral("计算用地震波: GM1.TXT"), 400}};
+    ASSERT_EQ(form->StatusBar1->panelCount(), 8);
+    for (int i = 0; i < 8; ++i) {
         EXPECT_EQ(form->StatusBar1->panelText(i), panels[i].first);
         EXPECT_EQ(form->StatusBar1->panelWidth(i), panels[i].second);
     }
@@ -104,6 +107,10 @@ TEST_F(FormTest, StartsWithTheWholeWindowAndTheDefaultModel)
     EXPECT_EQ(form->N1->title(), QStringLiteral("文件"));
     EXPECT_EQ(form->N2->title(), QStringLiteral("计算"));
     EXPECT_EQ(form->N9->title(), QStringLiteral("帮助"));
+    EXPECT_EQ(form->useImportedRecordAction->text(), QStringLiteral("使用导入的地震波计算"));
+    EXPECT_TRUE(form->useImportedRecordAction->isCheckable());
+    EXPECT_FALSE(form->useImportedRecordAction->isChecked());
+    EXPECT_TRUE(form->N2->actions().contains(form->useImportedRecordAction));
 
     EXPECT_EQ(form->SaveDialog1.Filter, QStringLiteral("数据文件|*.dat"));
     EXPECT_EQ(form->OpenDialog1.Filter, QStringLiteral("数据文件|*.dat"));
@@ -264,6 +271,9 @@ TEST_F(FormTest, MissingRecordIsNamed)
     form->Button2->click();
     ASSERT_EQ(seam.errors.size(), 1u);
     EXPECT_TRUE(seam.errors[0].contains(QStringLiteral("Cannot open file \"GM1.TXT\"")));
+    // The working folder it was looked up in, as an absolute path.
+    EXPECT_TRUE(seam.errors[0].contains(QStringLiteral("in the folder \"%1\"").arg(QDir::currentPath())))
+        << seam.errors[0].toStdString();
 }
 
 // ---- The record import --------------------------------------------------------------
@@ -274,7 +284,8 @@ TEST_F(FormTest, ImportReadsScalesAndDrawsARecord)
     seam.answers = {path("three.txt")};
     form->Button4->click();
     ASSERT_TRUE(seam.errors.empty());
-    EXPECT_EQ(seam.shown.back().Filter, QStringLiteral("GM_Data|*.txt"));
+    EXPECT_EQ(seam.shown.back().Filter,
+              QStringLiteral("GM_Data|*.txt|PEER AT2|*.AT2;*.at2|时间-数值|*.csv;*.txt;*.dat|所有文件|*"));
     EXPECT_EQ(seam.shown.back().DefaultExt, QStringLiteral("*.txt"));
     EXPECT_EQ(ws.GM_COUNT, 3);
     EXPECT_EQ(ws.GM_ACC.size(), 5u);
@@ -284,20 +295,22 @@ TEST_F(FormTest, ImportReadsScalesAndDrawsARecord)
     EXPECT_EQ(ws.GM_DT, 0.02);
     EXPECT_EQ(form->Image2->canvas().pixel(404, 100), platform::colors::black);
 
-    // One more line break at the end is an empty line: refused, the record stays.
-    write(path("trailing.txt"), "0.1\r\n-0.25\r\n2E-2\r\n\r\n");
-    seam.answers = {path("trailing.txt")};
+    // A line that is not a number: refused, the record stays.
+    write(path("bad.txt"), "0.1\r\nabc\r\n2E-2\r\n");
+    seam.answers = {path("bad.txt")};
     form->Button4->click();
     ASSERT_EQ(seam.errors.size(), 1u);
-    EXPECT_TRUE(seam.errors[0].contains(QStringLiteral("line 4: '' is not a valid floating point value")));
+    EXPECT_TRUE(seam.errors[0].contains(QStringLiteral("line 2"))) << seam.errors[0].toStdString();
     EXPECT_EQ(ws.GM_COUNT, 3);
+    // The import's dialog offers the record last chosen, never the model file.
+    EXPECT_EQ(seam.shown.back().FileName, path("three.txt"));
 
     // A cancel still redraws the chart and leaves the record filter set.
     form->Image2->canvas().rectangle(0, 0, 435, 239);
     seam.answers = {std::nullopt};
     form->Button4->click();
     EXPECT_EQ(form->Image2->canvas().pixel(60, 100), platform::colors::black);
-    EXPECT_EQ(form->OpenDialog1.Filter, QStringLiteral("GM_Data|*.txt"));
+    EXPECT_EQ(form->OpenDialog1.Filter, QStringLiteral("数据文件|*.dat")); // the model file's dialog is untouched
 
     // A record with a byte-order mark reads like one without.
     write(path("bom.txt"), "\xEF\xBB\xBF" "1\r\n2\r\n");
@@ -316,4 +329,100 @@ TEST_F(FormTest, ImportAfterCalculateLeavesTheHistories)
     form->Button4->click();
     EXPECT_EQ(ws.GM_COUNT, 2);
     EXPECT_EQ(ws.MODAL_HIST, histories);
+}
+
+// What 计算 reads after an import, with the menu entry 使用导入的地震波计算 off or on.
+TEST_F(FormTest, ImportedRecordIsCalculatedOnlyWhileTheMenuEntryIsOn)
+{
+    ASSERT_TRUE(QFile::copy(QStringLiteral(MDOF_SOURCE_DIR "/tests/files/fixtures/synthetic_pulse.AT2"),
+                            path("synthetic_pulse.AT2")));
+    write(path("three.txt"), "0.1\r\n-0.25\r\n2E-2\r\n");
+    struct Case {
+        const char* file;
+        bool entryOn;
+        const char* timeStepBox; // 时间间隔 after the import
+        const char* status;
+        int samplesCalculated;
+        double secondSample; // GM_ACC[2] after 计算
+        double timeStep;     // GM_DT after 计算
+    };
+    const double at2Second = 0.0125 * 9.80665 * 1000; // g to m/s², times the multiplier
+    const Case cases[] = {
+        {"synthetic_pulse.AT2", true, "0.01", "计算用地震波: synthetic_pulse.AT2", 12, at2Second, 0.01},
+        {"synthetic_pulse.AT2", false, "0.02", "计算用地震波: GM1.TXT", 2000, 0.0, 0.02},
+        {"three.txt", true, "0.02", "计算用地震波: three.txt", 3, -250.0, 0.02},
+        {"three.txt", false, "0.02", "计算用地震波: GM1.TXT", 2000, 0.0, 0.02},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + (c.entryOn ? " on" : " off"));
+        form->Edit6->setText(QStringLiteral("0.02"));
+        form->useImportedRecordAction->setChecked(c.entryOn);
+        seam.answers = {path(c.file)};
+        form->Button4->click();
+        ASSERT_TRUE(seam.errors.empty()) << seam.errors.front().toStdString();
+        EXPECT_EQ(form->Edit6->text(), QString::fromUtf8(c.timeStepBox));
+        EXPECT_EQ(form->StatusBar1->panelText(7), QString::fromUtf8(c.status));
+        calculate();
+        EXPECT_EQ(ws.GM_COUNT, c.samplesCalculated);
+        EXPECT_EQ(ws.GM_DT, c.timeStep);
+        if (c.entryOn) {
+            EXPECT_DOUBLE_EQ(ws.GM_ACC[2], c.secondSample);
+        }
+    }
+
+    // Switching the entry names the record the next 计算 reads at once.
+    form->useImportedRecordAction->setChecked(true);
+    EXPECT_EQ(form->StatusBar1->panelText(7), QStringLiteral("计算用地震波: three.txt"));
+}
+
+TEST_F(FormTest, ImportedRecordRefusalsWhileTheMenuEntryIsOn)
+{
+    ASSERT_TRUE(QFile::copy(QStringLiteral(MDOF_SOURCE_DIR "/tests/files/fixtures/synthetic_pulse.AT2"),
+                            path("pulse.AT2")));
+    form->useImportedRecordAction->setChecked(true);
+    EXPECT_EQ(form->StatusBar1->panelText(7), QStringLiteral("计算用地震波: 未导入 (none imported)"));
+    form->Button2->click();
+    ASSERT_EQ(seam.errors.size(), 1u);
+    EXPECT_TRUE(seam.errors[0].contains(QStringLiteral("no record has been imported")));
+    EXPECT_EQ(ws.CALC_NSTORY, 0);
+
+    // The record states 0.01 s: another step in 时间间隔 would stretch it in time.
+    seam.answers = {path("pulse.AT2")};
+    form->Button4->click();
+    form->Edit6->setText(QStringLiteral("0.02"));
+    form->Button2->click();
+    ASSERT_EQ(seam.errors.size(), 2u);
+    EXPECT_TRUE(seam.errors[1].contains(QStringLiteral("'0.02' differs from the time step 0.01 s")))
+        << seam.errors[1].toStdString();
+}
+
+// A mode whose raw components are all negative is drawn within the figure.
+TEST_F(FormTest, SixStoryModeShapeStaysInsideItsPanel)
+{
+    form->SpinEdit1->setValue(6);
+    const char* masses[] = {"5", "5", "2", "5", "4", "2"};
+    const char* stiffnesses[] = {"2400", "800", "2400", "1600", "1600", "3200"};
+    for (int i = 1; i <= 6; ++i) {
+        form->StringGrid1->setCell(1, i, QString::fromLatin1(masses[i - 1]));
+        form->StringGrid1->setCell(2, i, QString::fromLatin1(stiffnesses[i - 1]));
+    }
+    calculate();
+    for (int mode = 0; mode < 6; ++mode) {
+        form->ComboBox1->setItemIndex(mode);
+        form->ComboBox1Change();
+        for (int i = 1; i <= 6; ++i) {
+            const double component = platform::textToFloat(form->StringGrid2->cell(1, i).toStdString());
+            EXPECT_LE(std::fabs(component), 1.0) << "mode " << mode + 1 << ", story " << i;
+        }
+    }
+    form->ComboBox1->setItemIndex(0);
+    form->ComboBox1Change();
+    EXPECT_EQ(form->StringGrid2->cell(1, 6), QStringLiteral("1.000"));
+    // The top story's mark, 50 pixels left of the axis at x = 90, with nothing red beyond the figure's edge.
+    EXPECT_EQ(form->Image1->canvas().pixel(40, 20), platform::colors::red);
+    const platform::Canvas& figure = form->Image1->canvas();
+    for (int y = 0; y < figure.height(); ++y) {
+        EXPECT_NE(figure.pixel(0, y), platform::colors::red) << y;
+        EXPECT_NE(figure.pixel(figure.width() - 1, y), platform::colors::red) << y;
+    }
 }

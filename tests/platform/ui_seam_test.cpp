@@ -29,3 +29,15 @@ TEST(DesktopSeam, ScreenCentredMessageIsCentredOnTheScreenNotOnTheWindow)
     const QPoint middle = window.screen()->availableGeometry().center();
     EXPECT_LE((shownAt.center() - middle).manhattanLength(), 2) << shownAt.center().x() << "," << shownAt.center().y();
 }
+
+TEST(DesktopSeam, FiltersOfOneOrSeveralTypesReadAsQtSpellsThem)
+{
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("数据文件|*.dat"), QStringLiteral("数据文件 (*.dat)")},
+        {QStringLiteral("GM_Data|*.txt|PEER AT2|*.AT2;*.at2"), QStringLiteral("GM_Data (*.txt);;PEER AT2 (*.AT2 *.at2)")},
+        {QStringLiteral("所有文件|*"), QStringLiteral("所有文件 (*)")},
+        {QStringLiteral("name without patterns"), QString()},
+    };
+    for (const auto& [filter, expected] : cases)
+        EXPECT_EQ(platform::qtFileFilter(filter), expected) << filter.toStdString();
+}
