@@ -10,11 +10,15 @@
 #include "app/batch_output.h"
 #include "files/csv.h"
 #include "files/model_file.h"
+#include "files/peaks_csv.h"
 #include "files/results_file.h"
 #include "platform/errors.h"
 #include "platform/number_text.h"
 #include "platform/save_file.h"
 #include "platform/text_lines.h"
+#include "response/peaks.h"
+#include "response/rsa.h"
+#include "response/spectrum.h"
 
 #include <CLI/CLI.hpp>
 
@@ -46,6 +50,17 @@ const char* const kUsage =
     "  --results FILE   periods and mode shapes, as the window's results file\n"
     "  --story S --history FILE   story S's displacement listing (S from 1, the lowest story)\n"
     "  --csv FILE       every story's displacement history as CSV (time,story1,...,storyN)\n"
+    "  --peaks FILE     peak story responses as CSV: displacement, drift, story shear and absolute\n"
+    "                   floor acceleration of every story, each signed with the time of its peak\n"
+    "  --modes FILE     modal properties as CSV: period, frequency, participation factor, effective\n"
+    "                   modal mass, its ratio and the cumulative ratio\n"
+    "  --spectrum FILE  response spectrum of the record after the multiplier at --damping, as CSV\n"
+    "                   (period,sd,sv,sa,absolute_acceleration); alone it needs no model. Periods:\n"
+    "                   0.02 to 10 s, 200 evenly in log T, plus the modal periods when the model is\n"
+    "                   analysed for another output too\n"
+    "  --periods LIST   the spectrum at these periods instead (seconds, comma-separated)\n"
+    "  --rsa FILE       response-spectrum analysis as CSV: every story's peak displacement, drift\n"
+    "                   and shear combined over the modes by SRSS and by CQC\n"
     "  --help           this text\n"
     "\n"
     "Every output is written whole or not at all: the options and the folders of all outputs are\n"
@@ -74,8 +89,32 @@ struct Options {
     std::optional<int> story;
     std::optional<std::string> history;
     std::optional<std::string> csv;
+    std::optional<std::string> peaks;
+    std::optional<std::string> modes;
+    std::optional<std::string> spectrum;
+    std::optional<std::vector<double>> periods;
+    std::optional<std::string> rsa;
     bool help = false;
 };
+
+// A comma-separated list of numbers, each with a point (or the locale's separator).
+std::vector<double> parseList(const std::string& text, const char* option)
+{
+    std::vector<double> values;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t comma = text.find(',', start);
+        const std::string item = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        try {
+            values.push_back(platform::textToFloat(item));
+        } catch (const AppError& error) {
+            throw UsageError{std::string(option) + ": " + error.what()};
+        }
+        if (comma == std::string::npos)
+            return values;
+        start = comma + 1;
+    }
+}
 
 Options parseOptions(const std::vector<std::string>& arguments)
 {
@@ -95,6 +134,12 @@ Options parseOptions(const std::vector<std::string>& arguments)
     CLI::Option* storyOption = app.add_option("--story", story);
     app.add_option("--history", options.history);
     app.add_option("--csv", options.csv);
+    app.add_option("--peaks", options.peaks);
+    app.add_option("--modes", options.modes);
+    app.add_option("--spectrum", options.spectrum);
+    std::string periods;
+    CLI::Option* periodsOption = app.add_option("--periods", periods);
+    app.add_option("--rsa", options.rsa);
 
     // CLI11 takes the arguments last first.
     std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
@@ -115,6 +160,12 @@ Options parseOptions(const std::vector<std::string>& arguments)
         throw UsageError{error.what()};
     }
     options.timeStepGiven = timeStep->count() > 0;
+    if (periodsOption->count() > 0) {
+        options.periods = parseList(periods, "--periods");
+        for (const double period : *options.periods)
+            if (!(period > 0.0))
+                throw UsageError{"--periods: every period must be greater than zero seconds"};
+    }
     if (storyOption->count() > 0) {
         int number = 0;
         try {
@@ -162,6 +213,10 @@ std::vector<OutputRequest> requestedOutputs(const Options& options)
     add("--results", options.results);
     add("--history", options.history);
     add("--csv", options.csv);
+    add("--peaks", options.peaks);
+    add("--modes", options.modes);
+    add("--spectrum", options.spectrum);
+    add("--rsa", options.rsa);
     if (options.report)
         requests.insert(requests.begin(), {"--report", *options.report});
     else if (requests.empty())
@@ -229,6 +284,9 @@ void writeStepOutputs(const analysis::Calculation& calculation, const Options& o
     OutputFile* report = outputs.find("--report");
     OutputFile* history = outputs.find("--history");
     OutputFile* csv = outputs.find("--csv");
+    std::optional<response::PeakTracker> peaks;
+    if (outputs.find("--peaks"))
+        peaks.emplace(calculation);
 
     std::optional<OutputSink> reportSink;
     std::optional<analysis::ReportWriter> reportWriter;
@@ -291,8 +349,12 @@ void writeStepOutputs(const analysis::Calculation& calculation, const Options& o
                 csvText.clear();
             }
         }
+        if (peaks)
+            peaks->addStep(s, stepper, ground[s]);
         progress.step(s);
     }
+    if (peaks)
+        outputs.find("--peaks")->write(files::peaksCsv(peaks->result()));
     if (reportWriter)
         reportWriter->flush();
     if (history)
@@ -307,6 +369,18 @@ int runSingle(const Options& options, std::ostream& err)
     if (const auto clash = findSameFile(requests)) {
         err << "mdof-batch: " << *clash << " (try --help)\n";
         return 2;
+    }
+
+    // The spectrum alone is a property of the record: no model is analysed.
+    if (requests.size() == 1 && requests[0].option == "--spectrum") {
+        const analysis::Record record = readRecordFor(options);
+        const double damping = analysis::parseBox(options.damping, "--damping");
+        Outputs outputs(requests);
+        const std::vector<double> periods = options.periods ? *options.periods : response::defaultPeriods();
+        outputs.find("--spectrum")->write(
+            response::spectrumCsv(response::responseSpectrum(record.samples, record.timeStep, damping, periods)));
+        outputs.commitAll();
+        return 0;
     }
 
     // The model: a file read with the window's all-or-nothing rules, or the window's default.
@@ -335,6 +409,17 @@ int runSingle(const Options& options, std::ostream& err)
         results->write(platform::TextLines::encode(files::resultsFileLines(calculation.solution.shapes,
                                                                            texts.storyCount),
                                                    fileLines.encoding()));
+    if (OutputFile* modes = outputs.find("--modes"))
+        modes->write(files::modesCsv(response::modalProperties(calculation)));
+    if (OutputFile* spectrum = outputs.find("--spectrum")) {
+        const std::vector<double>& sorted = calculation.solution.shapes.periods;
+        const std::vector<double> modal(sorted.begin() + 1, sorted.end());
+        const std::vector<double> periods = options.periods ? *options.periods : response::defaultPeriods(modal);
+        spectrum->write(response::spectrumCsv(response::responseSpectrum(
+            calculation.record.samples, calculation.record.timeStep, calculation.settings.damping, periods)));
+    }
+    if (OutputFile* rsa = outputs.find("--rsa"))
+        rsa->write(response::rsaCsv(response::responseSpectrumAnalysis(calculation)));
     writeStepOutputs(calculation, options, outputs);
     outputs.commitAll();
     return 0;

@@ -2,6 +2,12 @@
 
 #include "app/batch.h"
 #include "views/story_history.h"
+#include "files/csv.h"
+#include "files/peaks_csv.h"
+#include "files/record_formats.h"
+#include "response/peaks.h"
+#include "response/rsa.h"
+#include "response/spectrum.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -163,4 +169,69 @@ TEST_F(FormTest, BatchOutputsThatAreNotRegularFiles)
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_EQ(reader.readAllStandardOutput().count('\n'), 4);
     EXPECT_TRUE(QFileInfo(fifo).isSymLink() || !QFileInfo(fifo).isFile());
+}
+
+TEST_F(FormTest, BatchPeaksModesSpectrumAndRsaEqualWhatTheWindowSaves)
+{
+    calculate();
+    const auto calculation = form->lastCalculation();
+    ASSERT_TRUE(calculation);
+    const BatchRun run = runBatch(folder.path(), {"--peaks", "peaks.csv", "--modes", "modes.csv", "--spectrum",
+                                                  "spectrum.csv", "--rsa", "rsa.csv"});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.isEmpty()); // other outputs asked for: no report
+    const std::vector<double> modal(calculation->solution.shapes.periods.begin() + 1,
+                                    calculation->solution.shapes.periods.end());
+    const struct {
+        const char* file;
+        std::string expected;
+    } outputs[] = {
+        {"peaks.csv", files::peaksCsv(response::storyPeaks(*calculation))},
+        {"modes.csv", files::modesCsv(response::modalProperties(*calculation))},
+        {"spectrum.csv", response::spectrumCsv(response::responseSpectrum(
+                             calculation->record.samples, calculation->record.timeStep,
+                             calculation->settings.damping, response::defaultPeriods(modal)))},
+        {"rsa.csv", response::rsaCsv(response::responseSpectrumAnalysis(*calculation))},
+    };
+    for (const auto& output : outputs)
+        EXPECT_EQ(bytes(path(output.file)).toStdString(), output.expected) << output.file;
+    EXPECT_TRUE(bytes(path("peaks.csv")).startsWith("story,displacement,displacement_time,drift,drift_time,"));
+
+    // The spectrum alone needs no model; --periods chooses the periods.
+    write(path("broken.dat"), "x\r\n");
+    const BatchRun alone =
+        runBatch(folder.path(), {"--model", "broken.dat", "--spectrum", "own.csv", "--periods", "0.5,1,2"});
+    ASSERT_EQ(alone.status, 0) << alone.err.toStdString();
+    const QStringList rows = QString::fromUtf8(bytes(path("own.csv"))).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_EQ(rows[0], QStringLiteral("period,sd,sv,sa,absolute_acceleration"));
+    EXPECT_TRUE(rows[2].startsWith(QStringLiteral("1,")));
+}
+
+TEST_F(FormTest, BatchReadsAnAt2RecordAsItsSamplesInMetresPerSecondSquared)
+{
+    const QString at2 = QStringLiteral(MDOF_SOURCE_DIR "/tests/files/fixtures/synthetic_pulse.AT2");
+    const files::GroundRecord record = files::readGroundRecord(at2.toStdString());
+    ASSERT_TRUE(record.timeStep);
+    // The same samples converted by hand: g times 9.80665, one a line, with the time step given.
+    QByteArray oneALine;
+    for (const double sample : record.samples)
+        oneALine += QByteArray::fromStdString(files::csvNumber(sample)) + "\n";
+    write(path("converted.txt"), oneALine);
+    const QString dt = QString::fromStdString(files::csvNumber(*record.timeStep));
+    const QString steps = QString::number(record.samples.size() + 20); // and the ground at rest after it
+    const BatchRun fromAt2 = runBatch(folder.path(), {"--record", at2, "--steps", steps, "--csv", "a.csv"});
+    const BatchRun fromText =
+        runBatch(folder.path(), {"--record", "converted.txt", "--dt", dt, "--steps", steps, "--csv", "b.csv"});
+    ASSERT_EQ(fromAt2.status, 0) << fromAt2.err.toStdString();
+    ASSERT_EQ(fromText.status, 0) << fromText.err.toStdString();
+    EXPECT_EQ(bytes(path("a.csv")), bytes(path("b.csv")));
+    EXPECT_GT(bytes(path("a.csv")).count('\n'), 20);
+
+    // A --dt that disagrees with the file's own time step is a wrong option value.
+    const BatchRun disagrees = runBatch(folder.path(), {"--record", at2, "--dt", "0.5", "--csv", "c.csv"});
+    EXPECT_EQ(disagrees.status, 2);
+    EXPECT_TRUE(disagrees.err.contains(QStringLiteral("--dt 0.5 disagrees with the time step ") + dt))
+        << disagrees.err.toStdString();
+    EXPECT_FALSE(QFile::exists(path("c.csv")));
 }
