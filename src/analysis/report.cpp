@@ -4,6 +4,8 @@
 #include "platform/number_text.h"
 
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -47,9 +49,9 @@ bool fourDigits(double a, int& digits, int& exponent)
 {
     if (!(a > 1e-290 && a < 1e290))
         return false;
-    int binaryExponent = 0;
-    std::frexp(a, &binaryExponent);
-    int e = static_cast<int>(std::floor((binaryExponent - 1) * 0.30102999566398120));
+    // a is normal here: its binary exponent straight from the bits.
+    const int binaryExponent = static_cast<int>((std::bit_cast<std::uint64_t>(a) >> 52) & 0x7ff) - 1023;
+    int e = static_cast<int>(std::floor(binaryExponent * 0.30102999566398120));
     const PowersOfTen& powers = powersOfTen();
     double scaled = 0.0;
     for (int attempt = 0; attempt < 3; ++attempt) {

@@ -28,18 +28,17 @@ void JACOBI(Matrix& MAT, int N, std::span<double> EIGVAL, Matrix& EIGVEC, int& R
         if (MAT[i].size() <= n || EIGVEC[i].size() <= n)
             throw platform::AppError("JACOBI: the arrays are too small for order " + std::to_string(N));
 
-    // The work is done on flat copies: A kept whole and symmetric, so every
-    // rotation updates two contiguous rows (and mirrors them into the two
-    // columns), and the eigenvectors transposed, so their rotation is two
-    // contiguous rows too. Each element sees exactly the operations of the
-    // classic triangle-and-columns loops, in the same order, so the results
-    // are the same to the bit.
+    // The work is done on flat copies: the upper triangle of A in one block,
+    // and the eigenvectors transposed, so that their rotation (the longest
+    // loop) runs over two contiguous rows. Each element sees exactly the
+    // operations of the classic triangle-and-columns loops, in the same order,
+    // so the results are the same to the bit.
     const std::size_t stride = n + 1;
     std::vector<double> a(stride * stride, 0.0);
     std::vector<double> vt(stride * stride, 0.0); // vt[p][j] = EIGVEC[j][p]
     for (int p = 1; p <= N; ++p)
         for (int q = p; q <= N; ++q)
-            a[p * stride + q] = a[q * stride + p] = MAT[p][q];
+            a[p * stride + q] = MAT[p][q];
     for (int p = 1; p <= N; ++p)
         vt[p * stride + p] = 1.0;
     auto writeBack = [&] {
@@ -77,7 +76,7 @@ void JACOBI(Matrix& MAT, int N, std::span<double> EIGVAL, Matrix& EIGVEC, int& R
                 const double g = 100.0 * std::fabs(apq);
                 if (sweep > 4 && std::fabs(EIGVAL[p]) + g == std::fabs(EIGVAL[p]) &&
                     std::fabs(EIGVAL[q]) + g == std::fabs(EIGVAL[q])) {
-                    rowP[q] = rowQ[p] = 0.0;
+                    rowP[q] = 0.0;
                     continue;
                 }
                 if (!(std::fabs(apq) > thresh))
@@ -101,7 +100,7 @@ void JACOBI(Matrix& MAT, int N, std::span<double> EIGVAL, Matrix& EIGVEC, int& R
                 diagAcc[q] += h;
                 EIGVAL[p] -= h;
                 EIGVAL[q] += h;
-                rowP[q] = rowQ[p] = 0.0;
+                rowP[q] = 0.0;
                 auto rotateRange = [s, tau](double* __restrict G, double* __restrict H, int first, int last) {
                     for (int j = first; j <= last; ++j) {
                         const double g0 = G[j], h0 = H[j];
@@ -109,16 +108,23 @@ void JACOBI(Matrix& MAT, int N, std::span<double> EIGVAL, Matrix& EIGVEC, int& R
                         H[j] = h0 + s * (g0 - h0 * tau);
                     }
                 };
-                rotateRange(rowP, rowQ, 1, p - 1);
-                rotateRange(rowP, rowQ, p + 1, q - 1);
-                rotateRange(rowP, rowQ, q + 1, N);
-                // The columns mirror the rows.
-                for (int j = 1; j <= N; ++j) {
-                    if (j == p || j == q)
-                        continue;
-                    a[j * stride + p] = rowP[j];
-                    a[j * stride + q] = rowQ[j];
+                // Above row p the pair lies in columns p and q; between p and q
+                // in row p and column q; beyond q in rows p and q.
+                double* const base = a.data();
+                for (int j = 1; j <= p - 1; ++j) {
+                    double& G = base[j * stride + p];
+                    double& H = base[j * stride + q];
+                    const double g0 = G, h0 = H;
+                    G = g0 - s * (h0 + g0 * tau);
+                    H = h0 + s * (g0 - h0 * tau);
                 }
+                for (int j = p + 1; j <= q - 1; ++j) {
+                    double& H = base[j * stride + q];
+                    const double g0 = rowP[j], h0 = H;
+                    rowP[j] = g0 - s * (h0 + g0 * tau);
+                    H = h0 + s * (g0 - h0 * tau);
+                }
+                rotateRange(rowP, rowQ, q + 1, N);
                 rotateRange(vt.data() + p * stride, vt.data() + q * stride, 1, N);
                 ++ROT_COUNT;
             }

@@ -2,37 +2,35 @@
 
 #include "platform/errors.h"
 #include "platform/save_file.h"
+#include "platform/text_codec.h"
 
 #include <algorithm>
 #include <string_view>
 
-#include <QFile>
-#include <QString>
-#include <QStringDecoder>
-#include <QStringEncoder>
+#include <cerrno>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
 namespace {
 
-QString decodeBody(const QByteArray& bytes, TextEncoding encoding)
+// The system code page of a Unix desktop is UTF-8.
+std::string decodeBody(std::string_view bytes, TextEncoding encoding)
 {
     switch (encoding) {
+    case TextEncoding::Utf16LE:
+        return utf16ToUtf8(bytes, false);
+    case TextEncoding::Utf16BE:
+        return utf16ToUtf8(bytes, true);
     case TextEncoding::Utf8:
-        return QString::fromUtf8(bytes);
-    case TextEncoding::Utf16LE: {
-        QStringDecoder decoder(QStringConverter::Utf16LE);
-        return decoder(bytes);
-    }
-    case TextEncoding::Utf16BE: {
-        QStringDecoder decoder(QStringConverter::Utf16BE);
-        return decoder(bytes);
-    }
     case TextEncoding::SystemCodePage:
         break;
     }
-    QStringDecoder decoder(QStringConverter::System);
-    return decoder(bytes);
+    return sanitizeUtf8(bytes);
 }
 
 } // namespace
@@ -62,7 +60,7 @@ std::string TextLines::decodeText(std::string bytes, TextEncoding* detected)
     if (encoding != TextEncoding::Utf16LE && encoding != TextEncoding::Utf16BE &&
         std::all_of(bytes.cbegin(), bytes.cend(), isAscii))
         return bytes;
-    return decodeBody(QByteArray::fromStdString(bytes), encoding).toStdString();
+    return decodeBody(bytes, encoding);
 }
 
 bool LineSplitter::next(std::string_view& line)
@@ -102,51 +100,56 @@ std::vector<std::string> TextLines::decode(const std::string& raw, TextEncoding*
 
 std::string TextLines::readBytes(const std::string& path)
 {
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly))
-        throw AppError("Cannot open file \"" + path + "\". " + file.errorString().toStdString());
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        throw AppError("Cannot open file \"" + path + "\". " + std::generic_category().message(errno));
+    struct stat info;
+    std::string bytes;
     // Straight into the string that is returned: a second buffer of a long
     // record costs as much as parsing it.
-    std::string bytes(static_cast<std::size_t>(std::max<qint64>(file.size(), 0)), '\0');
-    const qint64 count = file.read(bytes.data(), static_cast<qint64>(bytes.size()));
-    if (count >= 0) {
-        bytes.resize(static_cast<std::size_t>(count));
-        bytes += file.readAll().toStdString(); // what a growing file or a device adds
+    if (::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+        bytes.reserve(static_cast<std::size_t>(info.st_size));
+    std::size_t used = 0;
+    int error = 0;
+    while (true) {
+        if (bytes.size() - used < 65536)
+            bytes.resize(used + std::max<std::size_t>(65536, bytes.capacity() - used));
+        const ssize_t count = ::read(descriptor, bytes.data() + used, bytes.size() - used);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0) {
+            error = errno;
+            break;
+        }
+        if (count == 0)
+            break;
+        used += static_cast<std::size_t>(count);
     }
-    if (count < 0 || file.error() != QFileDevice::NoError)
-        throw AppError("Cannot read file \"" + path + "\". " + file.errorString().toStdString());
+    ::close(descriptor);
+    if (error != 0)
+        throw AppError("Cannot read file \"" + path + "\". " + std::generic_category().message(error));
+    bytes.resize(used);
     return bytes;
 }
 
 std::string TextLines::encode(const std::vector<std::string>& lines, TextEncoding encoding)
 {
-    QString text;
+    std::string text;
     for (const std::string& line : lines) {
-        text += QString::fromStdString(line);
-        text += QStringLiteral("\r\n");
+        text += line;
+        text += "\r\n";
     }
-    QByteArray bytes;
     switch (encoding) {
     case TextEncoding::Utf8:
-        bytes = QByteArray("\xEF\xBB\xBF") + text.toUtf8();
-        break;
-    case TextEncoding::Utf16LE: {
-        QStringEncoder encoder(QStringConverter::Utf16LE);
-        bytes = QByteArray("\xFF\xFE") + QByteArray(encoder(text));
-        break;
-    }
-    case TextEncoding::Utf16BE: {
-        QStringEncoder encoder(QStringConverter::Utf16BE);
-        bytes = QByteArray("\xFE\xFF") + QByteArray(encoder(text));
+        return "\xEF\xBB\xBF" + sanitizeUtf8(text);
+    case TextEncoding::Utf16LE:
+        return "\xFF\xFE" + utf8ToUtf16(text, false);
+    case TextEncoding::Utf16BE:
+        return "\xFE\xFF" + utf8ToUtf16(text, true);
+    case TextEncoding::SystemCodePage:
         break;
     }
-    case TextEncoding::SystemCodePage: {
-        QStringEncoder encoder(QStringConverter::System);
-        bytes = encoder(text);
-        break;
-    }
-    }
-    return bytes.toStdString();
+    return sanitizeUtf8(text);
 }
 
 void TextLines::loadFromFile(const std::string& path)
