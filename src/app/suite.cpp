@@ -102,7 +102,14 @@ public:
         try {
             analyse(entry, outcome);
         } catch (const std::exception& error) {
+            // The summary names the record as the list does, however the list
+            // itself was named: chunks run from elsewhere give the same message.
             outcome.error = error.what();
+            const std::string opened = "\"" + entry.path + "\"";
+            if (entry.path != entry.listed)
+                for (std::size_t at = outcome.error.find(opened); at != std::string::npos;
+                     at = outcome.error.find(opened, at + 1))
+                    outcome.error.replace(at, opened.size(), "\"" + entry.listed + "\"");
         }
     }
 

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -17,13 +18,13 @@
 
 namespace {
 
-struct Run {
+struct ProgramRun {
     int status;
     QString out;
     QString err;
 };
 
-Run runProgram(const QString& folder, const QString& program, const QStringList& arguments)
+ProgramRun runProgram(const QString& folder, const QString& program, const QStringList& arguments)
 {
     QProcess process;
     process.setWorkingDirectory(folder);
@@ -134,7 +135,7 @@ protected:
         QFile file(path(name));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
     }
-    Run batch(const QStringList& arguments) const
+    ProgramRun batch(const QStringList& arguments) const
     {
         return runProgram(folder.path(), QStringLiteral(MDOF_BATCH_EXE), arguments);
     }
@@ -144,7 +145,7 @@ protected:
 
 TEST_F(SuiteTest, EveryRecordsRowIsWhatItsSingleRunGives)
 {
-    const Run suite = batch({"--model", "five.dat", "--records", "list.txt", "--summary", "summary.csv", "--out-dir",
+    const ProgramRun suite = batch({"--model", "five.dat", "--records", "list.txt", "--summary", "summary.csv", "--out-dir",
                              "peaks", "--jobs", "2"});
     EXPECT_EQ(suite.status, 1) << "a record failed";
     EXPECT_TRUE(suite.err.contains(QStringLiteral("loud"))) << suite.err.toStdString();
@@ -159,7 +160,7 @@ TEST_F(SuiteTest, EveryRecordsRowIsWhatItsSingleRunGives)
         const GeneratedRecord& record = kRecords[r];
         SCOPED_TRACE(record.listed);
         const QString peaksName = QStringLiteral("single%1.csv").arg(r);
-        const Run single = batch({"--model", "five.dat", "--record", record.listed, "--multiplier", record.multiplier,
+        const ProgramRun single = batch({"--model", "five.dat", "--record", record.listed, "--multiplier", record.multiplier,
                                   "--steps", QString::number(record.samples), "--peaks", peaksName});
         ASSERT_EQ(single.status, 0) << single.err.toStdString();
         EXPECT_EQ(bytes("peaks/" + QString::fromUtf8(record.outName)), bytes(peaksName));
@@ -197,9 +198,10 @@ TEST_F(SuiteTest, EveryRecordsRowIsWhatItsSingleRunGives)
     EXPECT_GT(fieldsOf(rows[2])[3].toDouble(), 2.5 * 9.80665 * 0.5);
     EXPECT_LE(fieldsOf(rows[2])[3].toDouble(), 2.5 * 9.80665 * 1.3);
 
-    const QStringList bad = fieldsOf(rows[5]);
-    EXPECT_EQ(bad[0], QStringLiteral("bad.txt"));
-    EXPECT_TRUE(bad[11].contains(QStringLiteral("loud"))) << rows[5].toStdString();
+    // The message is quoted: it holds commas and quotes of its own.
+    EXPECT_TRUE(rows[5].startsWith(QStringLiteral("bad.txt,,,,,,,,,,,\"Ground-motion record \"\"bad.txt\"\", line 3")))
+        << rows[5].toStdString();
+    EXPECT_TRUE(rows[5].endsWith(u'"')) << rows[5].toStdString();
     EXPECT_FALSE(QFile::exists(path("peaks/bad.peaks.csv")));
 
     // mean, median and max of the good records' magnitudes; the other columns stay empty.
@@ -225,7 +227,7 @@ TEST_F(SuiteTest, AnyNumberOfThreadsGivesTheSameBytes)
 {
     QByteArray first;
     for (const char* jobs : {"1", "2", "3"}) {
-        const Run run = batch({"--model", "five.dat", "--records", "list.txt", "--jobs", jobs, "--scales", "1,2"});
+        const ProgramRun run = batch({"--model", "five.dat", "--records", "list.txt", "--jobs", jobs, "--scales", "1,2"});
         EXPECT_EQ(run.status, 1) << jobs;
         if (first.isEmpty())
             first = run.out.toUtf8();
@@ -237,7 +239,7 @@ TEST_F(SuiteTest, AnyNumberOfThreadsGivesTheSameBytes)
 TEST_F(SuiteTest, AScaledRowIsTheRowOfTheMultipliedRecord)
 {
     const QStringList records = {"--record", "a.txt", "--record", "b.at2", "--record", "c.txt"};
-    const Run scaled = batch(QStringList{"--model", "five.dat", "--multiplier", "40", "--scales", "0.5,-2.5"} + records);
+    const ProgramRun scaled = batch(QStringList{"--model", "five.dat", "--multiplier", "40", "--scales", "0.5,-2.5"} + records);
     ASSERT_EQ(scaled.status, 0) << scaled.err.toStdString();
     const QStringList scaledRows = linesOf(scaled.out.toUtf8());
     ASSERT_EQ(scaledRows.size(), 1 + 2 * (3 + 3));
@@ -247,7 +249,7 @@ TEST_F(SuiteTest, AScaledRowIsTheRowOfTheMultipliedRecord)
         int firstRow;
     };
     for (const Case& c : {Case{"0.5", "20", 1}, Case{"-2.5", "-100", 7}}) {
-        const Run direct = batch(QStringList{"--model", "five.dat", "--multiplier", c.multiplier} + records);
+        const ProgramRun direct = batch(QStringList{"--model", "five.dat", "--multiplier", c.multiplier} + records);
         ASSERT_EQ(direct.status, 0) << direct.err.toStdString();
         const QStringList directRows = linesOf(direct.out.toUtf8());
         for (int r = 0; r < 6; ++r) {
@@ -271,7 +273,7 @@ TEST_F(SuiteTest, AScaledRowIsTheRowOfTheMultipliedRecord)
 TEST_F(SuiteTest, ChunkSummariesMergeIntoTheWholeSuitesBytes)
 {
     for (const QStringList& extra : {QStringList{}, QStringList{"--scales", "3,0.25"}}) {
-        const Run whole = batch(QStringList{"--model", "five.dat", "--records", "list.txt"} + extra);
+        const ProgramRun whole = batch(QStringList{"--model", "five.dat", "--records", "list.txt"} + extra);
         QStringList merge = {"--merge-summaries", "merged.csv"};
         for (int k = 1; k <= 3; ++k) {
             const QString part = QStringLiteral("part%1.csv").arg(k);
@@ -279,7 +281,7 @@ TEST_F(SuiteTest, ChunkSummariesMergeIntoTheWholeSuitesBytes)
                               "--summary", part} + extra);
             merge << part;
         }
-        const Run merged = batch(merge);
+        const ProgramRun merged = batch(merge);
         ASSERT_EQ(merged.status, 0) << merged.err.toStdString();
         EXPECT_EQ(bytes("merged.csv"), whole.out.toUtf8()) << extra.join(u' ').toStdString();
         EXPECT_NE(bytes("part1.csv"), whole.out.toUtf8());
@@ -290,19 +292,19 @@ TEST_F(SuiteTest, TheGnuParallelRecipeGivesTheOneProcessSummary)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("parallel")).isEmpty())
         GTEST_SKIP() << "GNU parallel is not installed (scripts/setup.sh installs it)";
-    const Run whole = batch({"--model", "five.dat", "--records", "list.txt", "--summary", "whole.csv"});
+    const ProgramRun whole = batch({"--model", "five.dat", "--records", "list.txt", "--summary", "whole.csv"});
     EXPECT_EQ(whole.status, 1);
     const QString script = QStringLiteral(MDOF_SOURCE_DIR "/tools/run_suite_parallel.sh");
     const QStringList arguments = {"-c", "3", "-b", QStringLiteral(MDOF_BATCH_EXE), "list.txt", "merged.csv", "--",
                                    "--model", path("five.dat")};
-    const Run first = runProgram(folder.path(), script, arguments);
+    const ProgramRun first = runProgram(folder.path(), script, arguments);
     EXPECT_EQ(first.status, 1) << "bad.txt fails: " << first.err.toStdString();
     EXPECT_EQ(bytes("merged.csv"), bytes("whole.csv"));
     EXPECT_TRUE(bytes("merged.csv.parts/joblog").contains("--chunk 3/3"));
 
     // A restart runs nothing again and merges the same summary.
     QFile::remove(path("merged.csv"));
-    const Run again = runProgram(folder.path(), script, QStringList{"-r"} + arguments);
+    const ProgramRun again = runProgram(folder.path(), script, QStringList{"-r"} + arguments);
     EXPECT_EQ(bytes("merged.csv"), bytes("whole.csv")) << again.err.toStdString();
     EXPECT_EQ(linesOf(bytes("merged.csv.parts/joblog")).size(), 1 + 3);
 }
@@ -331,7 +333,7 @@ TEST_F(SuiteTest, WrongOptionsAndFailuresLeaveNoHalfFile)
         {{"--merge-summaries", "old.csv", "a.txt"}, 1, "is not a suite summary's header"},
     };
     for (const Case& c : cases) {
-        const Run run = batch(c.arguments);
+        const ProgramRun run = batch(c.arguments);
         EXPECT_EQ(run.status, c.status) << c.says;
         EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.says))) << c.says << ": " << run.err.toStdString();
         EXPECT_TRUE(run.out.isEmpty()) << c.says;
