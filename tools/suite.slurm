@@ -28,8 +28,9 @@ mkdir -p "$parts"
 
 model=()
 [ -n "${MODEL:-}" ] && model=(--model "$MODEL")
-# shellcheck disable=SC2086  # MDOF_OPTIONS is a list of options
 status=0
+# MDOF_OPTIONS is a list of options, split on purpose.
+# shellcheck disable=SC2086
 "$batch" "${model[@]}" --records "$LIST" --chunk "$chunk/$chunks" --jobs "${SLURM_CPUS_PER_TASK:-1}" \
   --summary "$parts/part-$chunk.csv" ${MDOF_OPTIONS:-} || status=$?
 
