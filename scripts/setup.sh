@@ -10,6 +10,7 @@ packages=(
   libeigen3-dev
   fonts-liberation fonts-wqy-microhei
   xvfb xauth
+  parallel
 )
 
 missing=()

@@ -8,6 +8,8 @@
 #include "analysis/modal_stepper.h"
 #include "analysis/report.h"
 #include "app/batch_output.h"
+#include "app/suite.h"
+#include "app/suite_summary.h"
 #include "files/csv.h"
 #include "files/model_file.h"
 #include "files/peaks_csv.h"
@@ -24,8 +26,10 @@
 
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <iostream>
 #include <optional>
+#include <thread>
 
 #include <unistd.h>
 
@@ -34,6 +38,10 @@ namespace batch {
 const char* const kUsage =
     "usage: mdof-batch [--model FILE] [--record FILE] [--multiplier X] [--damping X] [--dt X] [--steps N]\n"
     "                  [--report FILE] [--results FILE] [--story S --history FILE] [--csv FILE]\n"
+    "       mdof-batch [--model FILE] (--records LIST | --record FILE --record FILE ...) [--summary FILE]\n"
+    "                  [--jobs N] [--scales LIST] [--out-dir DIR] [--chunk K/M] [--multiplier X] [--damping X]\n"
+    "                  [--dt X] [--steps N]\n"
+    "       mdof-batch --merge-summaries OUT IN...\n"
     "\n"
     "Runs the calculation of the MDOF window without the window.\n"
     "  --model FILE     model file as the window saves it (default: the four-story example model)\n"
@@ -43,7 +51,7 @@ const char* const kUsage =
     "  --multiplier X   record multiplier (default 1000)\n"
     "  --damping X      damping ratio (default 0.05)\n"
     "  --dt X           time step in seconds (default 0.02)\n"
-    "  --steps N        number of steps (default 1000)\n"
+    "  --steps N        number of steps (default 1000; for a suite, each record's own length)\n"
     "  --report FILE    the calculation report ('-': standard output). Without --report the report\n"
     "                   goes to standard output only when no other output is asked for; otherwise\n"
     "                   no report is formatted at all\n"
@@ -63,6 +71,37 @@ const char* const kUsage =
     "                   and shear combined over the modes by SRSS and by CQC\n"
     "  --help           this text\n"
     "\n"
+    "Suites: many records through the same model, damping and options, each on its own.\n"
+    "  --records LIST   a text file of record paths, one a line, relative paths from the list's\n"
+    "                   folder; after a path, a comma or white space and the record's own multiplier\n"
+    "                   (instead of --multiplier) may follow; '#' starts a comment, blank lines are\n"
+    "                   skipped. Any record format; a one-sample-a-line file takes --dt\n"
+    "  --record FILE    given more than once, the same as a list of those files\n"
+    "  --summary FILE   the suite summary as CSV ('-' or no --summary: standard output), one row per\n"
+    "                   record in list order: record,samples,dt,pga,roof_displacement,\n"
+    "                   roof_displacement_time,max_drift,max_drift_story,base_shear,\n"
+    "                   max_floor_acceleration,max_floor_acceleration_story,error. pga is the peak\n"
+    "                   |scaled ground acceleration|; the roof is the top story; max_drift is the signed\n"
+    "                   peak drift of the story with the largest one; base_shear is story 1's signed peak\n"
+    "                   shear; max_floor_acceleration the largest absolute floor acceleration, signed.\n"
+    "                   Then rows mean, median and max of the successful records' ABSOLUTE values of\n"
+    "                   pga, roof_displacement, max_drift, base_shear and max_floor_acceleration (a suite\n"
+    "                   of seven or more records is judged by its mean, a smaller one by its max)\n"
+    "  --jobs N         records analysed at once on N threads (default: every core); the output is\n"
+    "                   the same bytes for any N\n"
+    "  --scales LIST    the summary once per factor (comma-separated), with a scale column after\n"
+    "                   record. The analysis is linear, so each record is computed once and every\n"
+    "                   response multiplied by the factor (pga by its magnitude)\n"
+    "  --out-dir DIR    also each record's peaks CSV (as --peaks, at the record's own multiplier) in\n"
+    "                   DIR, named after the record: STEM.peaks.csv, STEM-2.peaks.csv for a later\n"
+    "                   record with the same stem\n"
+    "  --chunk K/M      only the K-th of M nearly equal runs of the list, in order, for spreading a\n"
+    "                   suite over processes or machines\n"
+    "  --merge-summaries OUT IN...   joins chunk summaries IN (in list order) into OUT, recomputing\n"
+    "                   mean, median and max: the same bytes as one run over the whole list\n"
+    "A record that fails is listed with its message in the error column and the others go on; the\n"
+    "exit status is then 1.\n"
+    "\n"
     "Every output is written whole or not at all: the options and the folders of all outputs are\n"
     "checked before anything is computed, and an existing file is replaced only when its new\n"
     "content is complete. Exit status: 0 success, 1 an analysis or file error, 2 a wrong option\n"
@@ -79,6 +118,15 @@ struct UsageError {
 struct Options {
     std::optional<std::string> model;
     std::string record = analysis::defaults::kRecordFile;
+    std::vector<std::string> records; // every --record, in the order given
+    std::optional<std::string> recordList;
+    std::optional<std::string> summary;
+    std::optional<std::string> outDir;
+    int jobs = 0;                      // 0: every core
+    std::optional<std::vector<double>> scales;
+    std::optional<std::pair<int, int>> chunk; // (k, m): the k-th of m chunks
+    bool suite = false;
+    bool stepsGiven = false;
     std::string multiplier = analysis::defaults::kMultiplierText;
     std::string damping = analysis::defaults::kDampingText;
     std::string timeStep = analysis::defaults::kTimeStepText;
@@ -123,11 +171,18 @@ Options parseOptions(const std::vector<std::string>& arguments)
     app.set_help_flag(); // our own --help text
     app.add_flag("--help,-h", options.help);
     app.add_option("--model", options.model);
-    app.add_option("--record", options.record);
+    app.add_option("--record", options.records)->allow_extra_args(false);
+    app.add_option("--records", options.recordList);
+    app.add_option("--summary", options.summary);
+    app.add_option("--out-dir", options.outDir);
+    std::string jobs, scales, chunk;
+    CLI::Option* jobsOption = app.add_option("--jobs", jobs);
+    CLI::Option* scalesOption = app.add_option("--scales", scales);
+    CLI::Option* chunkOption = app.add_option("--chunk", chunk);
     app.add_option("--multiplier", options.multiplier);
     app.add_option("--damping", options.damping);
     CLI::Option* timeStep = app.add_option("--dt", options.timeStep);
-    app.add_option("--steps", options.steps);
+    CLI::Option* stepsOption = app.add_option("--steps", options.steps);
     app.add_option("--report", options.report);
     app.add_option("--results", options.results);
     std::string story;
@@ -160,6 +215,60 @@ Options parseOptions(const std::vector<std::string>& arguments)
         throw UsageError{error.what()};
     }
     options.timeStepGiven = timeStep->count() > 0;
+    options.stepsGiven = stepsOption->count() > 0;
+    if (options.records.size() == 1)
+        options.record = options.records[0];
+    options.suite = options.recordList || options.records.size() > 1 || options.summary;
+    if (options.recordList && !options.records.empty())
+        throw UsageError{"--records and --record do not go together; list every record in the file"};
+    if (!options.suite) {
+        const std::pair<const char*, bool> suiteOnly[] = {{"--jobs", jobsOption->count() > 0},
+                                                          {"--scales", scalesOption->count() > 0},
+                                                          {"--chunk", chunkOption->count() > 0},
+                                                          {"--out-dir", options.outDir.has_value()}};
+        for (const auto& [name, given] : suiteOnly)
+            if (given)
+                throw UsageError{std::string(name) +
+                                 " is for a suite of records: --records LIST, or --record more than once"};
+    } else {
+        const std::pair<const char*, bool> singleOnly[] = {
+            {"--report", options.report.has_value()},   {"--results", options.results.has_value()},
+            {"--story", storyOption->count() > 0},      {"--history", options.history.has_value()},
+            {"--csv", options.csv.has_value()},         {"--peaks", options.peaks.has_value()},
+            {"--modes", options.modes.has_value()},     {"--spectrum", options.spectrum.has_value()},
+            {"--periods", periodsOption->count() > 0}, {"--rsa", options.rsa.has_value()}};
+        for (const auto& [name, given] : singleOnly)
+            if (given)
+                throw UsageError{std::string(name) +
+                                 " is for a single record; a suite writes its summary, and each record's peaks "
+                                 "with --out-dir"};
+    }
+    if (jobsOption->count() > 0) {
+        try {
+            options.jobs = platform::textToInt(jobs);
+        } catch (const AppError&) {
+            options.jobs = 0;
+        }
+        if (options.jobs < 1)
+            throw UsageError{"--jobs '" + jobs + "' is not a number of threads (1 or more)"};
+    }
+    if (scalesOption->count() > 0)
+        options.scales = parseList(scales, "--scales");
+    if (chunkOption->count() > 0) {
+        const std::size_t slash = chunk.find('/');
+        int k = 0, m = 0;
+        try {
+            if (slash != std::string::npos) {
+                k = platform::textToInt(chunk.substr(0, slash));
+                m = platform::textToInt(chunk.substr(slash + 1));
+            }
+        } catch (const AppError&) {
+            k = 0;
+        }
+        if (!(m >= 1 && k >= 1 && k <= m))
+            throw UsageError{"--chunk '" + chunk + "' is not K/M with 1 <= K <= M"};
+        options.chunk = std::make_pair(k, m);
+    }
     if (periodsOption->count() > 0) {
         options.periods = parseList(periods, "--periods");
         for (const double period : *options.periods)
@@ -425,10 +534,118 @@ int runSingle(const Options& options, std::ostream& err)
     return 0;
 }
 
+// Records from the list file or from --record, then the chunk asked for.
+std::vector<SuiteEntry> suiteEntries(const Options& options)
+{
+    std::vector<SuiteEntry> entries;
+    if (options.recordList) {
+        entries = readRecordList(*options.recordList);
+    } else {
+        for (const std::string& record : options.records)
+            entries.push_back({record, record, std::nullopt});
+    }
+    if (options.chunk)
+        entries = chunkOf(entries, options.chunk->first, options.chunk->second);
+    return entries;
+}
+
+int runSuiteOfRecords(const Options& options, std::ostream& err)
+{
+    const std::vector<SuiteEntry> entries = suiteEntries(options);
+    files::ModelTexts texts = files::defaultModel();
+    if (options.model) {
+        platform::TextLines fileLines;
+        fileLines.loadFromFile(*options.model);
+        texts = files::parseModelFile(fileLines.lines, *options.model);
+    }
+    SuiteSettings settings;
+    settings.model = analysis::readModel(texts.masses, texts.stiffnesses, texts.storyCount);
+    // The boxes' ranges, checked once for the whole suite; a step count of a
+    // record's own length is checked with the record.
+    const analysis::AnalysisSettings checked =
+        analysis::readSettings(options.damping, options.stepsGiven ? options.steps : "1", options.timeStep);
+    settings.damping = checked.damping;
+    if (options.stepsGiven)
+        settings.steps = checked.steps;
+    settings.multiplierText = options.multiplier;
+    settings.timeStepText = options.timeStep;
+    settings.timeStepGiven = options.timeStepGiven;
+
+    // The summary's file is opened and the output folder made before anything is computed.
+    Outputs summary({{"--summary", options.summary.value_or("-")}});
+    std::filesystem::path outDir;
+    if (options.outDir) {
+        outDir = *options.outDir;
+        std::error_code error;
+        std::filesystem::create_directories(outDir, error);
+        if (!std::filesystem::is_directory(outDir))
+            throw AppError("Cannot create folder \"" + *options.outDir + "\". " +
+                           (error ? error.message() : std::string("A file of that name is in the way.")));
+    }
+
+    QuietNotifier notifier;
+    settings.solution = analysis::solveModes(settings.model, notifier);
+    const int jobs = options.jobs > 0 ? options.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const std::vector<RecordOutcome> outcomes = runSuite(settings, entries, jobs);
+
+    // Each record's peaks at its own multiplier, every file whole; the summary last,
+    // so that a summary on disk means the suite's files are complete.
+    if (options.outDir) {
+        const std::vector<std::string> names = outputNames(entries, ".peaks.csv");
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            if (outcomes[i].error.empty())
+                platform::saveFileAtomically((outDir / names[i]).string(), files::peaksCsv(outcomes[i].peaks));
+    }
+    const std::vector<double> factors = options.scales.value_or(std::vector<double>{1.0});
+    std::vector<SummaryBlock> blocks;
+    for (const double factor : factors) {
+        SummaryBlock block{options.scales ? files::csvNumber(factor) : std::string(), {}};
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            block.rows.push_back({entries[i].listed, summaryFields(outcomes[i], factor)});
+        blocks.push_back(std::move(block));
+    }
+    summary.find("--summary")->write(summaryCsv(blocks, options.scales.has_value()));
+    summary.commitAll();
+
+    int failed = 0;
+    for (const RecordOutcome& outcome : outcomes)
+        if (!outcome.error.empty()) {
+            err << "mdof-batch: " << outcome.error << '\n';
+            ++failed;
+        }
+    if (failed > 0)
+        err << "mdof-batch: " << failed << " of " << entries.size() << " records failed; see the summary's error column\n";
+    return failed > 0 ? 1 : 0;
+}
+
+// --merge-summaries OUT IN...: the chunk summaries of one list, in list order.
+int mergeSummaryFiles(const std::vector<std::string>& arguments, std::ostream& err)
+{
+    if (arguments.size() < 3) {
+        err << "mdof-batch: --merge-summaries needs the merged file and at least one summary (try --help)\n";
+        return 2;
+    }
+    try {
+        const std::vector<std::string> inputs(arguments.begin() + 2, arguments.end());
+        std::vector<std::string> texts;
+        for (const std::string& input : inputs)
+            texts.push_back(platform::TextLines::readBytes(input));
+        Outputs merged({{"--merge-summaries", arguments[1]}});
+        merged.find("--merge-summaries")->write(mergeSummaries(texts, inputs));
+        merged.commitAll();
+        return 0;
+    } catch (const std::exception& error) {
+        err << "mdof-batch: " << error.what() << '\n';
+        return 1;
+    }
+}
+
 } // namespace
 
 int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err)
 {
+    if (!arguments.empty() && arguments[0] == "--merge-summaries")
+        return mergeSummaryFiles(arguments, err);
     Options options;
     try {
         options = parseOptions(arguments);
@@ -442,7 +659,7 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
         return out ? 0 : 1;
     }
     try {
-        return runSingle(options, err);
+        return options.suite ? runSuiteOfRecords(options, err) : runSingle(options, err);
     } catch (const UsageError& error) {
         err << "mdof-batch: " << error.message << " (try --help)\n";
         return 2;

@@ -1,0 +1,195 @@
+#include "app/suite.h"
+
+#include "analysis/calculation.h"
+#include "analysis/modal_histories.h"
+#include "analysis/modal_stepper.h"
+#include "files/csv.h"
+#include "platform/errors.h"
+#include "platform/number_text.h"
+#include "platform/text_lines.h"
+
+#include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <set>
+#include <thread>
+
+namespace batch {
+
+namespace {
+
+std::string_view trimmed(std::string_view text)
+{
+    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!text.empty() && space(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && space(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+bool readsAsNumber(std::string_view text)
+{
+    try {
+        platform::textToFloat(std::string(text));
+        return true;
+    } catch (const platform::AppError&) {
+        return false;
+    }
+}
+
+} // namespace
+
+std::vector<SuiteEntry> readRecordList(const std::string& listPath)
+{
+    const std::string text = platform::TextLines::decodeText(platform::TextLines::readBytes(listPath));
+    const std::filesystem::path folder = std::filesystem::path(listPath).parent_path();
+    std::vector<SuiteEntry> entries;
+    platform::LineSplitter lines(text);
+    std::string_view line;
+    while (lines.next(line)) {
+        if (const std::size_t hash = line.find('#'); hash != std::string_view::npos)
+            line = line.substr(0, hash);
+        line = trimmed(line);
+        if (line.empty())
+            continue;
+        SuiteEntry entry;
+        std::string_view path = line;
+        if (const std::size_t comma = line.rfind(','); comma != std::string_view::npos) {
+            path = trimmed(line.substr(0, comma));
+            if (const std::string_view multiplier = trimmed(line.substr(comma + 1)); !multiplier.empty())
+                entry.multiplier = std::string(multiplier);
+        } else if (const std::size_t space = line.find_last_of(" \t"); space != std::string_view::npos) {
+            const std::string_view last = line.substr(space + 1);
+            if (readsAsNumber(last)) {
+                path = trimmed(line.substr(0, space));
+                entry.multiplier = std::string(last);
+            }
+        }
+        entry.listed = std::string(path);
+        const std::filesystem::path recordPath(entry.listed);
+        entry.path = recordPath.is_relative() && !folder.empty() ? (folder / recordPath).string() : entry.listed;
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+std::vector<SuiteEntry> chunkOf(const std::vector<SuiteEntry>& entries, int index, int count)
+{
+    const std::size_t n = entries.size();
+    const std::size_t first = n * static_cast<std::size_t>(index - 1) / static_cast<std::size_t>(count);
+    const std::size_t last = n * static_cast<std::size_t>(index) / static_cast<std::size_t>(count);
+    return {entries.begin() + static_cast<std::ptrdiff_t>(first), entries.begin() + static_cast<std::ptrdiff_t>(last)};
+}
+
+namespace {
+
+// One thread's calculation: the model and its modes are copied once, and
+// each record replaces only the record and the step settings.
+class RecordRunner {
+public:
+    explicit RecordRunner(const SuiteSettings& settings) : settings_(settings)
+    {
+        calculation_.model = settings.model;
+        calculation_.solution = settings.solution;
+        calculation_.settings.damping = settings.damping;
+    }
+
+    void run(const SuiteEntry& entry, RecordOutcome& outcome)
+    {
+        try {
+            analyse(entry, outcome);
+        } catch (const std::exception& error) {
+            // The summary names the record as the list does, however the list
+            // itself was named: chunks run from elsewhere give the same message.
+            outcome.error = error.what();
+            const std::string opened = "\"" + entry.path + "\"";
+            if (entry.path != entry.listed)
+                for (std::size_t at = outcome.error.find(opened); at != std::string::npos;
+                     at = outcome.error.find(opened, at + 1))
+                    outcome.error.replace(at, opened.size(), "\"" + entry.listed + "\"");
+        }
+    }
+
+private:
+    void analyse(const SuiteEntry& entry, RecordOutcome& outcome)
+    {
+        analysis::Record& record = calculation_.record;
+        record = analysis::readAnyRecord(entry.path, entry.multiplier.value_or(settings_.multiplierText),
+                                         settings_.timeStepText);
+        outcome.samples = record.count();
+        outcome.timeStep = record.timeStep;
+        outcome.recordRead = true;
+        if (record.timeStepFromFile && settings_.timeStepGiven) {
+            const double given = platform::textToFloat(settings_.timeStepText);
+            if (!(std::fabs(given - record.timeStep) <= 1e-6 * std::fabs(record.timeStep)))
+                throw platform::AppError("--dt " + settings_.timeStepText + " disagrees with the time step " +
+                                         files::csvNumber(record.timeStep) + " s that \"" + entry.listed + "\" states");
+        }
+        const int steps = settings_.steps.value_or(record.count());
+        if (steps < 1)
+            throw platform::AppError("Ground-motion record \"" + entry.listed + "\" has no samples.");
+        if (steps > analysis::kMaxSteps)
+            throw platform::AppError("Ground-motion record \"" + entry.listed + "\": " + std::to_string(steps) +
+                                     " steps exceed the limit of " + std::to_string(analysis::kMaxSteps) +
+                                     " steps; give --steps to analyse its beginning.");
+        calculation_.settings.steps = steps;
+        calculation_.settings.timeStep = record.timeStep;
+        double peak = 0.0;
+        for (int i = 1; i <= record.count(); ++i)
+            peak = std::max(peak, std::fabs(record.samples[static_cast<std::size_t>(i)]));
+        outcome.peakGroundAcceleration = peak;
+        outcome.peaks = response::storyPeaks(calculation_);
+    }
+
+    const SuiteSettings& settings_;
+    analysis::Calculation calculation_;
+};
+
+} // namespace
+
+std::vector<RecordOutcome> runSuite(const SuiteSettings& settings, const std::vector<SuiteEntry>& entries, int jobs)
+{
+    std::vector<RecordOutcome> outcomes(entries.size());
+    // Records are handed out one at a time: their lengths differ, so fixed
+    // shares would leave one thread finishing alone.
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        RecordRunner runner(settings);
+        for (std::size_t i = next++; i < entries.size(); i = next++)
+            runner.run(entries[i], outcomes[i]);
+    };
+    const std::size_t threads = std::min<std::size_t>(static_cast<std::size_t>(std::max(jobs, 1)), entries.size());
+    if (threads <= 1) {
+        work();
+        return outcomes;
+    }
+    std::vector<std::jthread> pool;
+    pool.reserve(threads - 1);
+    for (std::size_t t = 1; t < threads; ++t)
+        pool.emplace_back(work);
+    work();
+    return outcomes;
+}
+
+std::vector<std::string> outputNames(const std::vector<SuiteEntry>& entries, const std::string& suffix)
+{
+    std::set<std::string> used;
+    std::vector<std::string> names;
+    names.reserve(entries.size());
+    for (const SuiteEntry& entry : entries) {
+        std::string stem = std::filesystem::path(entry.listed).stem().string();
+        if (stem.empty())
+            stem = "record";
+        std::string name = stem + suffix;
+        for (int n = 2; used.count(name) > 0; ++n)
+            name = stem + "-" + std::to_string(n) + suffix;
+        used.insert(name);
+        names.push_back(std::move(name));
+    }
+    return names;
+}
+
+} // namespace batch

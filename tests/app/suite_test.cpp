@@ -1,0 +1,348 @@
+// mdof-batch suites, run as a script runs them: the real executable on
+// generated records (no recorded earthquake), compared with one-record runs.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <vector>
+
+namespace {
+
+struct ProgramRun {
+    int status;
+    QString out;
+    QString err;
+};
+
+ProgramRun runProgram(const QString& folder, const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.start(program, arguments);
+    process.waitForFinished(120000);
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+// A decaying two-tone accelerogram: different records differ in every sample.
+std::vector<double> accelerogram(int count, double timeStep, double frequency)
+{
+    std::vector<double> samples;
+    for (int k = 0; k < count; ++k) {
+        const double t = k * timeStep;
+        samples.push_back(std::exp(-0.4 * t) * (std::sin(2 * M_PI * frequency * t) +
+                                                0.3 * std::sin(2 * M_PI * 3.1 * frequency * t + 0.7)));
+    }
+    return samples;
+}
+
+QByteArray onePerLine(const std::vector<double>& samples)
+{
+    QByteArray text;
+    for (const double v : samples)
+        text += QByteArray::number(v, 'f', 6) + "\r\n";
+    return text;
+}
+
+QByteArray peerAt2(const std::vector<double>& samplesInG, double timeStep)
+{
+    QByteArray text = "PEER NGA STRONG MOTION DATABASE RECORD\nGenerated test motion, not a recording\n"
+                      "ACCELERATION TIME SERIES IN UNITS OF G\n";
+    char line[64];
+    std::snprintf(line, sizeof line, "NPTS=  %zu, DT=   %.4f SEC\n", samplesInG.size(), timeStep);
+    text += line;
+    for (std::size_t i = 0; i < samplesInG.size(); ++i) {
+        std::snprintf(line, sizeof line, "%15.7E", samplesInG[i]);
+        text += line;
+        if (i % 5 == 4 || i + 1 == samplesInG.size())
+            text += '\n';
+    }
+    return text;
+}
+
+QByteArray timeValue(const std::vector<double>& samples, double timeStep)
+{
+    QByteArray text;
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        text += QByteArray::number(i * timeStep, 'f', 4) + ' ' + QByteArray::number(samples[i], 'f', 6) + '\n';
+    return text;
+}
+
+// Fields of a CSV line without quoted commas.
+QStringList fieldsOf(const QString& line)
+{
+    return line.split(u',');
+}
+
+QStringList linesOf(const QByteArray& bytes)
+{
+    return QString::fromUtf8(bytes).split(u'\n', Qt::SkipEmptyParts);
+}
+
+// The suite's records: formats, lengths and time steps differ; two share a stem.
+struct GeneratedRecord {
+    const char* listed;
+    const char* multiplier; // as the single run gives it
+    int samples;
+    double timeStep;
+    const char* outName;    // in --out-dir
+};
+
+const GeneratedRecord kRecords[] = {
+    {"a.txt", "1000", 300, 0.02, "a.peaks.csv"},
+    {"b.at2", "2.5", 450, 0.005, "b.peaks.csv"},
+    {"sub/a.txt", "800", 250, 0.02, "a-2.peaks.csv"},
+    {"c.txt", "1000", 200, 0.01, "c.peaks.csv"},
+};
+
+class SuiteTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        QDir(folder.path()).mkdir(QStringLiteral("sub"));
+        // Five stories, masses then stiffnesses, story 1 first.
+        write("five.dat", "5\r\n1.2\r\n1.0\r\n1.0\r\n0.9\r\n0.8\r\n1500\r\n1300\r\n1100\r\n900\r\n700\r\n");
+        write("a.txt", onePerLine(accelerogram(300, 0.02, 1.1)));
+        std::vector<double> inG = accelerogram(450, 0.005, 2.3);
+        write("b.at2", peerAt2(inG, 0.005));
+        write("sub/a.txt", onePerLine(accelerogram(250, 0.02, 0.7)));
+        write("c.txt", timeValue(accelerogram(200, 0.01, 1.7), 0.01));
+        write("bad.txt", "0.1\n0.2\nloud\n");
+        write("list.txt", "# generated suite\na.txt\nb.at2, 2.5\n\nsub/a.txt 800   # its own multiplier\n"
+                          "c.txt\nbad.txt\n");
+    }
+
+    QString path(const QString& name) const { return folder.filePath(name); }
+    void write(const QString& name, const QByteArray& content) const
+    {
+        QFile file(path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    QByteArray bytes(const QString& name) const
+    {
+        QFile file(path(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+    ProgramRun batch(const QStringList& arguments) const
+    {
+        return runProgram(folder.path(), QStringLiteral(MDOF_BATCH_EXE), arguments);
+    }
+
+    QTemporaryDir folder;
+};
+
+TEST_F(SuiteTest, EveryRecordsRowIsWhatItsSingleRunGives)
+{
+    const ProgramRun suite = batch({"--model", "five.dat", "--records", "list.txt", "--summary", "summary.csv", "--out-dir",
+                             "peaks", "--jobs", "2"});
+    EXPECT_EQ(suite.status, 1) << "a record failed";
+    EXPECT_TRUE(suite.err.contains(QStringLiteral("loud"))) << suite.err.toStdString();
+    const QStringList rows = linesOf(bytes("summary.csv"));
+    ASSERT_EQ(rows.size(), 1 + 5 + 3);
+    EXPECT_EQ(rows[0], QStringLiteral("record,samples,dt,pga,roof_displacement,roof_displacement_time,max_drift,"
+                                      "max_drift_story,base_shear,max_floor_acceleration,"
+                                      "max_floor_acceleration_story,error"));
+
+    std::vector<double> magnitudes[5]; // pga, roof, drift, shear, acceleration of the good records
+    for (std::size_t r = 0; r < std::size(kRecords); ++r) {
+        const GeneratedRecord& record = kRecords[r];
+        SCOPED_TRACE(record.listed);
+        const QString peaksName = QStringLiteral("single%1.csv").arg(r);
+        const ProgramRun single = batch({"--model", "five.dat", "--record", record.listed, "--multiplier", record.multiplier,
+                                  "--steps", QString::number(record.samples), "--peaks", peaksName});
+        ASSERT_EQ(single.status, 0) << single.err.toStdString();
+        EXPECT_EQ(bytes("peaks/" + QString::fromUtf8(record.outName)), bytes(peaksName));
+
+        // story,displacement,displacement_time,drift,drift_time,shear,shear_time,acceleration,acceleration_time
+        const QStringList stories = linesOf(bytes(peaksName)).mid(1);
+        ASSERT_EQ(stories.size(), 5);
+        auto greatest = [&](int column) {
+            int best = 0;
+            for (int i = 1; i < 5; ++i)
+                if (std::fabs(fieldsOf(stories[i])[column].toDouble()) >
+                    std::fabs(fieldsOf(stories[best])[column].toDouble()))
+                    best = i;
+            return best;
+        };
+        const int drift = greatest(3), acceleration = greatest(7);
+        const QStringList row = fieldsOf(rows[1 + static_cast<int>(r)]);
+        ASSERT_EQ(row.size(), 12);
+        EXPECT_EQ(row[0], QString::fromUtf8(record.listed));
+        EXPECT_EQ(row[1], QString::number(record.samples));
+        EXPECT_DOUBLE_EQ(row[2].toDouble(), record.timeStep);
+        EXPECT_EQ(row[4], fieldsOf(stories[4])[1]); // the roof is story 5
+        EXPECT_EQ(row[5], fieldsOf(stories[4])[2]);
+        EXPECT_EQ(row[6], fieldsOf(stories[drift])[3]);
+        EXPECT_EQ(row[7], QString::number(drift + 1));
+        EXPECT_EQ(row[8], fieldsOf(stories[0])[5]);
+        EXPECT_EQ(row[9], fieldsOf(stories[acceleration])[7]);
+        EXPECT_EQ(row[10], QString::number(acceleration + 1));
+        EXPECT_EQ(row[11], QString());
+        for (int c = 0; c < 5; ++c)
+            magnitudes[c].push_back(std::fabs(row[std::array{3, 4, 6, 8, 9}[c]].toDouble()));
+    }
+    // The pga of a record is its greatest |sample| times its multiplier (AT2: g first).
+    EXPECT_NEAR(fieldsOf(rows[1])[3].toDouble(), 1000 * 0.8, 300.0);
+    EXPECT_GT(fieldsOf(rows[2])[3].toDouble(), 2.5 * 9.80665 * 0.5);
+    EXPECT_LE(fieldsOf(rows[2])[3].toDouble(), 2.5 * 9.80665 * 1.3);
+
+    // The message is quoted: it holds commas and quotes of its own.
+    EXPECT_TRUE(rows[5].startsWith(QStringLiteral("bad.txt,,,,,,,,,,,\"Ground-motion record \"\"bad.txt\"\", line 3")))
+        << rows[5].toStdString();
+    EXPECT_TRUE(rows[5].endsWith(u'"')) << rows[5].toStdString();
+    EXPECT_FALSE(QFile::exists(path("peaks/bad.peaks.csv")));
+
+    // mean, median and max of the good records' magnitudes; the other columns stay empty.
+    for (int c = 0; c < 5; ++c) {
+        std::vector<double> values = magnitudes[c];
+        double mean = 0;
+        for (const double v : values)
+            mean += v;
+        mean /= values.size();
+        std::sort(values.begin(), values.end());
+        const double median = (values[1] + values[2]) / 2;
+        const int column = std::array{3, 4, 6, 8, 9}[c];
+        EXPECT_EQ(fieldsOf(rows[6])[0], QStringLiteral("mean"));
+        EXPECT_DOUBLE_EQ(fieldsOf(rows[6])[column].toDouble(), mean) << column;
+        EXPECT_DOUBLE_EQ(fieldsOf(rows[7])[column].toDouble(), median) << column;
+        EXPECT_DOUBLE_EQ(fieldsOf(rows[8])[column].toDouble(), values.back()) << column;
+    }
+    EXPECT_EQ(fieldsOf(rows[6])[1], QString());
+    EXPECT_EQ(fieldsOf(rows[6])[5], QString());
+}
+
+TEST_F(SuiteTest, AnyNumberOfThreadsGivesTheSameBytes)
+{
+    QByteArray first;
+    for (const char* jobs : {"1", "2", "3"}) {
+        const ProgramRun run = batch({"--model", "five.dat", "--records", "list.txt", "--jobs", jobs, "--scales", "1,2"});
+        EXPECT_EQ(run.status, 1) << jobs;
+        if (first.isEmpty())
+            first = run.out.toUtf8();
+        EXPECT_EQ(run.out.toUtf8(), first) << "--jobs " << jobs;
+    }
+    EXPECT_EQ(linesOf(first).size(), 1 + 2 * (5 + 3));
+}
+
+TEST_F(SuiteTest, AScaledRowIsTheRowOfTheMultipliedRecord)
+{
+    const QStringList records = {"--record", "a.txt", "--record", "b.at2", "--record", "c.txt"};
+    const ProgramRun scaled = batch(QStringList{"--model", "five.dat", "--multiplier", "40", "--scales", "0.5,-2.5"} + records);
+    ASSERT_EQ(scaled.status, 0) << scaled.err.toStdString();
+    const QStringList scaledRows = linesOf(scaled.out.toUtf8());
+    ASSERT_EQ(scaledRows.size(), 1 + 2 * (3 + 3));
+    struct Case {
+        const char* scale;
+        const char* multiplier;
+        int firstRow;
+    };
+    for (const Case& c : {Case{"0.5", "20", 1}, Case{"-2.5", "-100", 7}}) {
+        const ProgramRun direct = batch(QStringList{"--model", "five.dat", "--multiplier", c.multiplier} + records);
+        ASSERT_EQ(direct.status, 0) << direct.err.toStdString();
+        const QStringList directRows = linesOf(direct.out.toUtf8());
+        for (int r = 0; r < 6; ++r) {
+            const QStringList expected = fieldsOf(directRows[1 + r]);
+            QStringList actual = fieldsOf(scaledRows[c.firstRow + r]);
+            ASSERT_EQ(actual.size(), 13);
+            EXPECT_EQ(actual.takeAt(1), QString::fromUtf8(c.scale));
+            for (int f = 0; f < 12; ++f) {
+                SCOPED_TRACE(scaledRows[c.firstRow + r].toStdString());
+                if (expected[f].isEmpty() || f == 0 || f == 1 || f == 7 || f == 10) {
+                    EXPECT_EQ(actual[f], expected[f]) << f;
+                } else {
+                    const double e = expected[f].toDouble();
+                    EXPECT_NEAR(actual[f].toDouble(), e, 1e-11 * std::fabs(e) + 1e-300) << f;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(SuiteTest, ChunkSummariesMergeIntoTheWholeSuitesBytes)
+{
+    for (const QStringList& extra : {QStringList{}, QStringList{"--scales", "3,0.25"}}) {
+        const ProgramRun whole = batch(QStringList{"--model", "five.dat", "--records", "list.txt"} + extra);
+        QStringList merge = {"--merge-summaries", "merged.csv"};
+        for (int k = 1; k <= 3; ++k) {
+            const QString part = QStringLiteral("part%1.csv").arg(k);
+            batch(QStringList{"--model", "five.dat", "--records", "list.txt", "--chunk", QStringLiteral("%1/3").arg(k),
+                              "--summary", part} + extra);
+            merge << part;
+        }
+        const ProgramRun merged = batch(merge);
+        ASSERT_EQ(merged.status, 0) << merged.err.toStdString();
+        EXPECT_EQ(bytes("merged.csv"), whole.out.toUtf8()) << extra.join(u' ').toStdString();
+        EXPECT_NE(bytes("part1.csv"), whole.out.toUtf8());
+    }
+}
+
+TEST_F(SuiteTest, TheGnuParallelRecipeGivesTheOneProcessSummary)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("parallel")).isEmpty())
+        GTEST_SKIP() << "GNU parallel is not installed (scripts/setup.sh installs it)";
+    const ProgramRun whole = batch({"--model", "five.dat", "--records", "list.txt", "--summary", "whole.csv"});
+    EXPECT_EQ(whole.status, 1);
+    const QString script = QStringLiteral(MDOF_SOURCE_DIR "/tools/run_suite_parallel.sh");
+    const QStringList arguments = {"-c", "3", "-b", QStringLiteral(MDOF_BATCH_EXE), "list.txt", "merged.csv", "--",
+                                   "--model", path("five.dat")};
+    const ProgramRun first = runProgram(folder.path(), script, arguments);
+    EXPECT_EQ(first.status, 1) << "bad.txt fails: " << first.err.toStdString();
+    EXPECT_EQ(bytes("merged.csv"), bytes("whole.csv"));
+    EXPECT_TRUE(bytes("merged.csv.parts/joblog").contains("--chunk 3/3"));
+
+    // A restart runs nothing again and merges the same summary.
+    QFile::remove(path("merged.csv"));
+    const ProgramRun again = runProgram(folder.path(), script, QStringList{"-r"} + arguments);
+    EXPECT_EQ(bytes("merged.csv"), bytes("whole.csv")) << again.err.toStdString();
+    EXPECT_EQ(linesOf(bytes("merged.csv.parts/joblog")).size(), 1 + 3);
+}
+
+TEST_F(SuiteTest, WrongOptionsAndFailuresLeaveNoHalfFile)
+{
+    write("old.csv", "the old summary\n");
+    write("bad.dat", "2\r\n1\r\nheavy\r\n100\r\n100\r\n");
+    struct Case {
+        QStringList arguments;
+        int status;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"--record", "a.txt", "--jobs", "2"}, 2, "--jobs is for a suite of records"},
+        {{"--record", "a.txt", "--out-dir", "x"}, 2, "--out-dir is for a suite of records"},
+        {{"--records", "list.txt", "--peaks", "p.csv"}, 2, "--peaks is for a single record"},
+        {{"--records", "list.txt", "--record", "a.txt"}, 2, "--records and --record do not go together"},
+        {{"--records", "list.txt", "--jobs", "0"}, 2, "--jobs '0' is not a number of threads"},
+        {{"--records", "list.txt", "--chunk", "4/3"}, 2, "--chunk '4/3' is not K/M"},
+        {{"--records", "list.txt", "--scales", "1,x"}, 2, "--scales: 'x'"},
+        {{"--records", "missing.txt"}, 1, "missing.txt"},
+        {{"--model", "bad.dat", "--records", "list.txt", "--summary", "old.csv"}, 1, "'heavy'"},
+        {{"--records", "list.txt", "--summary", "no/such/folder/s.csv"}, 1, "Cannot create file"},
+        {{"--merge-summaries", "old.csv"}, 2, "needs the merged file and at least one summary"},
+        {{"--merge-summaries", "old.csv", "a.txt"}, 1, "is not a suite summary's header"},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun run = batch(c.arguments);
+        EXPECT_EQ(run.status, c.status) << c.says;
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.says))) << c.says << ": " << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty()) << c.says;
+    }
+    EXPECT_EQ(bytes("old.csv"), QByteArray("the old summary\n"));
+    EXPECT_FALSE(QFile::exists(path("x")));
+    const QStringList leftovers = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+    for (const QString& name : leftovers)
+        EXPECT_FALSE(name.contains(QStringLiteral("tmp"), Qt::CaseInsensitive)) << name.toStdString();
+}
+
+} // namespace
