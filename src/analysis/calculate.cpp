@@ -93,7 +93,7 @@ std::string calculate(Workspace& ws, const CalculateInputs& inputs, CalculateObs
                                  " s that the record \"" + record.path + "\" states; enter that step.");
 
     ModalHistories histories;
-    observer.runStage("Integrating the modal equations",
+    observer.runStage("积分振型方程 (integrating the modal equations)",
                       [&](Progress& progress) { histories = integrateModes(solution, record, settings, progress); });
     if (settings.steps + 1 > static_cast<int>(ws.MODAL_HIST[0].size()))
         resizeMatrix(ws.MODAL_HIST, N + 1, settings.steps + 1);
@@ -101,7 +101,7 @@ std::string calculate(Workspace& ws, const CalculateInputs& inputs, CalculateObs
         std::copy(histories.displacement[k].begin() + 1, histories.displacement[k].end(), ws.MODAL_HIST[k].begin() + 1);
 
     std::string report;
-    observer.runStage("Writing the report", [&](Progress& progress) {
+    observer.runStage("生成计算书 (writing the report)", [&](Progress& progress) {
         StringReportSink sink;
         sink.text.reserve(estimatedReportSize(N, settings.steps));
         formatReport(solution, histories, settings.damping, sink, progress);

@@ -38,6 +38,7 @@ namespace batch {
 const char* const kUsage =
     "usage: mdof-batch [--model FILE] [--record FILE] [--multiplier X] [--damping X] [--dt X] [--steps N]\n"
     "                  [--report FILE] [--results FILE] [--story S --history FILE] [--csv FILE]\n"
+    "                  [--peaks FILE] [--modes FILE] [--spectrum FILE [--periods LIST]] [--rsa FILE]\n"
     "       mdof-batch [--model FILE] (--records LIST | --record FILE --record FILE ...) [--summary FILE]\n"
     "                  [--jobs N] [--scales LIST] [--out-dir DIR] [--chunk K/M] [--multiplier X] [--damping X]\n"
     "                  [--dt X] [--steps N]\n"
@@ -307,6 +308,19 @@ Options parseOptions(const std::vector<std::string>& arguments)
     }
     if (options.history && steps < 1)
         throw UsageError{"--history needs at least one step; --steps is " + options.steps};
+    // The ranges the window refuses are wrong option values here, named by option.
+    try {
+        analysis::readSettings(options.damping, options.steps, options.timeStep);
+    } catch (const AppError& error) {
+        std::string message = error.what();
+        const std::pair<const char*, const char*> boxes[] = {{"阻尼比 (damping ratio)", "--damping"},
+                                                             {"总计算步数 (number of steps)", "--steps"},
+                                                             {"时间间隔 (time step)", "--dt"}};
+        for (const auto& [caption, option] : boxes)
+            if (message.rfind(caption, 0) == 0)
+                message = option + message.substr(std::string(caption).size());
+        throw UsageError{message};
+    }
     return options;
 }
 

@@ -3,6 +3,8 @@
 #include "platform/save_file.h"
 #include "views/spectrum_chart.h"
 
+#include <QFileInfo>
+
 #include <QBuffer>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -116,6 +118,7 @@ void SpectrumWindow::redrawChart()
     chart.scale = scaleBox->currentIndex() == 0 ? views::PeriodScale::Logarithmic : views::PeriodScale::Linear;
     chart.damping = calculation_->settings.damping;
     chart.modalPeriods = modalPeriods_;
+    chart.record = QFileInfo(QString::fromStdString(calculation_->record.path)).fileName();
     chart_ = views::drawSpectrumChart(spectrum_, chart, chartLabel->width(), chartLabel->height());
     chartLabel->setPixmap(QPixmap::fromImage(chart_));
 }

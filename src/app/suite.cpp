@@ -1,5 +1,7 @@
 #include "app/suite.h"
 
+#include "platform/message_quote.h"
+
 #include "analysis/calculation.h"
 #include "analysis/modal_histories.h"
 #include "analysis/modal_stepper.h"
@@ -49,7 +51,10 @@ std::vector<SuiteEntry> readRecordList(const std::string& listPath)
     std::vector<SuiteEntry> entries;
     platform::LineSplitter lines(text);
     std::string_view line;
+    int lineNumber = 0;
     while (lines.next(line)) {
+        ++lineNumber;
+        const std::string_view whole = line;
         if (const std::size_t hash = line.find('#'); hash != std::string_view::npos)
             line = line.substr(0, hash);
         line = trimmed(line);
@@ -59,8 +64,13 @@ std::vector<SuiteEntry> readRecordList(const std::string& listPath)
         std::string_view path = line;
         if (const std::size_t comma = line.rfind(','); comma != std::string_view::npos) {
             path = trimmed(line.substr(0, comma));
-            if (const std::string_view multiplier = trimmed(line.substr(comma + 1)); !multiplier.empty())
+            if (const std::string_view multiplier = trimmed(line.substr(comma + 1)); !multiplier.empty()) {
+                if (!readsAsNumber(multiplier))
+                    throw platform::AppError("Record list \"" + listPath + "\", line " + std::to_string(lineNumber) +
+                                             ": " + platform::quoteForMessage(std::string(whole)) +
+                                             " has a multiplier that is not a number after its comma.");
                 entry.multiplier = std::string(multiplier);
+            }
         } else if (const std::size_t space = line.find_last_of(" \t"); space != std::string_view::npos) {
             const std::string_view last = line.substr(space + 1);
             if (readsAsNumber(last)) {

@@ -432,6 +432,9 @@ void TForm1::Button4Click()
         files::storeRecord(ws_, std::vector<double>(record.samples.begin() + 1, record.samples.end()),
                            record.timeStep);
         importedRecordPath_ = RecordDialog.FileName;
+        importedTimeStep_.reset();
+        if (record.timeStepFromFile)
+            importedTimeStep_ = record.timeStep;
         // Calculate integrates at 时间间隔's step, so a record that states its
         // own step puts it there when Calculate is to read this record.
         if (useImportedRecordAction->isChecked() && record.timeStepFromFile)
@@ -443,6 +446,10 @@ void TForm1::Button4Click()
 
 void TForm1::useImportedRecordToggled()
 {
+    // Switched on after the import: the record's own step goes into 时间间隔
+    // now, as it would have on import.
+    if (useImportedRecordAction->isChecked() && importedTimeStep_)
+        Edit6->setText(boxNumber(*importedTimeStep_));
     showRecordChoice();
 }
 

@@ -11,6 +11,7 @@
 #include <QMainWindow>
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -165,4 +166,5 @@ private:
     std::shared_ptr<const analysis::Calculation> lastCalculation_;
     // The file of the last successful import; empty until one succeeds.
     QString importedRecordPath_;
+    std::optional<double> importedTimeStep_; // seconds, when the imported file states it
 };

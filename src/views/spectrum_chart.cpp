@@ -173,7 +173,9 @@ QImage drawSpectrumChart(const std::vector<response::SpectrumPoint>& points, con
     painter.restore();
     char damping[32];
     std::snprintf(damping, sizeof damping, "%.4g", chart.damping * 100.0);
-    const QString title = QStringLiteral("反应谱  阻尼比 %1%").arg(QString::fromLatin1(damping));
+    QString title = QStringLiteral("反应谱  阻尼比 %1%").arg(QString::fromLatin1(damping));
+    if (!chart.record.isEmpty())
+        title += QStringLiteral("  地震记录 ") + chart.record;
     painter.drawText(QPointF(plot.left(), plot.top() - 12), title);
 
     painter.setClipRect(plot.adjusted(-1, -1, 1, 1));

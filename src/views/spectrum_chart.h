@@ -38,6 +38,7 @@ struct SpectrumChart {
     SpectrumOrdinate ordinate = SpectrumOrdinate::PseudoAcceleration;
     PeriodScale scale = PeriodScale::Logarithmic;
     double damping = 0.0;              // for the title
+    QString record;                    // the record's file name, for the title
     std::vector<double> modalPeriods;  // s, mode 1 first; marked T1, T2, ...
 };
 

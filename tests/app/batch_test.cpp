@@ -106,6 +106,8 @@ TEST_F(FormTest, BatchExitStatusesAndMessages)
         {{"--model", "bad.dat"}, 1, "Story_2, column Mass: 'heavy' is not a valid floating point value"},
         {{"--dt", "0,02"}, 2, "--dt: '0,02' is not a valid floating point value"},
         {{"--steps", "ten"}, 2, "--steps: 'ten' is not a valid integer value"},
+        {{"--steps", "-5"}, 2, "--steps: -5 is negative"},
+        {{"--damping", "1"}, 2, "--damping: '1' must be less than 1"},
         {{"--damping", ""}, 2, "--damping: '' is not a valid floating point value"},
     };
     for (const Case& c : cases) {

@@ -313,6 +313,7 @@ TEST_F(SuiteTest, WrongOptionsAndFailuresLeaveNoHalfFile)
 {
     write("old.csv", "the old summary\n");
     write("bad.dat", "2\r\n1\r\nheavy\r\n100\r\n100\r\n");
+    write("badlist.txt", "# two records\na.txt\na.txt, abc\n");
     struct Case {
         QStringList arguments;
         int status;
@@ -327,6 +328,7 @@ TEST_F(SuiteTest, WrongOptionsAndFailuresLeaveNoHalfFile)
         {{"--records", "list.txt", "--chunk", "4/3"}, 2, "--chunk '4/3' is not K/M"},
         {{"--records", "list.txt", "--scales", "1,x"}, 2, "--scales: 'x'"},
         {{"--records", "missing.txt"}, 1, "missing.txt"},
+        {{"--records", "badlist.txt", "--summary", "old.csv"}, 1, "badlist.txt\", line 3: 'a.txt, abc' has a multiplier"},
         {{"--model", "bad.dat", "--records", "list.txt", "--summary", "old.csv"}, 1, "'heavy'"},
         {{"--records", "list.txt", "--summary", "no/such/folder/s.csv"}, 1, "Cannot create file"},
         {{"--merge-summaries", "old.csv"}, 2, "needs the merged file and at least one summary"},

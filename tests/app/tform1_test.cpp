@@ -386,6 +386,15 @@ TEST_F(FormTest, ImportedRecordRefusalsWhileTheMenuEntryIsOn)
     EXPECT_TRUE(seam.errors[0].contains(QStringLiteral("no record has been imported")));
     EXPECT_EQ(ws.CALC_NSTORY, 0);
 
+    // Imported first, switched on after: the record's own step still reaches 时间间隔.
+    form->useImportedRecordAction->setChecked(false);
+    seam.answers = {path("pulse.AT2")};
+    form->Button4->click();
+    EXPECT_EQ(form->Edit6->text(), QStringLiteral("0.02"));
+    form->useImportedRecordAction->setChecked(true);
+    EXPECT_EQ(form->Edit6->text(), QStringLiteral("0.01"));
+    form->useImportedRecordAction->setChecked(true);
+
     // The record states 0.01 s: another step in 时间间隔 would stretch it in time.
     seam.answers = {path("pulse.AT2")};
     form->Button4->click();
