@@ -355,8 +355,8 @@ TEST_F(FormTest, ImportedRecordIsCalculatedOnlyWhileTheMenuEntryIsOn)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + (c.entryOn ? " on" : " off"));
-        form->Edit6->setText(QStringLiteral("0.02"));
         form->useImportedRecordAction->setChecked(c.entryOn);
+        form->Edit6->setText(QStringLiteral("0.02"));
         seam.answers = {path(c.file)};
         form->Button4->click();
         ASSERT_TRUE(seam.errors.empty()) << seam.errors.front().toStdString();
