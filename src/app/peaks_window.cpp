@@ -114,10 +114,12 @@ PeaksWindow::PeaksWindow(std::shared_ptr<const analysis::Calculation> calculatio
     setWindowTitle(QStringLiteral("峰值响应"));
     peaks_ = response::storyPeaks(*calculation_);
     modes_ = response::modalProperties(*calculation_);
+    rsa_ = response::responseSpectrumAnalysis(*calculation_);
     chart_ = views::drawEnvelopes(peaks_, kChartWidth, kChartHeight, kLengthUnit);
     createControls();
     fillStoryTable();
     fillModeTable();
+    fillRsaTable();
 
     storiesDialog = {QStringLiteral("CSV 文件|*.csv"), QStringLiteral("*.csv"), QStringLiteral("peaks.csv"), true};
     modesDialog = {QStringLiteral("CSV 文件|*.csv"), QStringLiteral("*.csv"), QStringLiteral("modes.csv"), true};
@@ -164,6 +166,15 @@ void PeaksWindow::createControls()
     tables->addLayout(modeColumn, 2);
     layout->addLayout(tables, 1);
 
+    auto* rsaTitle = new QLabel(QStringLiteral("振型分解反应谱法（本记录、本阻尼比的反应谱，SRSS 与 CQC 组合）与时程峰值之比："), this);
+    layout->addWidget(rsaTitle);
+    QStringList rsaHeaders{QStringLiteral("楼层")};
+    for (const QString& quantity : {QStringLiteral("位移"), QStringLiteral("层间位移"), QStringLiteral("层剪力")})
+        rsaHeaders << quantity + QStringLiteral("\nSRSS") << quantity + QStringLiteral("\nCQC")
+                   << QStringLiteral("SRSS/\n时程") << QStringLiteral("CQC/\n时程");
+    rsaTable = table(rsaHeaders, peaks_.storyCount, this);
+    layout->addWidget(rsaTable, 1);
+
     chartLabel = new QLabel(this);
     chartLabel->setPixmap(QPixmap::fromImage(chart_));
     chartLabel->setFixedSize(chart_.size());
@@ -178,7 +189,7 @@ void PeaksWindow::createControls()
     buttons->addWidget(saveModesButton);
     buttons->addWidget(saveChartButton);
     layout->addLayout(buttons);
-    resize(1120, 860);
+    resize(1120, 980);
 }
 
 void PeaksWindow::fillStoryTable()
@@ -192,6 +203,30 @@ void PeaksWindow::fillStoryTable()
         for (const response::Peak* peak : {&story.displacement, &story.drift, &story.shear, &story.acceleration}) {
             setCell(storyTable, row, column++, valueText(peak->value));
             setCell(storyTable, row, column++, fromUtf8(platform::formatFixed(peak->time, decimals)));
+        }
+    }
+}
+
+void PeaksWindow::fillRsaTable()
+{
+    for (int i = 1; i <= peaks_.storyCount; ++i) {
+        const response::StoryRsa& rsa = rsa_[static_cast<std::size_t>(i - 1)];
+        const response::StoryPeak& history = peaks_.stories[i];
+        const int row = i - 1;
+        setCell(rsaTable, row, 0, QString::number(i));
+        const struct {
+            double srss, cqc, timeHistory;
+        } quantities[] = {{rsa.displacementSrss, rsa.displacementCqc, history.displacement.value},
+                          {rsa.driftSrss, rsa.driftCqc, history.drift.value},
+                          {rsa.shearSrss, rsa.shearCqc, history.shear.value}};
+        int column = 1;
+        for (const auto& quantity : quantities) {
+            const double peak = std::fabs(quantity.timeHistory);
+            auto ratio = [peak](double value) { return peak > 0.0 ? QString::number(value / peak, 'f', 3) : QStringLiteral("-"); };
+            setCell(rsaTable, row, column++, valueText(quantity.srss));
+            setCell(rsaTable, row, column++, valueText(quantity.cqc));
+            setCell(rsaTable, row, column++, ratio(quantity.srss));
+            setCell(rsaTable, row, column++, ratio(quantity.cqc));
         }
     }
 }

@@ -7,6 +7,7 @@
 #include "analysis/calculation.h"
 #include "platform/ui_seam.h"
 #include "response/peaks.h"
+#include "response/rsa.h"
 
 #include <QImage>
 #include <QWidget>
@@ -38,6 +39,9 @@ public:
     QLabel* summaryLabel = nullptr;
     QTableWidget* storyTable = nullptr;
     QTableWidget* modeTable = nullptr;
+    // Response-spectrum analysis beside the time history: SRSS and CQC and
+    // their ratios to the time-history peaks, story by story.
+    QTableWidget* rsaTable = nullptr;
     QLabel* chartLabel = nullptr;
     QPushButton* saveStoriesButton = nullptr;
     QPushButton* saveModesButton = nullptr;
@@ -54,11 +58,13 @@ private:
     void createControls();
     void fillStoryTable();
     void fillModeTable();
+    void fillRsaTable();
     void saveText(platform::FileDialog& dialog, const std::string& text);
 
     std::shared_ptr<const analysis::Calculation> calculation_;
     platform::UiSeam& seam_;
     response::StoryPeaks peaks_;
+    std::vector<response::StoryRsa> rsa_; // story 1 first
     response::ModalProperties modes_;
     QImage chart_;
 };

@@ -84,6 +84,17 @@ TEST_F(PeaksWindowTest, ShowsThePeaksAndModesOfTheDefaultModel)
     const double period = platform::textToFloat(form->Edit1->text().toStdString()); // the main window's mode 1
     EXPECT_NEAR(cellValue(window->modeTable, 0, 1), period, 1e-3 * period);
     EXPECT_EQ(window->modeTable->item(3, 6)->text(), QStringLiteral("100.00"));
+
+    // The response-spectrum analysis beside the time history: the roof's SRSS
+    // and CQC displacements and their ratios to the time-history peak.
+    const std::vector<response::StoryRsa> rsa = response::responseSpectrumAnalysis(*form->lastCalculation());
+    ASSERT_EQ(window->rsaTable->rowCount(), 4);
+    const double roofPeak = std::fabs(peaks.stories[4].displacement.value);
+    EXPECT_NEAR(cellValue(window->rsaTable, 3, 1), rsa[3].displacementSrss, 5e-4 * rsa[3].displacementSrss);
+    EXPECT_NEAR(cellValue(window->rsaTable, 3, 2), rsa[3].displacementCqc, 5e-4 * rsa[3].displacementCqc);
+    EXPECT_NEAR(cellValue(window->rsaTable, 3, 3), rsa[3].displacementSrss / roofPeak, 5e-4);
+    EXPECT_NEAR(cellValue(window->rsaTable, 3, 4), rsa[3].displacementCqc / roofPeak, 5e-4);
+    EXPECT_NEAR(cellValue(window->rsaTable, 0, 11), rsa[0].shearSrss / std::fabs(peaks.stories[1].shear.value), 5e-4);
 }
 
 TEST_F(PeaksWindowTest, SavesTheTablesAsTheirCsvAndTheChartAsPng)
