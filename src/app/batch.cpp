@@ -20,7 +20,7 @@
 #include "platform/text_lines.h"
 #include "response/peaks.h"
 #include "response/rsa.h"
-#include "response/spectrum.h"
+#include "response/oscillator_peaks.h"
 
 #include <CLI/CLI.hpp>
 

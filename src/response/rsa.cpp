@@ -2,7 +2,7 @@
 
 #include "files/csv.h"
 #include "platform/errors.h"
-#include "response/spectrum.h"
+#include "response/oscillator_peaks.h"
 
 #include <algorithm>
 #include <cmath>

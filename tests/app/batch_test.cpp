@@ -7,7 +7,7 @@
 #include "files/record_formats.h"
 #include "response/peaks.h"
 #include "response/rsa.h"
-#include "response/spectrum.h"
+#include "response/oscillator_peaks.h"
 
 #include <QFileInfo>
 #include <QProcess>

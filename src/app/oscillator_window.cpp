@@ -1,7 +1,7 @@
-#include "app/spectrum_window.h"
+#include "app/oscillator_window.h"
 
 #include "platform/save_file.h"
-#include "views/spectrum_chart.h"
+#include "views/oscillator_chart.h"
 
 #include <QFileInfo>
 

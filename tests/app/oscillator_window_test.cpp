@@ -2,8 +2,8 @@
 // calculation's spectrum, its files and its response-spectrum table.
 #include "form_fixture.h"
 
-#include "app/spectrum_window.h"
-#include "response/spectrum.h"
+#include "app/oscillator_window.h"
+#include "response/oscillator_peaks.h"
 
 #include <QAction>
 #include <QComboBox>

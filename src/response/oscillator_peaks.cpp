@@ -1,4 +1,4 @@
-#include "response/spectrum.h"
+#include "response/oscillator_peaks.h"
 
 #include "files/csv.h"
 #include "numerics/numerics.h"
