@@ -43,7 +43,7 @@ std::string calculate(Workspace& ws, const CalculateInputs& inputs, CalculateObs
     const Record record = inputs.anyFormat
                               ? readAnyRecord(inputs.recordPath, inputs.multiplierText, inputs.timeStepText)
                               : readRecord(inputs.recordPath, inputs.multiplierText, inputs.timeStepText);
-    files::storeRecord(ws, std::vector<double>(record.samples.begin() + 1, record.samples.end()), record.timeStep);
+    files::storeRecord(ws, std::span<const double>(record.samples).subspan(1), record.timeStep);
     observer.recordLoaded();
 
     // From here on the results are being replaced.

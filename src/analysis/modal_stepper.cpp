@@ -21,6 +21,7 @@ ModalStepper::ModalStepper(const ModalSolution& solution, const AnalysisSettings
 
 void ModalStepper::start(double groundAcceleration)
 {
+    started_ = true;
     for (int k = 1; k <= modeCount_; ++k) {
         load_[k] = loadFactor_[k] * groundAcceleration;
         x_[k] = 0.0;

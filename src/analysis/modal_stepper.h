@@ -21,6 +21,15 @@ public:
     void start(double groundAcceleration);
     // The next step under the next sample (zero after the record's end).
     void advance(double groundAcceleration);
+    // start() on the first call, advance() on every later one: the usual loop
+    // over steps 1, 2, ... with the ground sample of each.
+    void step(double groundAcceleration)
+    {
+        if (started_)
+            advance(groundAcceleration);
+        else
+            start(groundAcceleration);
+    }
 
     // Sorted modes 1..N at the current step: generalised displacement and velocity.
     const std::vector<double>& displacement() const { return x_; }
@@ -37,6 +46,7 @@ private:
     std::vector<double> loadFactor_; // Γ: generalised load over generalised mass
     std::vector<double> load_;       // Γ a_g at the current step
     std::vector<double> x_, v_;
+    bool started_ = false;
 };
 
 } // namespace analysis

@@ -433,10 +433,7 @@ void writeStepOutputs(const analysis::Calculation& calculation, const Options& o
     analysis::ModalStepper stepper(solution, calculation.settings);
     ProgressLine progress(steps);
     for (int s = 1; s <= steps; ++s) {
-        if (s == 1)
-            stepper.start(ground[1]);
-        else
-            stepper.advance(ground[s]);
+        stepper.step(ground[s]);
         const std::vector<double>& modal = stepper.displacement();
         if (reportWriter)
             reportWriter->historyLine(modal, N);

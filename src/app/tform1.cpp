@@ -429,7 +429,7 @@ void TForm1::Button4Click()
     if (seam_.execute(RecordDialog)) {
         const analysis::Record record =
             analysis::readAnyRecord(toUtf8(RecordDialog.FileName), toUtf8(Edit3->text()), toUtf8(Edit6->text()));
-        files::storeRecord(ws_, std::vector<double>(record.samples.begin() + 1, record.samples.end()),
+        files::storeRecord(ws_, std::span<const double>(record.samples).subspan(1),
                            record.timeStep);
         importedRecordPath_ = RecordDialog.FileName;
         importedTimeStep_.reset();

@@ -46,7 +46,7 @@ std::vector<double> readRecord(const std::string& path, double multiplier)
     return parseRecord(loadRecordLines(path), path, multiplier);
 }
 
-void storeRecord(Workspace& workspace, const std::vector<double>& samples, double timeStep)
+void storeRecord(Workspace& workspace, std::span<const double> samples, double timeStep)
 {
     const int count = static_cast<int>(samples.size());
     workspace.GM_DT = timeStep;

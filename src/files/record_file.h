@@ -3,6 +3,7 @@
 // at the constant interval the user enters; no count, no time step, no unit.
 #include "workspace/workspace.h"
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,6 @@ std::vector<double> parseRecord(const std::vector<std::string>& lines, const std
 std::vector<double> readRecord(const std::string& path, double multiplier);
 
 // Replaces the workspace record: GM_COUNT samples in GM_ACC[1..GM_COUNT].
-void storeRecord(Workspace& workspace, const std::vector<double>& samples, double timeStep);
+void storeRecord(Workspace& workspace, std::span<const double> samples, double timeStep);
 
 } // namespace files

@@ -171,10 +171,7 @@ StoryPeaks storyPeaks(const analysis::Calculation& calculation)
     analysis::ModalStepper stepper(calculation.solution, calculation.settings);
     PeakTracker tracker(calculation);
     for (int s = 1; s <= steps; ++s) {
-        if (s == 1)
-            stepper.start(ground[1]);
-        else
-            stepper.advance(ground[s]);
+        stepper.step(ground[s]);
         tracker.addStep(s, stepper, ground[s]);
     }
     return tracker.result();
