@@ -1,7 +1,7 @@
 #pragma once
 // Shared inputs of the benchmarks: the matrix B of a shear building of N
 // stories, as Calculate builds it, and a synthetic record file.
-#include "analysis/calculate.h"
+#include "workspace/calculate.h"
 
 #include <cmath>
 #include <fstream>

@@ -10,18 +10,18 @@ static void BM_Calculate(benchmark::State& state)
 {
     const int stories = static_cast<int>(state.range(0));
     const int steps = static_cast<int>(state.range(1));
-    analysis::CalculateInputs inputs;
+    workspace::CalculateInputs inputs;
     bench::buildingTexts(stories, inputs.massTexts, inputs.stiffnessTexts);
     inputs.stepsText = std::to_string(steps);
     inputs.recordPath = bench::syntheticRecord(steps);
-    struct Quiet final : analysis::CalculateObserver {
+    struct Quiet final : workspace::CalculateObserver {
         void notify(const std::string&) override {}
     } quiet;
     std::size_t bytes = 0;
     for (auto _ : state) {
         Workspace ws;
         ws.NSTORY = stories;
-        bytes = analysis::calculate(ws, inputs, quiet).size();
+        bytes = workspace::calculate(ws, inputs, quiet).size();
         benchmark::DoNotOptimize(bytes);
     }
     state.counters["report_bytes"] = static_cast<double>(bytes);

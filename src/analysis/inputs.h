@@ -37,8 +37,8 @@ constexpr int kMaxSteps = 100000;
 
 // A box's number; a bad text raises an error prefixed with the box's caption.
 double parseBox(const std::string& text, const char* caption);
-// 总计算步数's step count; a bad text raises an error naming the box.
-int parseSteps(const std::string& text);
+// A step count; a bad text raises an error prefixed with the caption.
+int parseSteps(const std::string& text, const char* caption = "总计算步数 (number of steps)");
 
 // The table's texts, story 1 first. Each row's stiffness is read before its
 // mass; a stiffness that is not a normal positive number (zero, negative,
@@ -46,19 +46,17 @@ int parseSteps(const std::string& text);
 Model readModel(const std::vector<std::string>& massTexts, const std::vector<std::string>& stiffnessTexts,
                 int storyCount);
 
-// The record file scaled by the multiplier box, with the time-step box's
-// step. The boxes are read first, then the file, all or nothing.
-Record readRecord(const std::string& path, const std::string& multiplierText, const std::string& timeStepText);
-
-// A record file in any format the program reads (one sample a line, PEER
-// AT2, time-value text), scaled by the multiplier box. A file that states its
-// time step uses it; otherwise the time-step box gives it.
-Record readAnyRecord(const std::string& path, const std::string& multiplierText, const std::string& timeStepText);
-
 // The damping, step-count and time-step boxes, in that order, then their
 // ranges (time step above zero, damping ratio from 0 to below 1); nothing is
 // computed when one of them is refused.
+// The messages name each setting as the caller shows it: the window's box
+// captions by default, mdof-batch's options there.
+struct SettingNames {
+    const char* damping = "阻尼比 (damping ratio)";
+    const char* steps = "总计算步数 (number of steps)";
+    const char* timeStep = "时间间隔 (time step)";
+};
 AnalysisSettings readSettings(const std::string& dampingText, const std::string& stepsText,
-                              const std::string& timeStepText);
+                              const std::string& timeStepText, const SettingNames& names = {});
 
 } // namespace analysis

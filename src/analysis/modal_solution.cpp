@@ -101,6 +101,11 @@ std::string topScalingCause(const Matrix& phi, int N, int mode)
 
 } // namespace
 
+double circularFrequency(double period)
+{
+    return kTwoPi / period;
+}
+
 void sortPeriods(std::vector<double>& periods, std::vector<int>& modeOrder, int N)
 {
     for (int pass = 1; pass <= N; ++pass) // every pass runs; there is no early exit
@@ -278,6 +283,16 @@ void completeModalSolution(const Model& model, ModalSolution& solution)
               });
     namedStep([&] { return mode("The generalised loading", spoiledEntry(solution.modalLoad, N)); },
               [&] { numerics::ABT(N, solution.phi, solution.massMatrix, solution.modalLoad); });
+
+    solution.participation.assign(static_cast<std::size_t>(N) + 1, 0.0);
+    solution.naturalFrequency.assign(static_cast<std::size_t>(N) + 1, 0.0);
+    namedStep([&] { return mode("The participation factor", spoiledEntry(solution.participation, N)); }, [&] {
+        for (int k = 1; k <= N; ++k) {
+            solution.participation[k] = solution.modalLoad[k] / solution.modalMass[k];
+            // The eigenvalue passed the period's square root already, so it is positive here.
+            solution.naturalFrequency[k] = std::sqrt(solution.eigen.eigenvalues[shapes.modeOrder[k]]);
+        }
+    });
 }
 
 ModalSolution solveModes(const Model& model, platform::Notifier& notifier)

@@ -38,7 +38,19 @@ struct ModalSolution {
     Matrix generalisedMass;       // phi^T M phi
     std::vector<double> modalMass; // its diagonal, sorted order
     std::vector<double> modalLoad; // phi^T M (1, ..., 1): a ground motion moves every story alike
+    // Γ = modalLoad / modalMass, sorted order: the share of the ground motion
+    // each modal equation takes. Computed here once; every output reads it.
+    std::vector<double> participation;
+    // √λ of each sorted mode, rad/s: the circular frequency for which the
+    // story stiffnesses and the floors' inertia forces balance (K φ = λ M φ).
+    // The integration uses numerics::integrationOmega of the period instead.
+    std::vector<double> naturalFrequency;
 };
+
+// 2π / T at full precision, rad/s: the frequency of a period as the periods
+// were computed from the eigenvalues, and as the report's modal equations
+// (section (7)) print it.
+double circularFrequency(double period);
 
 // B of the shear building; off-diagonal terms divide by the product of two
 // square roots, not by the square root of the product.

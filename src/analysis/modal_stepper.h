@@ -1,12 +1,10 @@
 #pragma once
 // Every modal equation advanced together, one step of the record at a time,
-// with the coefficients and the order of operations of CALC_TIME_HIST, so
-// each mode's displacement has the same bits as its integrated history.
-// Outputs that read all modes at one step (the report's section (8), story
-// histories, peaks) stream through it without keeping the histories.
+// with the coefficients and the recurrence of CALC_TIME_HIST, so each mode's
+// displacement has the same bits as its integrated history.
 #include "analysis/inputs.h"
 #include "analysis/modal_solution.h"
-#include "numerics/numerics.h"
+#include "numerics/step_coefficients.h"
 
 #include <vector>
 
@@ -34,17 +32,13 @@ public:
     // Sorted modes 1..N at the current step: generalised displacement and velocity.
     const std::vector<double>& displacement() const { return x_; }
     const std::vector<double>& velocity() const { return v_; }
-    // The generalised acceleration from the modal equation itself:
-    // q'' = -Γ a_g - 2ξω q' - ω² q, with ω as the integration uses it.
-    double acceleration(int mode) const;
 
 private:
     int modeCount_;
-    double damping_;
     double timeStep_;
     std::vector<numerics::StepCoefficients> coefficients_;
-    std::vector<double> loadFactor_; // Γ: generalised load over generalised mass
-    std::vector<double> load_;       // Γ a_g at the current step
+    std::vector<double> participation_; // Γ of each mode: its load per unit ground acceleration
+    std::vector<double> load_;          // Γ a_g at the current step
     std::vector<double> x_, v_;
     bool started_ = false;
 };

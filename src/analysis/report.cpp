@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cmath>
 #include <cstring>
-#include <numbers>
 
 namespace analysis {
 
@@ -208,15 +207,14 @@ void ReportWriter::head(const ModalSolution& solution, double damping)
     text("");
     text("(7) Modal Equation:");
     text("        Mass        Damp       Stiff        Load ");
-    constexpr double kTwoPi = 2.0 * std::numbers::pi;
     platform::clearFpFaults();
     for (int c = 1; c <= N; ++c) {
-        const double omega = kTwoPi / solution.shapes.periods[c];
+        const double omega = circularFrequency(solution.shapes.periods[c]);
         reserveLine(4);
         cell(1.0);
         cell(2.0 * damping * omega);
         cell(omega * omega);
-        cell(solution.modalLoad[c] / solution.modalMass[c]);
+        cell(solution.participation[c]);
         endLine();
     }
     platform::raiseFpFaults();
@@ -234,32 +232,30 @@ void ReportWriter::historyLine(const std::vector<double>& modalDisplacement, int
     endLine();
 }
 
-void formatReport(const ModalSolution& solution, const ModalHistories& histories, double damping, ReportSink& sink,
-                  Progress& progress)
+ReportRecorder::ReportRecorder(const ModalSolution& solution, double damping, ReportSink& sink)
+    : writer_(sink), modeCount_(solution.storyCount)
 {
-    const int N = solution.storyCount;
-    ReportWriter writer(sink);
-    writer.head(solution, damping);
-    const int steps = histories.steps;
-    const int progressEvery = 4096;
-    for (int s = 1; s <= steps; ++s) {
-        if (s % progressEvery == 0)
-            progress.advance(static_cast<double>(s) / steps);
-        writer.reserveLine(N);
-        for (int c = 1; c <= N; ++c)
-            writer.cell(histories.displacement[c][s]);
-        writer.endLine();
-    }
-    writer.flush();
-    progress.advance(1.0);
+    writer_.head(solution, damping);
 }
 
-std::string formatReport(const ModalSolution& solution, const ModalHistories& histories, double damping)
+void ReportRecorder::record(const StepState& state)
+{
+    writer_.historyLine(state.modes.displacement(), modeCount_);
+}
+
+void formatReport(const Calculation& calculation, ReportSink& sink, Progress& progress)
+{
+    ReportRecorder report(calculation.solution, calculation.settings.damping, sink);
+    StepRecorder* const recorders[] = {&report};
+    runSteps(calculation, recorders, progress);
+}
+
+std::string formatReport(const Calculation& calculation)
 {
     StringReportSink sink;
-    sink.text.reserve(estimatedReportSize(solution.storyCount, histories.steps));
+    sink.text.reserve(estimatedReportSize(calculation.solution.storyCount, calculation.settings.steps));
     NoProgress progress;
-    formatReport(solution, histories, damping, sink, progress);
+    formatReport(calculation, sink, progress);
     return std::move(sink.text);
 }
 

@@ -3,8 +3,10 @@
 // the modal solution and the modal histories, one "%0.4E" cell of 12
 // characters per number. Formatting is a stage of its own: a run that needs
 // no report never formats one.
-#include "analysis/modal_histories.h"
+#include "analysis/calculation.h"
 #include "analysis/modal_solution.h"
+#include "analysis/step_recorder.h"
+#include "platform/text_sink.h"
 
 #include <string>
 #include <string_view>
@@ -12,18 +14,8 @@
 namespace analysis {
 
 // Receives the report in pieces of whole lines, each line ending in '\n'.
-class ReportSink {
-public:
-    virtual ~ReportSink() = default;
-    virtual void write(std::string_view lines) = 0;
-};
-
-// Collects the whole report in one string.
-class StringReportSink final : public ReportSink {
-public:
-    std::string text;
-    void write(std::string_view lines) override { text.append(lines); }
-};
+using ReportSink = platform::TextSink;
+using StringReportSink = platform::StringSink;
 
 // The text right-aligned in a field of `width` characters, never truncated.
 std::string PAD_LEFT(int width, const std::string& text);
@@ -73,10 +65,23 @@ private:
     std::size_t used_ = 0;
 };
 
-// Sections (1) to (8) of the solution and its histories integrated with
-// `damping`; the first line is empty, as the report pane starts.
-void formatReport(const ModalSolution& solution, const ModalHistories& histories, double damping, ReportSink& sink,
-                  Progress& progress);
-std::string formatReport(const ModalSolution& solution, const ModalHistories& histories, double damping);
+// Section (8) as the steps run: one line a step, every sorted mode's
+// displacement. Sections (1) to (7) are written when the recorder is made,
+// so the whole report streams into the sink in one pass.
+class ReportRecorder final : public StepRecorder {
+public:
+    ReportRecorder(const ModalSolution& solution, double damping, ReportSink& sink);
+    void record(const StepState& state) override;
+    void finish() override { writer_.flush(); }
+
+private:
+    ReportWriter writer_;
+    int modeCount_;
+};
+
+// Sections (1) to (8) of the calculation; the first line is empty, as the
+// report pane starts.
+void formatReport(const Calculation& calculation, ReportSink& sink, Progress& progress);
+std::string formatReport(const Calculation& calculation);
 
 } // namespace analysis

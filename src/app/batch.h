@@ -7,10 +7,9 @@
 
 namespace batch {
 
-extern const char* const kUsage;
-
-// Runs one analysis from the command-line arguments (without the program
-// name). Returns the exit status: 0 success, 1 an analysis error, 2 a wrong
+// Runs mdof-batch with the command-line arguments (without the program
+// name), writing '-' outputs and --help to `out` and messages to `err`.
+// Returns the exit status: 0 success, 1 an analysis or file error, 2 a wrong
 // option or value.
 int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 

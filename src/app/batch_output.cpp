@@ -3,9 +3,8 @@
 #include "platform/errors.h"
 
 #include <cerrno>
+#include <ostream>
 #include <system_error>
-
-#include <unistd.h>
 
 namespace batch {
 
@@ -15,19 +14,28 @@ namespace {
 // behind '>', a closed pipe) is an error, never a success.
 class StandardOutput final : public OutputFile {
 public:
+    explicit StandardOutput(std::ostream& stream) : stream_(stream) {}
     void write(std::string_view bytes) override
     {
-        while (!bytes.empty()) {
-            const ssize_t written = ::write(1, bytes.data(), bytes.size());
-            if (written < 0 && errno == EINTR)
-                continue;
-            if (written <= 0)
-                throw platform::AppError("Cannot write to standard output. " +
-                                         std::generic_category().message(written < 0 ? errno : EIO));
-            bytes.remove_prefix(static_cast<std::size_t>(written));
-        }
+        errno = 0;
+        stream_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        check();
     }
-    void commit() override {}
+    void commit() override
+    {
+        errno = 0;
+        stream_.flush();
+        check();
+    }
+
+private:
+    void check()
+    {
+        if (!stream_)
+            throw platform::AppError("Cannot write to standard output." +
+                                     (errno != 0 ? " " + std::generic_category().message(errno) : std::string()));
+    }
+    std::ostream& stream_;
 };
 
 class NamedFile final : public OutputFile {
@@ -50,30 +58,30 @@ std::optional<std::string> findSameFile(const std::vector<OutputRequest>& reques
             const OutputRequest& b = requests[j];
             const bool bothStandard = a.path == "-" && b.path == "-";
             if (bothStandard || (a.path != "-" && b.path != "-" && platform::sameFile(a.path, b.path)))
-                return a.option + " and " + b.option + " name the same file \"" + b.path +
-                       "\"; each output needs a file of its own";
+                return std::string(optionName(a.output)) + " and " + optionName(b.output) + " name the same file \"" +
+                       b.path + "\"; each output needs a file of its own";
         }
     return std::nullopt;
 }
 
-Outputs::Outputs(const std::vector<OutputRequest>& requests)
+Outputs::Outputs(const std::vector<OutputRequest>& requests, std::ostream& standardOutput)
 {
     for (const OutputRequest& request : requests) {
         std::unique_ptr<OutputFile> file;
         if (request.path == "-")
-            file = std::make_unique<StandardOutput>();
+            file = std::make_unique<StandardOutput>(standardOutput);
         else
             file = std::make_unique<NamedFile>(request.path);
-        files_.emplace_back(request.option, std::move(file));
+        files_.emplace_back(request.output, std::move(file));
     }
 }
 
 Outputs::~Outputs() = default;
 
-OutputFile* Outputs::find(const std::string& option)
+OutputFile* Outputs::find(Output output)
 {
     for (auto& [name, file] : files_)
-        if (name == option)
+        if (name == output)
             return file.get();
     return nullptr;
 }

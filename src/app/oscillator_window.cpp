@@ -1,5 +1,6 @@
 #include "app/oscillator_window.h"
 
+#include "files/response_csv.h"
 #include "platform/save_file.h"
 #include "views/oscillator_chart.h"
 
@@ -127,7 +128,7 @@ void SpectrumWindow::saveCsv()
 {
     if (!platform::executeSave(seam_, csvDialog_))
         return;
-    platform::saveFileAtomically(csvDialog_.FileName.toStdString(), response::spectrumCsv(spectrum_));
+    platform::saveFileAtomically(csvDialog_.FileName.toStdString(), files::spectrumCsv(spectrum_));
 }
 
 void SpectrumWindow::savePng()

@@ -1,7 +1,7 @@
 #include "app/peaks_window.h"
 
 #include "files/csv.h"
-#include "files/peaks_csv.h"
+#include "files/response_csv.h"
 #include "platform/number_text.h"
 #include "platform/save_file.h"
 #include "views/envelope_chart.h"

@@ -1,14 +1,12 @@
 #include "app/suite.h"
 
-#include "platform/message_quote.h"
-
 #include "analysis/calculation.h"
-#include "analysis/modal_histories.h"
-#include "analysis/modal_stepper.h"
+#include "app/batch_runs.h"
 #include "files/csv.h"
+#include "files/record_file.h"
 #include "platform/errors.h"
 #include "platform/number_text.h"
-#include "platform/text_lines.h"
+#include "response/peaks.h"
 
 #include <algorithm>
 #include <atomic>
@@ -19,72 +17,6 @@
 #include <thread>
 
 namespace batch {
-
-namespace {
-
-std::string_view trimmed(std::string_view text)
-{
-    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!text.empty() && space(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && space(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
-bool readsAsNumber(std::string_view text)
-{
-    try {
-        platform::textToFloat(std::string(text));
-        return true;
-    } catch (const platform::AppError&) {
-        return false;
-    }
-}
-
-} // namespace
-
-std::vector<SuiteEntry> readRecordList(const std::string& listPath)
-{
-    const std::string text = platform::TextLines::decodeText(platform::TextLines::readBytes(listPath));
-    const std::filesystem::path folder = std::filesystem::path(listPath).parent_path();
-    std::vector<SuiteEntry> entries;
-    platform::LineSplitter lines(text);
-    std::string_view line;
-    int lineNumber = 0;
-    while (lines.next(line)) {
-        ++lineNumber;
-        const std::string_view whole = line;
-        if (const std::size_t hash = line.find('#'); hash != std::string_view::npos)
-            line = line.substr(0, hash);
-        line = trimmed(line);
-        if (line.empty())
-            continue;
-        SuiteEntry entry;
-        std::string_view path = line;
-        if (const std::size_t comma = line.rfind(','); comma != std::string_view::npos) {
-            path = trimmed(line.substr(0, comma));
-            if (const std::string_view multiplier = trimmed(line.substr(comma + 1)); !multiplier.empty()) {
-                if (!readsAsNumber(multiplier))
-                    throw platform::AppError("Record list \"" + listPath + "\", line " + std::to_string(lineNumber) +
-                                             ": " + platform::quoteForMessage(std::string(whole)) +
-                                             " has a multiplier that is not a number after its comma.");
-                entry.multiplier = std::string(multiplier);
-            }
-        } else if (const std::size_t space = line.find_last_of(" \t"); space != std::string_view::npos) {
-            const std::string_view last = line.substr(space + 1);
-            if (readsAsNumber(last)) {
-                path = trimmed(line.substr(0, space));
-                entry.multiplier = std::string(last);
-            }
-        }
-        entry.listed = std::string(path);
-        const std::filesystem::path recordPath(entry.listed);
-        entry.path = recordPath.is_relative() && !folder.empty() ? (folder / recordPath).string() : entry.listed;
-        entries.push_back(std::move(entry));
-    }
-    return entries;
-}
 
 std::vector<SuiteEntry> chunkOf(const std::vector<SuiteEntry>& entries, int index, int count)
 {
@@ -127,17 +59,14 @@ private:
     void analyse(const SuiteEntry& entry, RecordOutcome& outcome)
     {
         analysis::Record& record = calculation_.record;
-        record = analysis::readAnyRecord(entry.path, entry.multiplier.value_or(settings_.multiplierText),
+        record = files::loadAnyRecord(entry.path, entry.multiplier.value_or(settings_.multiplierText),
                                          settings_.timeStepText);
         outcome.samples = record.count();
         outcome.timeStep = record.timeStep;
         outcome.recordRead = true;
-        if (record.timeStepFromFile && settings_.timeStepGiven) {
-            const double given = platform::textToFloat(settings_.timeStepText);
-            if (!(std::fabs(given - record.timeStep) <= 1e-6 * std::fabs(record.timeStep)))
-                throw platform::AppError("--dt " + settings_.timeStepText + " disagrees with the time step " +
-                                         files::csvNumber(record.timeStep) + " s that \"" + entry.listed + "\" states");
-        }
+        if (const auto disagreement =
+                timeStepDisagreement(record, settings_.timeStepText, settings_.timeStepGiven, entry.listed))
+            throw platform::AppError(*disagreement);
         const int steps = settings_.steps.value_or(record.count());
         if (steps < 1)
             throw platform::AppError("Ground-motion record \"" + entry.listed + "\" has no samples.");

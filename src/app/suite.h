@@ -5,7 +5,8 @@
 // more than reading its records.
 #include "analysis/inputs.h"
 #include "analysis/modal_solution.h"
-#include "response/peaks.h"
+#include "files/record_list.h"
+#include "files/suite_summary.h"
 
 #include <optional>
 #include <string>
@@ -13,19 +14,8 @@
 
 namespace batch {
 
-// One line of a record list, or one --record.
-struct SuiteEntry {
-    std::string listed;                    // the path as the list gives it: the summary's name for it
-    std::string path;                      // where it is read from
-    std::optional<std::string> multiplier; // the record's own multiplier, instead of --multiplier
-};
-
-// A record list: one record path a line, relative paths taken from the
-// list's folder, optionally followed by the record's multiplier after a comma
-// or white space; '#' starts a comment, blank lines are skipped. With a comma
-// the multiplier follows the last comma; without one, the last word is the
-// multiplier when it reads as a number, so a path may hold spaces.
-std::vector<SuiteEntry> readRecordList(const std::string& listPath);
+using files::RecordOutcome;
+using files::SuiteEntry;
 
 // Chunk `index` (1..count) of `count` nearly equal runs of the entries, in
 // list order, so that chunks 1..count joined give the whole list back.
@@ -40,16 +30,6 @@ struct SuiteSettings {
     std::string multiplierText;        // for records without their own
     std::string timeStepText;          // for records that do not state their time step
     bool timeStepGiven = false;        // then a record that states its own must agree
-};
-
-// One record's result: its peaks at its own multiplier, or why it failed.
-struct RecordOutcome {
-    int samples = 0;
-    double timeStep = 0.0;
-    double peakGroundAcceleration = 0.0; // max |scaled sample|
-    response::StoryPeaks peaks;
-    std::string error;                   // empty on success
-    bool recordRead = false;             // samples and timeStep are known
 };
 
 // Runs every entry on up to `jobs` threads. The outcomes are in the entries'

@@ -1,12 +1,12 @@
 #include "app/tform1.h"
 #include "app/oscillator_window.h"
 
-#include "analysis/calculate.h"
+#include "workspace/calculate.h"
 #include "files/csv.h"
 #include "app/peaks_window.h"
 #include "files/model_file.h"
 #include "files/record_file.h"
-#include "files/results_file.h"
+#include "workspace/results.h"
 #include "platform/image_view.h"
 #include "platform/number_text.h"
 #include "platform/pick_list.h"
@@ -100,7 +100,7 @@ QFrame* loweredPanel(QWidget* parent, int left, int top, int width, int height)
 } // namespace
 
 // What the window shows while Calculate runs, at the steps where it shows it.
-class TForm1::CalculationView final : public analysis::CalculateObserver {
+class TForm1::CalculationView final : public workspace::CalculateObserver {
 public:
     explicit CalculationView(TForm1& form) : form_(form) {}
 
@@ -121,7 +121,7 @@ public:
     {
         form_.ComboBox1->setItemIndex(0);
         const int N = form_.ws_.NSTORY;
-        form_.showMode(shapes.periods[1], analysis::sortedModeComponents(shapes, 1), N);
+        form_.showMode(shapes.periods[1], workspace::sortedModeComponents(shapes, 1), N);
         form_.StatusBar1->setPanelText(1, QString::number(N));
         form_.StatusBar1->setPanelText(3, fromUtf8(platform::formatFixed(shapes.periods[1], 3)));
     }
@@ -386,7 +386,7 @@ void TForm1::N10Click()
 void TForm1::Button2Click()
 {
     StringGrid1->commitEdit();
-    analysis::CalculateInputs inputs;
+    workspace::CalculateInputs inputs;
     inputs.multiplierText = toUtf8(Edit3->text());
     inputs.dampingText = toUtf8(Edit4->text());
     inputs.stepsText = toUtf8(Edit5->text());
@@ -407,7 +407,7 @@ void TForm1::Button2Click()
     lastCalculation_.reset();
     auto completed = std::make_shared<analysis::Calculation>();
     try {
-        report = analysis::calculate(ws_, inputs, view, completed.get());
+        report = workspace::calculate(ws_, inputs, view, completed.get());
         lastCalculation_ = std::move(completed);
     } catch (const analysis::Cancelled&) {
         return; // the user asked; the command ends as a failure at this point would
@@ -428,8 +428,8 @@ void TForm1::Button4Click()
 {
     if (seam_.execute(RecordDialog)) {
         const analysis::Record record =
-            analysis::readAnyRecord(toUtf8(RecordDialog.FileName), toUtf8(Edit3->text()), toUtf8(Edit6->text()));
-        files::storeRecord(ws_, std::span<const double>(record.samples).subspan(1),
+            files::loadAnyRecord(toUtf8(RecordDialog.FileName), toUtf8(Edit3->text()), toUtf8(Edit6->text()));
+        storeRecord(ws_, std::span<const double>(record.samples).subspan(1),
                            record.timeStep);
         importedRecordPath_ = RecordDialog.FileName;
         importedTimeStep_.reset();
@@ -582,13 +582,13 @@ void TForm1::N6Click()
 
 void TForm1::N4Click()
 {
-    if (const auto refusal = files::resultsRefusal(ws_, ws_.NSTORY)) {
+    if (const auto refusal = workspace::resultsRefusal(ws_, ws_.NSTORY)) {
         seam_.showMessage(fromUtf8(*refusal));
         return;
     }
     if (!platform::executeSave(seam_, SaveDialog2))
         return;
-    ws_.FILE_LINES->lines = files::resultsFileLines(ws_, ws_.NSTORY);
+    ws_.FILE_LINES->lines = workspace::resultsFileLines(ws_, ws_.NSTORY);
     ws_.FILE_LINES->saveToFile(toUtf8(SaveDialog2.FileName));
 }
 

@@ -1,7 +1,9 @@
 #pragma once
-// Numbers in the CSV files the program writes: a point as decimal separator
-// in every locale and the shortest text that reads back as the same double,
-// so a spreadsheet or a script gets every bit the program computed.
+// The CSV files the program writes. Numbers have a point as decimal
+// separator in every locale and are the shortest text that reads back as the
+// same double, so a spreadsheet or a script gets every bit the program
+// computed; text fields are quoted as RFC 4180 asks. Every table goes through
+// CsvTable, so all of them agree on both.
 #include <string>
 #include <string_view>
 
@@ -12,5 +14,34 @@ constexpr int kMaxCsvNumber = 32;
 char* writeCsvNumber(char* out, double value);
 void appendCsvNumber(std::string& line, double value);
 std::string csvNumber(double value);
+// The field as it is, or in double quotes (inner quotes doubled) when it
+// holds a comma, a quote or a line break.
+void appendCsvField(std::string& line, std::string_view field);
+
+// A table built row by row into one text: the header line, then rows whose
+// fields are separated by commas, every line ending in '\n'.
+class CsvTable {
+public:
+    explicit CsvTable(std::string_view header);
+
+    CsvTable& number(double value);
+    CsvTable& integer(long long value);
+    CsvTable& text(std::string_view field);
+    // A field that is already CSV text (a number written earlier).
+    CsvTable& raw(std::string_view field);
+    CsvTable& empty() { return raw({}); }
+    void endRow();
+
+    const std::string& text() const { return text_; }
+    std::size_t size() const { return text_.size(); }
+    // The text so far, leaving the table empty: a long table is handed out in pieces.
+    std::string take();
+
+private:
+    void separate();
+
+    std::string text_;
+    bool rowStarted_ = false;
+};
 
 } // namespace files

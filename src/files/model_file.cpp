@@ -3,7 +3,7 @@
 #include "platform/errors.h"
 #include "platform/message_quote.h"
 #include "platform/number_text.h"
-#include "workspace/workspace.h"
+#include "analysis/inputs.h"
 
 namespace files {
 
@@ -33,9 +33,9 @@ ModelTexts parseModelFile(const std::vector<std::string>& lines, const std::stri
     } catch (const platform::AppError& error) {
         throw platform::AppError(file + ", line 1: " + error.what());
     }
-    if (count < 2 || count > kMaxStories)
+    if (count < 2 || count > analysis::kMaxModelStories)
         throw platform::AppError(file + ", line 1: the story count " + std::to_string(count) +
-                                 " lies outside 2.." + std::to_string(kMaxStories) + ".");
+                                 " lies outside 2.." + std::to_string(analysis::kMaxModelStories) + ".");
     const std::size_t needed = 2 * static_cast<std::size_t>(count) + 1;
     if (lines.size() < needed)
         throw platform::AppError(file + " has " + std::to_string(lines.size()) + " lines; a " +

@@ -1,13 +1,34 @@
 #include "files/record_file.h"
 
+#include "files/record_formats.h"
 #include "platform/errors.h"
 #include "platform/message_quote.h"
 #include "platform/number_text.h"
 #include "platform/text_lines.h"
 
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 
 namespace files {
+
+namespace {
+
+// A record file that is not there is named with the folder that was searched,
+// so a bare "GM1.TXT" says which working folder the program looked in.
+void requireRecordFile(const std::string& path)
+{
+    std::error_code error;
+    const std::filesystem::path file(path);
+    if (std::filesystem::exists(file, error) || error)
+        return; // an unreadable file is reported by the reader, with the system's reason
+    const std::filesystem::path folder = std::filesystem::absolute(file, error).parent_path();
+    throw platform::AppError("Cannot open file \"" + path + "\": there is no such file in the folder \"" + folder.string() +
+                   "\".");
+}
+
+} // namespace
+
 
 std::vector<std::string> loadRecordLines(const std::string& path)
 {
@@ -46,15 +67,37 @@ std::vector<double> readRecord(const std::string& path, double multiplier)
     return parseRecord(loadRecordLines(path), path, multiplier);
 }
 
-void storeRecord(Workspace& workspace, std::span<const double> samples, double timeStep)
+analysis::Record loadRecord(const std::string& path, const std::string& multiplierText, const std::string& timeStepText)
 {
-    const int count = static_cast<int>(samples.size());
-    workspace.GM_DT = timeStep;
-    workspace.GM_COUNT = count;
-    resizeVector(workspace.GM_ACC, count + 2);
-    for (int k = 1; k <= count; ++k)
-        workspace.GM_ACC[k] = samples[k - 1];
-    // Slot GM_COUNT + 1 is not a sample and nothing reads it.
+    analysis::Record record;
+    record.timeStep = analysis::parseBox(timeStepText, "时间间隔 (time step)");
+    const double multiplier = analysis::parseBox(multiplierText, "地震波输入倍数 (multiplier)");
+    requireRecordFile(path);
+    const std::vector<double> samples = readRecord(path, multiplier);
+    record.samples.reserve(samples.size() + 1);
+    record.samples.insert(record.samples.end(), samples.begin(), samples.end());
+    record.path = path;
+    return record;
+}
+
+analysis::Record loadAnyRecord(const std::string& path, const std::string& multiplierText, const std::string& timeStepText)
+{
+    analysis::Record record;
+    const double multiplier = analysis::parseBox(multiplierText, "地震波输入倍数 (multiplier)");
+    requireRecordFile(path);
+    const GroundRecord file = readGroundRecord(path);
+    record.timeStepFromFile = file.timeStep.has_value();
+    record.timeStep = file.timeStep ? *file.timeStep : analysis::parseBox(timeStepText, "时间间隔 (time step)");
+    record.samples.reserve(file.samples.size() + 1);
+    for (std::size_t i = 0; i < file.samples.size(); ++i) {
+        const double scaled = file.samples[i] * multiplier;
+        if (!std::isfinite(scaled))
+            throw platform::AppError("Ground-motion record \"" + path + "\": sample " + std::to_string(i + 1) + " times the multiplier " +
+                           platform::quoteForMessage(multiplierText) + " is too large for a number.");
+        record.samples.push_back(scaled);
+    }
+    record.path = path;
+    return record;
 }
 
 } // namespace files

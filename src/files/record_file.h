@@ -1,7 +1,8 @@
 #pragma once
 // The ground-motion record: a text file with one acceleration sample a line,
 // at the constant interval the user enters; no count, no time step, no unit.
-#include "workspace/workspace.h"
+// Also the record of a calculation read from any record file.
+#include "analysis/inputs.h"
 
 #include <span>
 #include <string>
@@ -19,7 +20,16 @@ std::vector<double> parseRecord(const std::vector<std::string>& lines, const std
 // Both of the above.
 std::vector<double> readRecord(const std::string& path, double multiplier);
 
-// Replaces the workspace record: GM_COUNT samples in GM_ACC[1..GM_COUNT].
-void storeRecord(Workspace& workspace, std::span<const double> samples, double timeStep);
+// The record file (one sample a line) scaled by the multiplier box's value,
+// with the time-step box's step. The boxes are read first, then the file, all
+// or nothing; a missing file is named with the folder that was searched.
+analysis::Record loadRecord(const std::string& path, const std::string& multiplierText,
+                            const std::string& timeStepText);
+
+// A record file in any format the program reads (one sample a line, PEER
+// AT2, time-value text), scaled by the multiplier box. A file that states its
+// time step uses it; otherwise the time-step box gives it.
+analysis::Record loadAnyRecord(const std::string& path, const std::string& multiplierText,
+                               const std::string& timeStepText);
 
 } // namespace files

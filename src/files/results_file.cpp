@@ -4,21 +4,8 @@
 
 namespace files {
 
-std::optional<std::string> resultsRefusal(const Workspace& workspace, int storyCount)
-{
-    if (workspace.CALC_NSTORY == 0)
-        return std::string("There are no results to save yet: run \"计算\" first.");
-    if (storyCount > workspace.CALC_NSTORY)
-        return "The last calculation has " + std::to_string(workspace.CALC_NSTORY) + " stories, fewer than the " +
-               std::to_string(storyCount) + " shown: run \"计算\" again before saving the results.";
-    return std::nullopt;
-}
-
-namespace {
-
-// periodOf(j) and componentOf(j, i): sorted mode j, story i.
-template <typename Period, typename Component>
-std::vector<std::string> linesOf(int storyCount, Period periodOf, Component componentOf)
+std::vector<std::string> resultsFileLines(int storyCount, const std::function<double(int)>& periodOf,
+                                          const std::function<double(int, int)>& componentOf)
 {
     auto value = [](double number) { return platform::formatFixed(number, 7) + ' '; };
     std::vector<std::string> lines;
@@ -38,18 +25,9 @@ std::vector<std::string> linesOf(int storyCount, Period periodOf, Component comp
     return lines;
 }
 
-} // namespace
-
-std::vector<std::string> resultsFileLines(const Workspace& workspace, int storyCount)
-{
-    return linesOf(
-        storyCount, [&](int j) { return workspace.PERIOD[j]; },
-        [&](int j, int i) { return workspace.MODE_MAXNORM[workspace.MODE_ORDER[j]][i]; });
-}
-
 std::vector<std::string> resultsFileLines(const analysis::ModeShapes& shapes, int storyCount)
 {
-    return linesOf(
+    return resultsFileLines(
         storyCount, [&](int j) { return shapes.periods[j]; },
         [&](int j, int i) { return shapes.maxNormalised[shapes.modeOrder[j]][i]; });
 }

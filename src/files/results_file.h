@@ -2,20 +2,18 @@
 // The results file: "Period", the periods longest first, "Mode", then one line
 // per story with that story's component of every mode; "%0.7f " values.
 #include "analysis/modal_solution.h"
-#include "workspace/workspace.h"
 
-#include <optional>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace files {
 
-// Why the results of the last Calculate cannot be written for storyCount
-// stories, or nothing when they can.
-std::optional<std::string> resultsRefusal(const Workspace& workspace, int storyCount);
-
-std::vector<std::string> resultsFileLines(const Workspace& workspace, int storyCount);
-// The same from the engine's mode shapes, without a workspace.
+// The file's lines for storyCount stories: periodOf(j) is sorted mode j's
+// period, componentOf(j, i) its component at story i.
+std::vector<std::string> resultsFileLines(int storyCount, const std::function<double(int)>& periodOf,
+                                          const std::function<double(int, int)>& componentOf);
+// The lines of the engine's mode shapes.
 std::vector<std::string> resultsFileLines(const analysis::ModeShapes& shapes, int storyCount);
 
 } // namespace files

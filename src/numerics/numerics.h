@@ -3,6 +3,7 @@
 // no globals. Every matrix is a vector of rows indexed from 1 (row 0 and
 // column 0 exist and are neither read nor written). Their two own conditions
 // go through a Notifier; arithmetic faults raise FloatingPointError.
+#include "numerics/step_coefficients.h"
 #include "platform/errors.h"
 
 #include <span>
@@ -36,22 +37,10 @@ void ABA(int N, const Matrix& A, const Matrix& B, Matrix& C);
 // C[i] = sum over k of (A^T B)[i][k], i.e. A^T B (1, ..., 1).
 void ABT(int N, const Matrix& A, const Matrix& B, std::span<double> C);
 
-// The state (x, v) at the end of a step from the state at its start and the
-// load samples P(i-1), P(i) at its ends, the load linear in between:
-// x' = A11 x + A12 v + B11 P(i-1) + B12 P(i), v' likewise with A21, A22, B21, B22,
-// for x'' + 2 DAMP omega x' + omega² x = -P(t), omega = 6.28318 / T1.
-struct StepCoefficients {
-    double A11 = 0, A12 = 0, A21 = 0, A22 = 0;
-    double B11 = 0, B12 = 0, B21 = 0, B22 = 0;
-    double omega = 0; // rad/s, as the integration uses it
-};
-// The coefficients CALC_TIME_HIST steps with; raises the floating-point
-// fault of a period of zero.
-StepCoefficients modalStepCoefficients(double T1, double DAMP, double DT1);
-
 // The modal displacement history of one mode (period T1, damping ratio DAMP)
 // under the ground acceleration GM_ACC[1..NSTEP] scaled by LOAD_AMP, by the
-// piecewise-exact method for a load linear within each step of DT1 seconds.
+// piecewise-exact method for a load linear within each step of DT1 seconds,
+// one StepCoefficients::advance a step.
 // HIST[1..NSTEP] receives the displacements, and only after the last step.
 // Throws AppError when NSTEP is negative or does not fit HIST or the record.
 void CALC_TIME_HIST(int NSTEP, double T1, double DAMP, double DT1, double LOAD_AMP, std::span<double> HIST,

@@ -1,7 +1,6 @@
 #include "response/oscillator_peaks.h"
 
-#include "files/csv.h"
-#include "numerics/numerics.h"
+#include "numerics/step_coefficients.h"
 #include "platform/errors.h"
 
 #include <algorithm>
@@ -35,13 +34,9 @@ struct Oscillator {
 
 inline void advance(Oscillator& o, double previousLoad, double load)
 {
-    const numerics::StepCoefficients& c = o.step;
-    const double x = c.A11 * o.x + c.A12 * o.v + c.B11 * previousLoad + c.B12 * load;
-    const double v = c.A21 * o.x + c.A22 * o.v + c.B21 * previousLoad + c.B22 * load;
-    o.x = x;
-    o.v = v;
-    o.peakDisplacement = std::max(o.peakDisplacement, std::fabs(x));
-    o.peakAcceleration = std::max(o.peakAcceleration, std::fabs(o.twoXiOmega * v + o.omega2 * x));
+    o.step.advance(o.x, o.v, previousLoad, load);
+    o.peakDisplacement = std::max(o.peakDisplacement, std::fabs(o.x));
+    o.peakAcceleration = std::max(o.peakAcceleration, std::fabs(o.twoXiOmega * o.v + o.omega2 * o.x));
 }
 
 void integrateBlock(std::span<const double> ground, int count, double timeStep, double damping,
@@ -77,8 +72,8 @@ void integrateBlock(std::span<const double> ground, int count, double timeStep, 
             previousLoad = 0.0;
         }
         // Pseudo-quantities with the ω the oscillator was integrated with
-        // (6.28318/T, as every modal equation of the program), so Sa is
-        // exactly the peak spring force per unit mass of that oscillator.
+        // (numerics::integrationOmega, as every modal equation of the program),
+        // so Sa is exactly the peak spring force per unit mass of that oscillator.
         const double omega = o.step.omega;
         out[j] = {period, o.peakDisplacement, omega * o.peakDisplacement, o.omega2 * o.peakDisplacement,
                   o.peakAcceleration};
@@ -153,21 +148,6 @@ std::vector<SpectrumPoint> responseSpectrum(std::span<const double> groundAccele
         if (failure)
             std::rethrow_exception(failure);
     return points;
-}
-
-std::string spectrumCsv(const std::vector<SpectrumPoint>& points)
-{
-    std::string text = "period,sd,sv,sa,absolute_acceleration\n";
-    text.reserve(text.size() + points.size() * 5 * 24);
-    for (const SpectrumPoint& point : points) {
-        for (double value : {point.period, point.sd, point.sv, point.sa}) {
-            files::appendCsvNumber(text, value);
-            text += ',';
-        }
-        files::appendCsvNumber(text, point.absoluteAcceleration);
-        text += '\n';
-    }
-    return text;
 }
 
 } // namespace response

@@ -39,8 +39,4 @@ std::vector<double> defaultPeriods(std::span<const double> extra = {});
 std::vector<SpectrumPoint> responseSpectrum(std::span<const double> groundAcceleration, double timeStep,
                                             double damping, std::span<const double> periods, int threads = 0);
 
-// The spectrum as CSV text: the header "period,sd,sv,sa,absolute_acceleration"
-// and one line per point, every line ending in '\n'.
-std::string spectrumCsv(const std::vector<SpectrumPoint>& points);
-
 } // namespace response

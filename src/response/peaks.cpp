@@ -1,9 +1,6 @@
 #include "response/peaks.h"
 
-#include "analysis/modal_histories.h"
-
 #include <cmath>
-#include <numbers>
 #include <stdexcept>
 
 namespace response {
@@ -19,12 +16,11 @@ ModalProperties modalProperties(const analysis::Calculation& calculation)
     double cumulative = 0.0;
     for (int k = 1; k <= N; ++k) {
         ModeProperties& mode = properties.modes[k];
-        const double load = solution.modalLoad[k]; // L = φᵀM1
-        const double mass = solution.modalMass[k]; // M = φᵀMφ
         mode.period = solution.shapes.periods[k];
         mode.frequency = 1.0 / mode.period;
-        mode.participation = load / mass;
-        mode.effectiveMass = load * load / mass;
+        mode.participation = solution.participation[k];
+        // L²/M = Γ·L, with L = φᵀM1 the generalised load.
+        mode.effectiveMass = solution.modalLoad[k] * solution.modalLoad[k] / solution.modalMass[k];
         mode.effectiveMassRatio = mode.effectiveMass / properties.totalMass;
         cumulative += mode.effectiveMassRatio;
         mode.cumulativeRatio = cumulative;
@@ -36,58 +32,77 @@ ModalProperties modalProperties(const analysis::Calculation& calculation)
 
 StorySuperposition::StorySuperposition(const analysis::Calculation& calculation)
     : storyCount_(calculation.solution.storyCount),
-      modeShapes_(storyCount_, storyCount_),
-      modalDisplacement_(storyCount_, kBlockSteps),
-      modalAcceleration_(storyCount_, kBlockSteps),
+      modeShapes_(static_cast<std::size_t>(storyCount_) * storyCount_),
+      modalDisplacement_(static_cast<std::size_t>(storyCount_) * kBlockSteps),
+      modalAcceleration_(static_cast<std::size_t>(storyCount_) * kBlockSteps),
       groundAcceleration_(kBlockSteps),
-      damping_(calculation.settings.damping),
-      omega_(static_cast<std::size_t>(storyCount_) + 1, 0.0),
-      participation_(static_cast<std::size_t>(storyCount_) + 1, 0.0)
+      twoXiOmega_(static_cast<std::size_t>(storyCount_) + 1, 0.0),
+      omegaSquared_(static_cast<std::size_t>(storyCount_) + 1, 0.0),
+      participation_(calculation.solution.participation)
 {
     const analysis::ModalSolution& solution = calculation.solution;
-    for (int k = 1; k <= storyCount_; ++k) {
-        omega_[k] = 2.0 * std::numbers::pi / solution.shapes.periods[k];
-        participation_[k] = solution.modalLoad[k] / solution.modalMass[k];
-    }
-    const analysis::Matrix& phi = calculation.solution.phi;
     const int N = storyCount_;
-    // PHI's rows run from the top story down; the blocks run from story 1 up,
-    // so a story's drift is the difference of two neighbouring rows.
-    for (int story = 1; story <= N; ++story)
-        for (int k = 1; k <= N; ++k)
-            modeShapes_(story - 1, k - 1) = phi[N + 1 - story][k];
+    for (int k = 1; k <= N; ++k) {
+        // The modal equation with ω = √λ rather than the integration's ω:
+        // then the floors' inertia forces balance the story forces to rounding.
+        const double omega = solution.naturalFrequency[k];
+        twoXiOmega_[k] = 2.0 * calculation.settings.damping * omega;
+        omegaSquared_[k] = omega * omega;
+    }
+    // PHI's rows run from the top story down; the columns here run from story
+    // 1 up, so a story's drift is the difference of two neighbouring values.
+    for (int k = 1; k <= N; ++k)
+        for (int story = 1; story <= N; ++story)
+            modeShapes_[static_cast<std::size_t>(k - 1) * N + story - 1] = solution.phi[N + 1 - story][k];
 }
 
-void StorySuperposition::addStep(int step, const analysis::ModalStepper& stepper, double groundAcceleration)
+void StorySuperposition::addStep(const analysis::StepState& state)
 {
     if (full())
         throw std::logic_error("StorySuperposition::addStep: the block is full");
     if (pending_ == 0)
-        firstStep_ = step;
-    else if (step != firstStep_ + pending_)
+        firstStep_ = state.step;
+    else if (state.step != firstStep_ + pending_)
         throw std::logic_error("StorySuperposition::addStep: steps must follow one another");
-    const std::vector<double>& q = stepper.displacement();
-    const std::vector<double>& v = stepper.velocity();
+    const std::vector<double>& q = state.modes.displacement();
+    const std::vector<double>& v = state.modes.velocity();
+    const double ground = state.groundAcceleration;
+    double* displacement = modalDisplacement_.data() + static_cast<std::size_t>(pending_) * storyCount_;
+    double* acceleration = modalAcceleration_.data() + static_cast<std::size_t>(pending_) * storyCount_;
     for (int k = 1; k <= storyCount_; ++k) {
-        // The modal equation with ω from the eigenvalue itself: the stepper's ω
-        // takes 2π as 6.28318, which leaves the floors' inertia forces off the
-        // story shears by parts in a million; with this one they balance.
-        const double omega = omega_[k];
-        modalDisplacement_(k - 1, pending_) = q[k];
-        modalAcceleration_(k - 1, pending_) =
-            -participation_[k] * groundAcceleration - 2.0 * damping_ * omega * v[k] - omega * omega * q[k];
+        displacement[k - 1] = q[k];
+        acceleration[k - 1] = -participation_[k] * ground - twoXiOmega_[k] * v[k] - omegaSquared_[k] * q[k];
     }
-    groundAcceleration_(pending_) = groundAcceleration;
+    groundAcceleration_[static_cast<std::size_t>(pending_)] = ground;
     ++pending_;
 }
 
-void StorySuperposition::superpose(Eigen::MatrixXd& displacement, Eigen::MatrixXd& absoluteAcceleration) const
+void StorySuperposition::superpose(std::vector<double>& displacement, std::vector<double>& absoluteAcceleration) const
 {
-    const int p = pending_;
-    displacement.leftCols(p).noalias() = modeShapes_ * modalDisplacement_.leftCols(p);
-    absoluteAcceleration.leftCols(p).noalias() = modeShapes_ * modalAcceleration_.leftCols(p);
-    // The modal accelerations are relative to the ground; the floors feel the ground's too.
-    absoluteAcceleration.leftCols(p).rowwise() += groundAcceleration_.head(p).transpose();
+    const int N = storyCount_;
+    for (int c = 0; c < pending_; ++c) {
+        double* u = displacement.data() + static_cast<std::size_t>(c) * N;
+        double* a = absoluteAcceleration.data() + static_cast<std::size_t>(c) * N;
+        const double* q = modalDisplacement_.data() + static_cast<std::size_t>(c) * N;
+        const double* qa = modalAcceleration_.data() + static_cast<std::size_t>(c) * N;
+        for (int i = 0; i < N; ++i) {
+            u[i] = 0.0;
+            a[i] = 0.0;
+        }
+        // Mode by mode in sorted order, each term added to every story's running sum.
+        for (int k = 0; k < N; ++k) {
+            const double* shape = modeShapes_.data() + static_cast<std::size_t>(k) * N;
+            const double qk = q[k], ak = qa[k];
+            for (int i = 0; i < N; ++i) {
+                u[i] += shape[i] * qk;
+                a[i] += shape[i] * ak;
+            }
+        }
+        // The modal accelerations are relative to the ground; the floors feel the ground's too.
+        const double ground = groundAcceleration_[static_cast<std::size_t>(c)];
+        for (int i = 0; i < N; ++i)
+            a[i] += ground;
+    }
 }
 
 // ---- Peaks -----------------------------------------------------------------
@@ -104,27 +119,27 @@ inline void track(Peak& peak, double value, int step)
 
 } // namespace
 
-PeakTracker::PeakTracker(const analysis::Calculation& calculation)
+PeakRecorder::PeakRecorder(const analysis::Calculation& calculation)
     : timeStep_(calculation.settings.timeStep),
       stiffness_(calculation.model.stiffness),
       superposition_(calculation),
       peaks_(static_cast<std::size_t>(calculation.solution.storyCount) + 1),
-      displacement_(calculation.solution.storyCount, StorySuperposition::kBlockSteps),
-      acceleration_(calculation.solution.storyCount, StorySuperposition::kBlockSteps)
+      displacement_(static_cast<std::size_t>(calculation.solution.storyCount) * StorySuperposition::kBlockSteps),
+      acceleration_(static_cast<std::size_t>(calculation.solution.storyCount) * StorySuperposition::kBlockSteps)
 {
 }
 
-void PeakTracker::addStep(int step, const analysis::ModalStepper& stepper, double groundAcceleration)
+void PeakRecorder::record(const analysis::StepState& state)
 {
-    superposition_.addStep(step, stepper, groundAcceleration);
-    ++stepsAdded_;
+    superposition_.addStep(state);
+    ++stepsRecorded_;
     if (superposition_.full()) {
         scanPending(peaks_);
         superposition_.clear();
     }
 }
 
-void PeakTracker::scanPending(std::vector<StoryPeak>& peaks) const
+void PeakRecorder::scanPending(std::vector<StoryPeak>& peaks) const
 {
     const int pending = superposition_.pendingSteps();
     if (pending == 0)
@@ -134,8 +149,8 @@ void PeakTracker::scanPending(std::vector<StoryPeak>& peaks) const
     const int firstStep = superposition_.firstPendingStep();
     for (int c = 0; c < pending; ++c) {
         const int step = firstStep + c;
-        const double* u = displacement_.col(c).data();
-        const double* a = acceleration_.col(c).data();
+        const double* u = displacement_.data() + static_cast<std::size_t>(c) * N;
+        const double* a = acceleration_.data() + static_cast<std::size_t>(c) * N;
         double below = 0.0; // the ground moves with itself: u_0 = 0
         for (int i = 1; i <= N; ++i) {
             const double drift = u[i - 1] - below;
@@ -149,11 +164,11 @@ void PeakTracker::scanPending(std::vector<StoryPeak>& peaks) const
     }
 }
 
-StoryPeaks PeakTracker::result() const
+StoryPeaks PeakRecorder::result() const
 {
     StoryPeaks result;
     result.storyCount = superposition_.storyCount();
-    result.steps = stepsAdded_;
+    result.steps = stepsRecorded_;
     result.timeStep = timeStep_;
     result.stories = peaks_;
     scanPending(result.stories);
@@ -166,15 +181,9 @@ StoryPeaks PeakTracker::result() const
 
 StoryPeaks storyPeaks(const analysis::Calculation& calculation)
 {
-    const int steps = calculation.settings.steps;
-    const std::vector<double> ground = analysis::groundForSteps(calculation.record, steps);
-    analysis::ModalStepper stepper(calculation.solution, calculation.settings);
-    PeakTracker tracker(calculation);
-    for (int s = 1; s <= steps; ++s) {
-        stepper.step(ground[s]);
-        tracker.addStep(s, stepper, ground[s]);
-    }
-    return tracker.result();
+    PeakRecorder peaks(calculation);
+    analysis::runSteps(calculation, {&peaks});
+    return peaks.result();
 }
 
 } // namespace response

@@ -3,9 +3,7 @@
 // and the peak story responses over all steps. Values in, values out; the
 // window, mdof-batch and the tests all read them from here.
 #include "analysis/calculation.h"
-#include "analysis/modal_stepper.h"
-
-#include <Eigen/Core>
+#include "analysis/step_recorder.h"
 
 #include <vector>
 
@@ -55,10 +53,11 @@ struct StoryPeaks {
     std::vector<StoryPeak> stories; // [1..N]; slot 0 unused
 };
 
-// Story responses of consecutive steps by superposing the modes a block of
-// steps at a time: one matrix product per block instead of N² scalar
-// multiply-adds per step. The block matrices are allocated once and reused,
-// because fresh memory costs more here than the arithmetic.
+// Story responses of consecutive steps, superposed from the modes a block of
+// steps at a time. Each story's value is the sum over the sorted modes in
+// order, whatever the vector width of the processor, so the peaks have the
+// same bits on every machine; the loops run across the stories, which keeps
+// them vectorised without changing any sum's order.
 class StorySuperposition {
 public:
     static constexpr int kBlockSteps = 128;
@@ -70,37 +69,35 @@ public:
     int firstPendingStep() const { return firstStep_; }
     bool full() const { return pending_ == kBlockSteps; }
 
-    // Buffers the stepper's modal state at `step`; steps come one after the
-    // other, and the caller superposes and clears a full block before the next.
-    void addStep(int step, const analysis::ModalStepper& stepper, double groundAcceleration);
-    // Story i in row i - 1, pending step c in column c (the matrices are sized
-    // storyCount × kBlockSteps; the columns after the pending ones are left as
-    // they were). Displacement relative to the ground, absolute acceleration.
-    void superpose(Eigen::MatrixXd& displacement, Eigen::MatrixXd& absoluteAcceleration) const;
+    // Buffers the modal state of one step; steps come one after the other,
+    // and the caller superposes and clears a full block before the next.
+    void addStep(const analysis::StepState& state);
+    // Pending step c's value at story i in [c·storyCount + i - 1]: the
+    // displacement relative to the ground and the absolute floor acceleration.
+    // Both vectors must hold storyCount × kBlockSteps values.
+    void superpose(std::vector<double>& displacement, std::vector<double>& absoluteAcceleration) const;
     void clear() { pending_ = 0; }
 
 private:
     int storyCount_;
-    Eigen::MatrixXd modeShapes_;          // story i in row i - 1, sorted mode k in column k - 1
-    Eigen::MatrixXd modalDisplacement_;   // sorted mode in rows, pending step in columns
-    Eigen::MatrixXd modalAcceleration_;   // relative to the ground
-    Eigen::VectorXd groundAcceleration_;  // pending steps
-    double damping_;
-    std::vector<double> omega_;           // [1..N] circular frequency, 1/s
-    std::vector<double> participation_;   // [1..N] Γ
+    std::vector<double> modeShapes_;        // mode k's column from story 1 up: [(k - 1)·N + i - 1]
+    std::vector<double> modalDisplacement_; // pending step c, mode k: [c·N + k - 1]
+    std::vector<double> modalAcceleration_; // relative to the ground, same layout
+    std::vector<double> groundAcceleration_; // pending steps
+    std::vector<double> twoXiOmega_;        // [1..N] 2ζ√λ, 1/s
+    std::vector<double> omegaSquared_;      // [1..N] λ, 1/s²
+    std::vector<double> participation_;     // [1..N] Γ
     int pending_ = 0;
     int firstStep_ = 1;
 };
 
-// Peaks fed one step at a time, for callers that step the modes themselves.
-class PeakTracker {
+// The story peaks of a calculation, attached to its step loop.
+class PeakRecorder final : public analysis::StepRecorder {
 public:
-    explicit PeakTracker(const analysis::Calculation& calculation);
-    // Steps 1, 2, ... in order, with the stepper at that step and the ground
-    // acceleration it was advanced with.
-    void addStep(int step, const analysis::ModalStepper& stepper, double groundAcceleration);
-    // Peaks of the steps added so far. Reuses the tracker's scratch blocks, so
-    // one tracker is not read from two threads at once.
+    explicit PeakRecorder(const analysis::Calculation& calculation);
+    void record(const analysis::StepState& state) override;
+    // Peaks of the steps recorded so far. Reuses the recorder's scratch
+    // blocks, so one recorder is not read from two threads at once.
     StoryPeaks result() const;
 
 private:
@@ -109,13 +106,13 @@ private:
     double timeStep_;
     std::vector<double> stiffness_; // [1..N]
     StorySuperposition superposition_;
-    std::vector<StoryPeak> peaks_;  // [1..N], steps superposed so far (times set by result())
-    int stepsAdded_ = 0;
-    mutable Eigen::MatrixXd displacement_;
-    mutable Eigen::MatrixXd acceleration_;
+    std::vector<StoryPeak> peaks_; // [1..N], steps superposed so far (times set by result())
+    int stepsRecorded_ = 0;
+    mutable std::vector<double> displacement_;
+    mutable std::vector<double> acceleration_;
 };
 
-// Steps the calculation's modes over all its steps and tracks the peaks.
+// Runs the calculation's steps and returns the story peaks.
 StoryPeaks storyPeaks(const analysis::Calculation& calculation);
 
 } // namespace response

@@ -1,6 +1,5 @@
 #include "response/rsa.h"
 
-#include "files/csv.h"
 #include "platform/errors.h"
 #include "response/oscillator_peaks.h"
 
@@ -56,7 +55,7 @@ std::vector<StoryRsa> responseSpectrumAnalysis(const analysis::Calculation& calc
     using Table = std::vector<std::vector<double>>;
     Table displacement(N, std::vector<double>(N)), drift(N, std::vector<double>(N)), shear(N, std::vector<double>(N));
     for (int n = 1; n <= N; ++n) {
-        const double participation = solution.modalLoad[n] / solution.modalMass[n];
+        const double participation = solution.participation[n];
         const double sd = spectrum[static_cast<std::size_t>(n) - 1].sd;
         double below = 0.0;
         for (int i = 1; i <= N; ++i) {
@@ -80,21 +79,6 @@ std::vector<StoryRsa> responseSpectrumAnalysis(const analysis::Calculation& calc
         story.shearCqc = combineCqc(shear[i - 1], periods, damping);
     }
     return stories;
-}
-
-std::string rsaCsv(const std::vector<StoryRsa>& stories)
-{
-    std::string text = "story,displacement_srss,displacement_cqc,drift_srss,drift_cqc,shear_srss,shear_cqc\n";
-    for (const StoryRsa& story : stories) {
-        text += std::to_string(story.story);
-        for (double value : {story.displacementSrss, story.displacementCqc, story.driftSrss, story.driftCqc,
-                             story.shearSrss, story.shearCqc}) {
-            text += ',';
-            files::appendCsvNumber(text, value);
-        }
-        text += '\n';
-    }
-    return text;
 }
 
 } // namespace response

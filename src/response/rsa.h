@@ -36,9 +36,4 @@ double combineCqc(std::span<const double> modalPeaks, std::span<const double> pe
 // mode n contributes uᵢₙ = Γₙ φᵢₙ Dₙ with Dₙ = Sd(Tₙ, ζ) of the record.
 std::vector<StoryRsa> responseSpectrumAnalysis(const analysis::Calculation& calculation);
 
-// The table as CSV text with the header
-// "story,displacement_srss,displacement_cqc,drift_srss,drift_cqc,shear_srss,shear_cqc",
-// every line ending in '\n'.
-std::string rsaCsv(const std::vector<StoryRsa>& stories);
-
 } // namespace response

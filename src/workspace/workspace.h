@@ -11,6 +11,7 @@
 
 #include <array>
 #include <memory>
+#include <span>
 #include <vector>
 
 using matrx2 = std::vector<std::vector<double>>;
@@ -59,3 +60,7 @@ struct Workspace {
     int CALC_NSTORY = 0;
     int CALC_NSTEP = 0;
 };
+
+// Replaces the workspace record: the samples in GM_ACC[1..GM_COUNT], GM_DT
+// the time step they were taken at.
+void storeRecord(Workspace& workspace, std::span<const double> samples, double timeStep);

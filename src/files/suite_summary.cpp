@@ -1,4 +1,4 @@
-#include "app/suite_summary.h"
+#include "files/suite_summary.h"
 
 #include "files/csv.h"
 #include "platform/errors.h"
@@ -8,7 +8,7 @@
 #include <cmath>
 #include <optional>
 
-namespace batch {
+namespace files {
 
 namespace {
 
@@ -34,21 +34,6 @@ constexpr Column kStatisticColumns[] = {Pga, RoofDisplacement, MaxDrift, BaseShe
 const char* const kColumnNames =
     "samples,dt,pga,roof_displacement,roof_displacement_time,max_drift,max_drift_story,base_shear,"
     "max_floor_acceleration,max_floor_acceleration_story,error";
-
-void appendField(std::string& line, const std::string& field)
-{
-    if (field.find_first_of(",\"\n\r") == std::string::npos) {
-        line += field;
-        return;
-    }
-    line += '"';
-    for (const char c : field) {
-        if (c == '"')
-            line += '"';
-        line += c;
-    }
-    line += '"';
-}
 
 // A peak times the factor; + 0.0 keeps a zero response from printing as -0.
 double scaled(double value, double factor)
@@ -89,7 +74,7 @@ void appendStatistics(std::string& out, const SummaryBlock& block, bool withScal
         std::string line = statistic;
         if (withScale) {
             line += ',';
-            appendField(line, block.scale);
+            appendCsvField(line, block.scale);
         }
         for (int column = 0; column < ColumnCount; ++column) {
             line += ',';
@@ -109,7 +94,7 @@ void appendStatistics(std::string& out, const SummaryBlock& block, bool withScal
             } else {
                 value = *std::max_element(values.begin(), values.end());
             }
-            files::appendCsvNumber(line, value);
+            appendCsvNumber(line, value);
         }
         line += '\n';
         out += line;
@@ -174,7 +159,7 @@ SummaryFields summaryFields(const RecordOutcome& outcome, double factor)
     SummaryFields fields(ColumnCount);
     if (outcome.recordRead) {
         fields[Samples] = std::to_string(outcome.samples);
-        fields[TimeStep] = files::csvNumber(outcome.timeStep);
+        fields[TimeStep] = csvNumber(outcome.timeStep);
     }
     if (!outcome.error.empty()) {
         std::string message = outcome.error;
@@ -190,13 +175,13 @@ SummaryFields summaryFields(const RecordOutcome& outcome, double factor)
     const response::Peak& roof = peaks.stories[peaks.storyCount].displacement;
     const int driftStory = atRest ? 1 : storyOfGreatest(peaks, &response::StoryPeak::drift);
     const int accelerationStory = atRest ? 1 : storyOfGreatest(peaks, &response::StoryPeak::acceleration);
-    fields[Pga] = files::csvNumber(outcome.peakGroundAcceleration * std::fabs(factor) + 0.0);
-    fields[RoofDisplacement] = files::csvNumber(scaled(roof.value, factor));
-    fields[RoofDisplacementTime] = files::csvNumber(atRest ? 0.0 : roof.time);
-    fields[MaxDrift] = files::csvNumber(scaled(peaks.stories[driftStory].drift.value, factor));
+    fields[Pga] = csvNumber(outcome.peakGroundAcceleration * std::fabs(factor) + 0.0);
+    fields[RoofDisplacement] = csvNumber(scaled(roof.value, factor));
+    fields[RoofDisplacementTime] = csvNumber(atRest ? 0.0 : roof.time);
+    fields[MaxDrift] = csvNumber(scaled(peaks.stories[driftStory].drift.value, factor));
     fields[MaxDriftStory] = std::to_string(driftStory);
-    fields[BaseShear] = files::csvNumber(scaled(peaks.stories[1].shear.value, factor));
-    fields[MaxFloorAcceleration] = files::csvNumber(scaled(peaks.stories[accelerationStory].acceleration.value, factor));
+    fields[BaseShear] = csvNumber(scaled(peaks.stories[1].shear.value, factor));
+    fields[MaxFloorAcceleration] = csvNumber(scaled(peaks.stories[accelerationStory].acceleration.value, factor));
     fields[MaxFloorAccelerationStory] = std::to_string(accelerationStory);
     return fields;
 }
@@ -212,14 +197,14 @@ std::string summaryCsv(const std::vector<SummaryBlock>& blocks, bool withScale)
     for (const SummaryBlock& block : blocks) {
         for (const SummaryRow& row : block.rows) {
             std::string line;
-            appendField(line, row.record);
+            appendCsvField(line, row.record);
             if (withScale) {
                 line += ',';
-                appendField(line, block.scale);
+                appendCsvField(line, block.scale);
             }
             for (const std::string& field : row.fields) {
                 line += ',';
-                appendField(line, field);
+                appendCsvField(line, field);
             }
             line += '\n';
             out += line;
@@ -279,4 +264,4 @@ std::string mergeSummaries(const std::vector<std::string>& texts, const std::vec
     return summaryCsv(blocks, withScale.value_or(false));
 }
 
-} // namespace batch
+} // namespace files

@@ -5,11 +5,8 @@
 // failure leaves the workspace as far along as the command got.
 #include "analysis/calculation.h"
 #include "analysis/defaults.h"
-#include "analysis/inputs.h"
-#include "analysis/modal_histories.h"
 #include "analysis/modal_solution.h"
 #include "analysis/progress.h"
-#include "analysis/report.h"
 #include "platform/errors.h"
 #include "workspace/workspace.h"
 
@@ -17,7 +14,13 @@
 #include <string>
 #include <vector>
 
-namespace analysis {
+namespace workspace {
+
+using analysis::Calculation;
+using analysis::ModeShapes;
+using analysis::NoProgress;
+using analysis::Progress;
+namespace defaults = analysis::defaults;
 
 struct CalculateInputs {
     std::string multiplierText = defaults::kMultiplierText; // Edit3
@@ -28,7 +31,7 @@ struct CalculateInputs {
     std::vector<std::string> stiffnessTexts; // StringGrid1 column "Stiff", story 1 first
     std::string recordPath = defaults::kRecordFile;
     // False: the record is one sample a line at the time-step box's step (GM1.TXT).
-    // True: any format the program reads (readAnyRecord); a file that states its
+    // True: any format the program reads (files::loadAnyRecord); a file that states its
     // time step must agree with the time-step box, which the integration uses.
     bool anyFormat = false;
 };
@@ -69,4 +72,4 @@ std::string calculate(Workspace& workspace, const CalculateInputs& inputs, Calcu
 // The components of sorted mode `mode` (1-based) as the mode boxes show them.
 const std::vector<double>& sortedModeComponents(const ModeShapes& shapes, int mode);
 
-} // namespace analysis
+} // namespace workspace

@@ -4,12 +4,22 @@
 // factor. The statistics are computed from the rows' own number texts (each
 // reads back as the double it was written from), so a summary merged from
 // chunk summaries is the same bytes as one written by a single run.
-#include "app/suite.h"
+#include "response/peaks.h"
 
 #include <string>
 #include <vector>
 
-namespace batch {
+namespace files {
+
+// One record's result in a suite: its peaks at its own multiplier, or why it failed.
+struct RecordOutcome {
+    int samples = 0;
+    double timeStep = 0.0;
+    double peakGroundAcceleration = 0.0; // max |scaled sample|
+    response::StoryPeaks peaks;
+    std::string error;                   // empty on success
+    bool recordRead = false;             // samples and timeStep are known
+};
 
 // A record's row without its name and scale: samples, dt, pga,
 // roof_displacement, roof_displacement_time, max_drift, max_drift_story,
@@ -42,4 +52,4 @@ std::string summaryCsv(const std::vector<SummaryBlock>& blocks, bool withScale);
 // when a text is not a summary or their columns or scales differ.
 std::string mergeSummaries(const std::vector<std::string>& texts, const std::vector<std::string>& names);
 
-} // namespace batch
+} // namespace files

@@ -1,12 +1,16 @@
-#include "analysis/calculate.h"
+#include "workspace/calculate.h"
 
-#include "files/record_file.h"
+#include "analysis/report.h"
+#include "analysis/step_recorder.h"
 #include "files/csv.h"
+#include "files/record_file.h"
 #include "platform/message_quote.h"
 
 #include <algorithm>
 
-namespace analysis {
+namespace workspace {
+
+using namespace analysis;
 
 namespace {
 
@@ -41,9 +45,9 @@ std::string calculate(Workspace& ws, const CalculateInputs& inputs, CalculateObs
 
     // The record, all or nothing, then its chart.
     const Record record = inputs.anyFormat
-                              ? readAnyRecord(inputs.recordPath, inputs.multiplierText, inputs.timeStepText)
-                              : readRecord(inputs.recordPath, inputs.multiplierText, inputs.timeStepText);
-    files::storeRecord(ws, std::span<const double>(record.samples).subspan(1), record.timeStep);
+                              ? files::loadAnyRecord(inputs.recordPath, inputs.multiplierText, inputs.timeStepText)
+                              : files::loadRecord(inputs.recordPath, inputs.multiplierText, inputs.timeStepText);
+    storeRecord(ws, std::span<const double>(record.samples).subspan(1), record.timeStep);
     observer.recordLoaded();
 
     // From here on the results are being replaced.
@@ -92,28 +96,27 @@ std::string calculate(Workspace& ws, const CalculateInputs& inputs, CalculateObs
                                  " differs from the time step " + files::csvNumber(record.timeStep) +
                                  " s that the record \"" + record.path + "\" states; enter that step.");
 
-    ModalHistories histories;
+    // One pass over the steps fills the modal histories and writes the report.
+    Calculation calculation{model, record, settings, std::move(solution)};
+    ModalHistoryRecorder histories(N, settings.steps);
+    StringReportSink sink;
+    sink.text.reserve(estimatedReportSize(N, settings.steps));
+    ReportRecorder report(calculation.solution, settings.damping, sink);
+    StepRecorder* const recorders[] = {&histories, &report};
     observer.runStage("积分振型方程 (integrating the modal equations)",
-                      [&](Progress& progress) { histories = integrateModes(solution, record, settings, progress); });
+                      [&](Progress& progress) { runSteps(calculation, recorders, progress); });
     if (settings.steps + 1 > static_cast<int>(ws.MODAL_HIST[0].size()))
         resizeMatrix(ws.MODAL_HIST, N + 1, settings.steps + 1);
     for (int k = 1; k <= N; ++k)
-        std::copy(histories.displacement[k].begin() + 1, histories.displacement[k].end(), ws.MODAL_HIST[k].begin() + 1);
-
-    std::string report;
-    observer.runStage("生成计算书 (writing the report)", [&](Progress& progress) {
-        StringReportSink sink;
-        sink.text.reserve(estimatedReportSize(N, settings.steps));
-        formatReport(solution, histories, settings.damping, sink, progress);
-        report = std::move(sink.text);
-    });
+        std::copy(histories.displacement()[k].begin() + 1, histories.displacement()[k].end(),
+                  ws.MODAL_HIST[k].begin() + 1);
 
     observer.storiesListed(N);
     ws.CALC_NSTORY = N;
     ws.CALC_NSTEP = settings.steps;
     if (completed)
-        *completed = Calculation{model, record, settings, std::move(solution)};
-    return report;
+        *completed = std::move(calculation);
+    return std::move(sink.text);
 }
 
-} // namespace analysis
+} // namespace workspace

@@ -1,0 +1,415 @@
+#include "app/batch_options.h"
+
+#include "analysis/defaults.h"
+#include "analysis/inputs.h"
+#include "platform/errors.h"
+#include "platform/number_text.h"
+
+#include <CLI/CLI.hpp>
+
+#include <functional>
+
+namespace batch {
+
+namespace {
+
+using platform::AppError;
+
+// Which runs an option belongs to.
+enum class Scope { Any, Single, Suite };
+
+struct OptionSpec {
+    const char* name;
+    const char* value; // the value's name in the help; empty for a flag
+    Scope scope;
+    std::string help;
+    std::optional<Output> output; // the file it names, for output options
+};
+
+std::string defaultOf(const char* text)
+{
+    return std::string(" (default ") + text + ")";
+}
+
+// Every option, in the order --help lists them.
+const std::vector<OptionSpec>& optionTable()
+{
+    using analysis::defaults::kDampingText;
+    using analysis::defaults::kMultiplierText;
+    using analysis::defaults::kRecordFile;
+    using analysis::defaults::kStepsText;
+    using analysis::defaults::kTimeStepText;
+    static const std::vector<OptionSpec> table = {
+        {"--model", "FILE", Scope::Any,
+         "model file as the window saves it (default: the four-story example model)", {}},
+        {"--record", "FILE", Scope::Any,
+         std::string("ground-motion record (default: ") + kRecordFile +
+             "): one sample a line, a PEER NGA .AT2 file (in g, taken as m/s²) or time-value text; a file "
+             "that states its time step uses it, and --dt given with such a file must agree with it. Given "
+             "more than once: a suite of those records",
+         {}},
+        {"--multiplier", "X", Scope::Any, "record multiplier" + defaultOf(kMultiplierText), {}},
+        {"--damping", "X", Scope::Any, "damping ratio" + defaultOf(kDampingText), {}},
+        {"--dt", "X", Scope::Any, "time step in seconds" + defaultOf(kTimeStepText), {}},
+        {"--steps", "N", Scope::Any,
+         std::string("number of steps (default ") + kStepsText + "; for a suite, each record's own length)", {}},
+        {"--report", "FILE", Scope::Single,
+         "the calculation report ('-': standard output). Without --report the report goes to standard "
+         "output only when no other output is asked for; otherwise no report is formatted at all",
+         Output::Report},
+        {"--results", "FILE", Scope::Single, "periods and mode shapes, as the window's results file", Output::Results},
+        {"--story", "S", Scope::Single, "the story of --history (from 1, the lowest story)", {}},
+        {"--history", "FILE", Scope::Single, "story S's displacement listing; goes with --story", Output::History},
+        {"--csv", "FILE", Scope::Single, "every story's displacement history as CSV (time,story1,...,storyN)",
+         Output::Csv},
+        {"--peaks", "FILE", Scope::Single,
+         "peak story responses as CSV: displacement, drift, story shear and absolute floor acceleration of "
+         "every story, each signed with the time of its peak",
+         Output::Peaks},
+        {"--modes", "FILE", Scope::Single,
+         "modal properties as CSV: period, frequency, participation factor, effective modal mass, its ratio "
+         "and the cumulative ratio",
+         Output::Modes},
+        {"--spectrum", "FILE", Scope::Single,
+         "response spectrum of the record after the multiplier at --damping, as CSV "
+         "(period,sd,sv,sa,absolute_acceleration); alone it needs no model. Periods: 0.02 to 10 s, 200 evenly "
+         "in log T, plus the modal periods when the model is analysed for another output too",
+         Output::Spectrum},
+        {"--periods", "LIST", Scope::Single, "the spectrum at these periods instead (seconds, comma-separated)", {}},
+        {"--rsa", "FILE", Scope::Single,
+         "response-spectrum analysis as CSV: every story's peak displacement, drift and shear combined over "
+         "the modes by SRSS and by CQC",
+         Output::Rsa},
+        {"--records", "LIST", Scope::Suite,
+         "a text file of record paths, one a line, relative paths from the list's folder; after a path, a "
+         "comma or white space and the record's own multiplier (instead of --multiplier) may follow; '#' "
+         "starts a comment, blank lines are skipped. Any record format; a one-sample-a-line file takes --dt",
+         {}},
+        {"--summary", "FILE", Scope::Suite,
+         "the suite summary as CSV ('-' or no --summary: standard output), one row per record in list order: "
+         "record,samples,dt,pga,roof_displacement,roof_displacement_time,max_drift,max_drift_story,base_shear,"
+         "max_floor_acceleration,max_floor_acceleration_story,error. pga is the peak |scaled ground "
+         "acceleration|; the roof is the top story; max_drift is the signed peak drift of the story with the "
+         "largest one; base_shear is story 1's signed peak shear; max_floor_acceleration the largest absolute "
+         "floor acceleration, signed. Then rows mean, median and max of the successful records' ABSOLUTE "
+         "values of pga, roof_displacement, max_drift, base_shear and max_floor_acceleration (a suite of seven "
+         "or more records is judged by its mean, a smaller one by its max)",
+         Output::Summary},
+        {"--jobs", "N", Scope::Suite,
+         "records analysed at once on N threads (default: every core); the output is the same bytes for any N",
+         {}},
+        {"--scales", "LIST", Scope::Suite,
+         "the summary once per factor (comma-separated), with a scale column after record. The analysis is "
+         "linear, so each record is computed once and every response multiplied by the factor (pga by its "
+         "magnitude)",
+         {}},
+        {"--out-dir", "DIR", Scope::Suite,
+         "also each record's peaks CSV (as --peaks, at the record's own multiplier) in DIR, named after the "
+         "record: STEM.peaks.csv, STEM-2.peaks.csv for a later record with the same stem",
+         {}},
+        {"--chunk", "K/M", Scope::Suite,
+         "only the K-th of M nearly equal runs of the list, in order, for spreading a suite over processes or "
+         "machines",
+         {}},
+        {"--help", "", Scope::Any, "this text", {}},
+    };
+    return table;
+}
+
+// A validator whose failure is the wrong value's own message; CLI11 puts the option's name before it.
+CLI::Validator checked(const std::function<void(const std::string&)>& check)
+{
+    return CLI::Validator(
+        [check](std::string& value) -> std::string {
+            try {
+                check(value);
+                return {};
+            } catch (const AppError& error) {
+                return error.what();
+            }
+        },
+        "");
+}
+
+// A comma-separated list of numbers, each with a point (or the locale's separator).
+std::vector<double> parseList(const std::string& text)
+{
+    std::vector<double> values;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t comma = text.find(',', start);
+        values.push_back(
+            platform::textToFloat(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start)));
+        if (comma == std::string::npos)
+            return values;
+        start = comma + 1;
+    }
+}
+
+int parseCount(const std::string& text, int least, const std::string& what)
+{
+    int number = 0;
+    try {
+        number = platform::textToInt(text);
+    } catch (const AppError&) {
+        number = least - 1;
+    }
+    if (number < least)
+        throw AppError("'" + text + "' is not " + what);
+    return number;
+}
+
+std::pair<int, int> parseChunk(const std::string& text)
+{
+    const std::size_t slash = text.find('/');
+    int k = 0, m = 0;
+    try {
+        if (slash != std::string::npos) {
+            k = platform::textToInt(text.substr(0, slash));
+            m = platform::textToInt(text.substr(slash + 1));
+        }
+    } catch (const AppError&) {
+        k = 0;
+    }
+    if (!(m >= 1 && k >= 1 && k <= m))
+        throw AppError("'" + text + "' is not K/M with 1 <= K <= M");
+    return {k, m};
+}
+
+std::vector<double> parsePeriods(const std::string& text)
+{
+    std::vector<double> periods = parseList(text);
+    for (const double period : periods)
+        if (!(period > 0.0))
+            throw AppError("every period must be greater than zero seconds");
+    return periods;
+}
+
+// Words of `text` filled into lines of at most `width` characters after `indent`.
+std::string wrapped(const std::string& text, std::size_t indent, std::size_t width)
+{
+    std::string out;
+    std::size_t column = indent;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find(' ', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string word = text.substr(start, end - start);
+        if (column > indent && column + 1 + word.size() > width) {
+            out += '\n' + std::string(indent, ' ');
+            column = indent;
+        } else if (column > indent) {
+            out += ' ';
+            ++column;
+        }
+        out += word;
+        column += word.size();
+        start = end + 1;
+    }
+    return out;
+}
+
+} // namespace
+
+const char* optionName(Output output)
+{
+    switch (output) {
+    case Output::Report: return "--report";
+    case Output::Results: return "--results";
+    case Output::History: return "--history";
+    case Output::Csv: return "--csv";
+    case Output::Peaks: return "--peaks";
+    case Output::Modes: return "--modes";
+    case Output::Spectrum: return "--spectrum";
+    case Output::Rsa: return "--rsa";
+    case Output::Summary: return "--summary";
+    case Output::Merged: return "--merge-summaries";
+    }
+    return "";
+}
+
+bool Options::suite() const
+{
+    return recordList || records.size() > 1 || outputs.count(Output::Summary) > 0;
+}
+
+std::string Options::record() const
+{
+    return records.size() == 1 ? records[0] : std::string(analysis::defaults::kRecordFile);
+}
+
+const std::string* Options::output(Output which) const
+{
+    const auto found = outputs.find(which);
+    return found == outputs.end() ? nullptr : &found->second;
+}
+
+Options parseOptions(const std::vector<std::string>& arguments)
+{
+    Options options;
+    options.multiplier = analysis::defaults::kMultiplierText;
+    options.damping = analysis::defaults::kDampingText;
+    options.timeStep = analysis::defaults::kTimeStepText;
+    options.steps = analysis::defaults::kStepsText;
+
+    CLI::App app("mdof-batch", "mdof-batch");
+    app.set_help_flag(); // the help comes from the table, below
+    std::map<std::string, std::string> values;
+    std::map<std::string, CLI::Option*> declared;
+    for (const OptionSpec& spec : optionTable()) {
+        const std::string name = spec.name;
+        if (name == "--help")
+            declared[name] = app.add_flag(name, options.help);
+        else if (name == "--record")
+            declared[name] = app.add_option(name, options.records)->allow_extra_args(false);
+        else
+            declared[name] = app.add_option(name, values[name]);
+    }
+    const auto number = checked([](const std::string& text) { platform::textToFloat(text); });
+    for (const char* name : {"--multiplier", "--damping", "--dt"})
+        declared[name]->check(number);
+    declared["--steps"]->check(checked([](const std::string& text) { platform::textToInt(text); }));
+    declared["--story"]->check(checked([](const std::string& text) {
+        parseCount(text, 1, "a story number (1 is the lowest story)");
+    }));
+    declared["--jobs"]->check(checked([](const std::string& text) {
+        parseCount(text, 1, "a number of threads (1 or more)");
+    }));
+    declared["--chunk"]->check(checked([](const std::string& text) { parseChunk(text); }));
+    declared["--scales"]->check(checked([](const std::string& text) { parseList(text); }));
+    declared["--periods"]->check(checked([](const std::string& text) { parsePeriods(text); }));
+    declared["--records"]->excludes(declared["--record"]);
+    declared["--story"]->needs(declared["--history"]);
+    declared["--history"]->needs(declared["--story"]);
+
+    // CLI11 takes the arguments last first.
+    std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
+    try {
+        app.parse(reversed);
+    } catch (const CLI::ExtrasError&) {
+        for (const std::string& argument : arguments)
+            if (!argument.empty() && argument[0] == '-' && !app.get_option_no_throw(argument))
+                throw UsageError{"unknown option '" + argument + "'"};
+        throw UsageError{"unexpected argument '" + (app.remaining().empty() ? std::string() : app.remaining()[0]) +
+                         "'"};
+    } catch (const CLI::ArgumentMismatch& error) {
+        if (!arguments.empty() && arguments.back().rfind("--", 0) == 0)
+            throw UsageError{"option '" + arguments.back() + "' needs a value"};
+        throw UsageError{error.what()};
+    } catch (const CLI::ExcludesError&) {
+        throw UsageError{"--records and --record do not go together; list every record in the file"};
+    } catch (const CLI::RequiresError&) {
+        throw UsageError{"--story and --history go together"};
+    } catch (const CLI::ParseError& error) {
+        throw UsageError{error.what()};
+    }
+    if (options.help)
+        return options;
+
+    const auto given = [&](const char* name) { return declared.at(name)->count() > 0; };
+    for (const OptionSpec& spec : optionTable())
+        if (spec.output && given(spec.name))
+            options.outputs[*spec.output] = values[spec.name];
+    if (given("--model"))
+        options.model = values["--model"];
+    if (given("--records"))
+        options.recordList = values["--records"];
+    if (given("--out-dir"))
+        options.outDir = values["--out-dir"];
+    if (given("--multiplier"))
+        options.multiplier = values["--multiplier"];
+    if (given("--damping"))
+        options.damping = values["--damping"];
+    options.timeStepGiven = given("--dt");
+    if (options.timeStepGiven)
+        options.timeStep = values["--dt"];
+    options.stepsGiven = given("--steps");
+    if (options.stepsGiven)
+        options.steps = values["--steps"];
+    if (given("--story"))
+        options.story = platform::textToInt(values["--story"]);
+    if (given("--jobs"))
+        options.jobs = platform::textToInt(values["--jobs"]);
+    if (given("--chunk"))
+        options.chunk = parseChunk(values["--chunk"]);
+    if (given("--scales"))
+        options.scales = parseList(values["--scales"]);
+    if (given("--periods"))
+        options.periods = parsePeriods(values["--periods"]);
+
+    // An option of the other kind of run is a mistake, not something to ignore.
+    const bool suite = options.suite();
+    for (const OptionSpec& spec : optionTable()) {
+        if (!given(spec.name))
+            continue;
+        if (!suite && spec.scope == Scope::Suite && std::string(spec.name) != "--records" &&
+            std::string(spec.name) != "--summary")
+            throw UsageError{std::string(spec.name) +
+                             " is for a suite of records: --records LIST, or --record more than once"};
+        if (suite && spec.scope == Scope::Single)
+            throw UsageError{std::string(spec.name) +
+                             " is for a single record; a suite writes its summary, and each record's peaks "
+                             "with --out-dir"};
+    }
+    if (options.story && options.steps.size() > 0 && platform::textToInt(options.steps) < 1)
+        throw UsageError{"--history needs at least one step; --steps is " + options.steps};
+    // The ranges the analysis accepts, named by option.
+    try {
+        analysis::readSettings(options.damping, options.steps, options.timeStep,
+                               {"--damping", "--steps", "--dt"});
+    } catch (const AppError& error) {
+        throw UsageError{error.what()};
+    }
+    return options;
+}
+
+std::string usage()
+{
+    std::string text =
+        "usage: mdof-batch [--model FILE] [--record FILE] [--multiplier X] [--damping X] [--dt X] [--steps N]\n"
+        "                  [--report FILE] [--results FILE] [--story S --history FILE] [--csv FILE]\n"
+        "                  [--peaks FILE] [--modes FILE] [--spectrum FILE [--periods LIST]] [--rsa FILE]\n"
+        "       mdof-batch [--model FILE] (--records LIST | --record FILE --record FILE ...) [--summary FILE]\n"
+        "                  [--jobs N] [--scales LIST] [--out-dir DIR] [--chunk K/M] [--multiplier X] [--damping X]\n"
+        "                  [--dt X] [--steps N]\n"
+        "       mdof-batch --merge-summaries OUT IN...\n"
+        "\n"
+        "Runs the calculation of the MDOF window without the window.\n";
+    constexpr std::size_t kIndent = 19, kWidth = 100;
+    const char* const headings[] = {"", "Options of a single record:\n", "Suites: many records through the same "
+                                                                          "model, damping and options, each on its "
+                                                                          "own.\n"};
+    for (const Scope scope : {Scope::Any, Scope::Single, Scope::Suite}) {
+        text += "\n";
+        text += headings[static_cast<int>(scope)];
+        for (const OptionSpec& spec : optionTable()) {
+            if (spec.scope != scope)
+                continue;
+            std::string head = std::string("  ") + spec.name;
+            if (*spec.value)
+                head += std::string(" ") + spec.value;
+            head += head.size() + 2 <= kIndent ? std::string(kIndent - head.size(), ' ') : "\n" + std::string(kIndent, ' ');
+            text += head + wrapped(spec.help, kIndent, kWidth) + "\n";
+        }
+    }
+    text += "  --merge-summaries OUT IN...\n" + std::string(kIndent, ' ') +
+            wrapped("joins chunk summaries IN (in list order) into OUT, recomputing mean, median and max: the same "
+                    "bytes as one run over the whole list",
+                    kIndent, kWidth) +
+            "\n";
+    text += "\n" +
+            wrapped("A record that fails is listed with its message in the error column and the others go on; the "
+                    "exit status is then 1.",
+                    0, kWidth) +
+            "\n\n" +
+            wrapped("Every output is written whole or not at all: the options and the folders of all outputs are "
+                    "checked before anything is computed, and an existing file is replaced only when its new "
+                    "content is complete. Exit status: 0 success, 1 an analysis or file error, 2 a wrong option "
+                    "or option value.",
+                    0, kWidth) +
+            "\n";
+    return text;
+}
+
+} // namespace batch

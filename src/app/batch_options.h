@@ -1,0 +1,57 @@
+#pragma once
+// mdof-batch's command line: every option declared once, in one table that
+// gives its value, its help text and whether it belongs to a single run or
+// to a suite; the parser, the exclusions and --help are all made from it.
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace batch {
+
+// The files a run can write.
+enum class Output { Report, Results, History, Csv, Peaks, Modes, Spectrum, Rsa, Summary, Merged };
+
+// The option that names the output ("--report", ...).
+const char* optionName(Output output);
+
+// A wrong option or option value: exit status 2.
+struct UsageError {
+    std::string message;
+};
+
+struct Options {
+    std::optional<std::string> model;
+    std::vector<std::string> records; // every --record, in the order given
+    std::optional<std::string> recordList;
+    std::string multiplier;
+    std::string damping;
+    std::string timeStep;
+    bool timeStepGiven = false;
+    std::string steps;
+    bool stepsGiven = false;
+    std::map<Output, std::string> outputs; // the files named on the command line
+    std::optional<int> story;
+    std::optional<std::vector<double>> periods;
+    std::optional<std::vector<double>> scales;
+    std::optional<std::string> outDir;
+    int jobs = 0; // 0: every core
+    std::optional<std::pair<int, int>> chunk; // (k, m): the k-th of m chunks
+    bool help = false;
+
+    // Many records through one model: --records, --record more than once, or --summary.
+    bool suite() const;
+    // The one record of a single run (the window's GM1.TXT unless --record names one).
+    std::string record() const;
+    const std::string* output(Output output) const;
+};
+
+// Throws UsageError for an unknown option, a missing or wrong value, or
+// options that do not go together.
+Options parseOptions(const std::vector<std::string>& arguments);
+
+// The --help text.
+std::string usage();
+
+} // namespace batch

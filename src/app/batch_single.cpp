@@ -1,0 +1,146 @@
+// mdof-batch with one record: the outputs of one calculation.
+#include "analysis/calculation.h"
+#include "analysis/modal_solution.h"
+#include "analysis/report.h"
+#include "analysis/step_recorder.h"
+#include "app/batch_output.h"
+#include "app/batch_progress.h"
+#include "app/batch_runs.h"
+#include "files/record_file.h"
+#include "files/response_csv.h"
+#include "files/results_file.h"
+#include "files/story_recorders.h"
+#include "response/oscillator_peaks.h"
+#include "response/peaks.h"
+#include "response/rsa.h"
+
+#include <memory>
+#include <ostream>
+
+namespace batch {
+
+namespace {
+
+// Where each requested output goes; the report only when asked for or when
+// nothing else is.
+std::vector<OutputRequest> requestedOutputs(const Options& options)
+{
+    std::vector<OutputRequest> requests;
+    for (const Output output : {Output::Report, Output::Results, Output::History, Output::Csv, Output::Peaks,
+                                Output::Modes, Output::Spectrum, Output::Rsa})
+        if (const std::string* path = options.output(output))
+            requests.push_back({output, *path});
+    if (requests.empty())
+        requests.push_back({Output::Report, "-"});
+    return requests;
+}
+
+// The record with the time step it is analysed at: the file's own when it
+// states one (a --dt given with it must agree), otherwise --dt.
+analysis::Record readRecordFor(const Options& options)
+{
+    const std::string path = options.record();
+    analysis::Record record = files::loadAnyRecord(path, options.multiplier, options.timeStep);
+    if (const auto disagreement = timeStepDisagreement(record, options.timeStep, options.timeStepGiven, path))
+        throw UsageError{*disagreement};
+    return record;
+}
+
+std::vector<double> modalPeriods(const analysis::ModalSolution& solution)
+{
+    return {solution.shapes.periods.begin() + 1, solution.shapes.periods.end()};
+}
+
+// Every output that reads the response step by step, attached to one pass
+// over the steps; each formats its step as it is reached, so no history of
+// N × steps values is kept.
+void writeStepOutputs(const analysis::Calculation& calculation, const Options& options, Outputs& outputs)
+{
+    const analysis::ModalSolution& solution = calculation.solution;
+    std::vector<std::unique_ptr<analysis::StepRecorder>> owned;
+    std::vector<analysis::StepRecorder*> recorders;
+    const auto attach = [&](std::unique_ptr<analysis::StepRecorder> recorder) {
+        recorders.push_back(recorder.get());
+        owned.push_back(std::move(recorder));
+    };
+    if (OutputFile* report = outputs.find(Output::Report))
+        attach(std::make_unique<analysis::ReportRecorder>(solution, calculation.settings.damping, *report));
+    if (OutputFile* history = outputs.find(Output::History))
+        attach(std::make_unique<files::StoryListingRecorder>(solution, *options.story, *history));
+    if (OutputFile* csv = outputs.find(Output::Csv))
+        attach(std::make_unique<files::StoryCsvRecorder>(solution, *csv));
+    response::PeakRecorder* peaks = nullptr;
+    if (outputs.find(Output::Peaks)) {
+        auto recorder = std::make_unique<response::PeakRecorder>(calculation);
+        peaks = recorder.get();
+        attach(std::move(recorder));
+    }
+    if (recorders.empty())
+        return;
+    ProgressLine progressLine(calculation.settings.steps);
+    recorders.push_back(&progressLine);
+    analysis::NoProgress progress;
+    analysis::runSteps(calculation, recorders, progress);
+    if (peaks)
+        outputs.find(Output::Peaks)->write(files::peaksCsv(peaks->result()));
+}
+
+} // namespace
+
+int runSingle(const Options& options, std::ostream& out, std::ostream& err)
+{
+    const std::vector<OutputRequest> requests = requestedOutputs(options);
+    if (const auto clash = findSameFile(requests)) {
+        err << "mdof-batch: " << *clash << " (try --help)\n";
+        return 2;
+    }
+
+    // The spectrum alone is a property of the record: no model is analysed.
+    if (requests.size() == 1 && requests[0].output == Output::Spectrum) {
+        const analysis::Record record = readRecordFor(options);
+        const double damping = analysis::parseBox(options.damping, "--damping");
+        Outputs outputs(requests, out);
+        const std::vector<double> periods = options.periods.value_or(response::defaultPeriods());
+        outputs.find(Output::Spectrum)
+            ->write(files::spectrumCsv(response::responseSpectrum(record.samples, record.timeStep, damping, periods)));
+        outputs.commitAll();
+        return 0;
+    }
+
+    platform::TextLines modelFile; // also decides the results file's encoding, as in the window
+    const files::ModelTexts texts = readModelTexts(options, modelFile);
+    if (options.story && *options.story > texts.storyCount)
+        throw UsageError{"--story " + std::to_string(*options.story) + " lies outside the model's stories 1.." +
+                         std::to_string(texts.storyCount)};
+
+    analysis::Calculation calculation;
+    calculation.record = readRecordFor(options);
+    calculation.model = analysis::readModel(texts.masses, texts.stiffnesses, texts.storyCount);
+    calculation.settings =
+        analysis::readSettings(options.damping, options.steps, options.timeStep, {"--damping", "--steps", "--dt"});
+    calculation.settings.timeStep = calculation.record.timeStep;
+
+    // Every output's file is opened (its folder checked) before the analysis runs.
+    Outputs outputs(requests, out);
+
+    FailingNotifier notifier;
+    calculation.solution = analysis::solveModes(calculation.model, notifier);
+    if (OutputFile* results = outputs.find(Output::Results))
+        results->write(platform::TextLines::encode(
+            files::resultsFileLines(calculation.solution.shapes, texts.storyCount), modelFile.encoding()));
+    if (OutputFile* modes = outputs.find(Output::Modes))
+        modes->write(files::modesCsv(response::modalProperties(calculation)));
+    if (OutputFile* spectrum = outputs.find(Output::Spectrum)) {
+        const std::vector<double> periods =
+            options.periods.value_or(response::defaultPeriods(modalPeriods(calculation.solution)));
+        spectrum->write(files::spectrumCsv(response::responseSpectrum(
+            calculation.record.samples, calculation.record.timeStep, calculation.settings.damping, periods)));
+    }
+    if (OutputFile* rsa = outputs.find(Output::Rsa))
+        rsa->write(files::rsaCsv(response::responseSpectrumAnalysis(calculation)));
+    writeStepOutputs(calculation, options, outputs);
+    outputs.commitAll();
+    return 0;
+}
+
+} // namespace batch

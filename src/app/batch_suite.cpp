@@ -1,0 +1,108 @@
+// mdof-batch with many records: the suite summary and each record's peaks.
+#include "app/batch_output.h"
+#include "app/batch_runs.h"
+#include "app/suite.h"
+#include "files/csv.h"
+#include "files/response_csv.h"
+#include "files/suite_summary.h"
+#include "platform/save_file.h"
+
+#include <filesystem>
+#include <ostream>
+#include <thread>
+
+namespace batch {
+
+namespace {
+
+// Records from the list file or from --record, then the chunk asked for.
+std::vector<SuiteEntry> suiteEntries(const Options& options)
+{
+    std::vector<SuiteEntry> entries;
+    if (options.recordList) {
+        entries = files::readRecordList(*options.recordList);
+    } else {
+        for (const std::string& record : options.records)
+            entries.push_back({record, record, std::nullopt});
+    }
+    if (options.chunk)
+        entries = chunkOf(entries, options.chunk->first, options.chunk->second);
+    return entries;
+}
+
+std::filesystem::path makeOutputFolder(const std::string& folder)
+{
+    const std::filesystem::path path = folder;
+    std::error_code error;
+    std::filesystem::create_directories(path, error);
+    if (!std::filesystem::is_directory(path))
+        throw platform::AppError("Cannot create folder \"" + folder + "\". " +
+                                 (error ? error.message() : std::string("A file of that name is in the way.")));
+    return path;
+}
+
+} // namespace
+
+int runSuiteOfRecords(const Options& options, std::ostream& out, std::ostream& err)
+{
+    const std::vector<SuiteEntry> entries = suiteEntries(options);
+    platform::TextLines modelFile;
+    const files::ModelTexts texts = readModelTexts(options, modelFile);
+    SuiteSettings settings;
+    settings.model = analysis::readModel(texts.masses, texts.stiffnesses, texts.storyCount);
+    // The ranges, checked once for the whole suite; a step count of a
+    // record's own length is checked with the record.
+    const analysis::AnalysisSettings checked = analysis::readSettings(
+        options.damping, options.stepsGiven ? options.steps : "1", options.timeStep, {"--damping", "--steps", "--dt"});
+    settings.damping = checked.damping;
+    if (options.stepsGiven)
+        settings.steps = checked.steps;
+    settings.multiplierText = options.multiplier;
+    settings.timeStepText = options.timeStep;
+    settings.timeStepGiven = options.timeStepGiven;
+
+    // The summary's file is opened and the output folder made before anything is computed.
+    const std::string* summaryPath = options.output(Output::Summary);
+    Outputs summary({{Output::Summary, summaryPath ? *summaryPath : std::string("-")}}, out);
+    std::filesystem::path outDir;
+    if (options.outDir)
+        outDir = makeOutputFolder(*options.outDir);
+
+    FailingNotifier notifier;
+    settings.solution = analysis::solveModes(settings.model, notifier);
+    const int jobs =
+        options.jobs > 0 ? options.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const std::vector<RecordOutcome> outcomes = runSuite(settings, entries, jobs);
+
+    // Each record's peaks at its own multiplier, every file whole; the summary last,
+    // so that a summary on disk means the suite's files are complete.
+    if (options.outDir) {
+        const std::vector<std::string> names = outputNames(entries, ".peaks.csv");
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            if (outcomes[i].error.empty())
+                platform::saveFileAtomically((outDir / names[i]).string(), files::peaksCsv(outcomes[i].peaks));
+    }
+    const std::vector<double> factors = options.scales.value_or(std::vector<double>{1.0});
+    std::vector<files::SummaryBlock> blocks;
+    for (const double factor : factors) {
+        files::SummaryBlock block{options.scales ? files::csvNumber(factor) : std::string(), {}};
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            block.rows.push_back({entries[i].listed, files::summaryFields(outcomes[i], factor)});
+        blocks.push_back(std::move(block));
+    }
+    summary.find(Output::Summary)->write(files::summaryCsv(blocks, options.scales.has_value()));
+    summary.commitAll();
+
+    int failed = 0;
+    for (const RecordOutcome& outcome : outcomes)
+        if (!outcome.error.empty()) {
+            err << "mdof-batch: " << outcome.error << '\n';
+            ++failed;
+        }
+    if (failed > 0)
+        err << "mdof-batch: " << failed << " of " << entries.size()
+            << " records failed; see the summary's error column\n";
+    return failed > 0 ? 1 : 0;
+}
+
+} // namespace batch
