@@ -2,6 +2,7 @@
 // stepped again and superposed onto every story. Targets: 20 stories with
 // 20,000 steps under 20 ms, 100 stories with 20,000 steps under 100 ms.
 #include "bench_support.h"
+#include "files/record_file.h"
 
 #include "response/peaks.h"
 

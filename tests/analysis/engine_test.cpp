@@ -1,9 +1,10 @@
-#include "analysis/calculate.h"
+#include "analysis/integrated_modes.h"
 #include "analysis/inputs.h"
-#include "analysis/modal_histories.h"
 #include "analysis/modal_solution.h"
-#include "analysis/modal_stepper.h"
 #include "analysis/report.h"
+#include "analysis/step_recorder.h"
+#include "files/record_file.h"
+#include "workspace/calculate.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,18 @@ struct Quiet final : platform::Notifier {
     void notify(const std::string&) override {}
 };
 
+analysis::Calculation calculationOf(const std::vector<std::string>& masses,
+                                    const std::vector<std::string>& stiffnesses, const std::string& steps)
+{
+    Quiet quiet;
+    analysis::Calculation calculation;
+    calculation.model = analysis::readModel(masses, stiffnesses, static_cast<int>(masses.size()));
+    calculation.record = files::loadRecord(kRecord, "1000", "0.02");
+    calculation.settings = analysis::readSettings("0.05", steps, "0.02");
+    calculation.solution = analysis::solveModes(calculation.model, quiet);
+    return calculation;
+}
+
 // Every stage from the texts to the report, with no workspace and no window.
 std::string reportOf(int stories, const std::string& steps)
 {
@@ -25,39 +38,24 @@ std::string reportOf(int stories, const std::string& steps)
         masses.push_back(std::to_string(3.0 - 2.0 * i / stories));
         stiffnesses.push_back(std::to_string(4000 - 3000 * i / stories));
     }
-    const analysis::Model model = analysis::readModel(masses, stiffnesses, stories);
-    const analysis::Record record = analysis::readRecord(kRecord, "1000", "0.02");
-    const analysis::AnalysisSettings settings = analysis::readSettings("0.05", steps, "0.02");
-    Quiet quiet;
-    const analysis::ModalSolution solution = analysis::solveModes(model, quiet);
-    analysis::NoProgress progress;
-    const analysis::ModalHistories histories = analysis::integrateModes(solution, record, settings, progress);
-    return analysis::formatReport(solution, histories, settings.damping);
+    return analysis::formatReport(calculationOf(masses, stiffnesses, steps));
 }
 
 } // namespace
 
 TEST(Engine, StagesGiveTheWindowsReport)
 {
-    struct Quiet final : analysis::CalculateObserver {
+    struct Quiet final : workspace::CalculateObserver {
         void notify(const std::string&) override {}
     } observer;
     Workspace ws;
     ws.NSTORY = 4;
-    analysis::CalculateInputs inputs;
+    workspace::CalculateInputs inputs;
     inputs.massTexts = {"3", "2", "2", "1"};
     inputs.stiffnessTexts = {"3200", "2400", "1600", "800"};
     inputs.recordPath = kRecord;
-    const std::string windowReport = analysis::calculate(ws, inputs, observer);
-
-    const analysis::Model model = analysis::readModel(inputs.massTexts, inputs.stiffnessTexts, 4);
-    Quiet quiet;
-    const analysis::ModalSolution solution = analysis::solveModes(model, quiet);
-    const analysis::Record record = analysis::readRecord(kRecord, "1000", "0.02");
-    analysis::NoProgress progress;
-    const analysis::ModalHistories histories =
-        analysis::integrateModes(solution, record, analysis::readSettings("0.05", "1000", "0.02"), progress);
-    EXPECT_EQ(analysis::formatReport(solution, histories, 0.05), windowReport);
+    const std::string windowReport = workspace::calculate(ws, inputs, observer);
+    EXPECT_EQ(analysis::formatReport(calculationOf(inputs.massTexts, inputs.stiffnessTexts, "1000")), windowReport);
 }
 
 TEST(Engine, TwoCalculationsOnTwoThreadsGiveTheBytesOfOneAfterTheOther)
@@ -76,26 +74,78 @@ TEST(Engine, TwoCalculationsOnTwoThreadsGiveTheBytesOfOneAfterTheOther)
     }
 }
 
-TEST(Engine, SteppingAllModesTogetherGivesTheIntegratedHistoriesBitForBit)
+// The loop steps all modes together; each mode must keep the bits of its own
+// integration by CALC_TIME_HIST, also past the record's end (ground at rest).
+TEST(StepLoop, ModalHistoriesAreTheIntegratedHistoriesBitForBit)
 {
-    std::vector<std::string> masses{"3", "2", "2", "1", "0.5"}, stiffnesses{"3200", "2400", "1600", "800", "1e-3"};
-    struct Quiet final : platform::Notifier {
-        void notify(const std::string&) override {}
-    } quiet;
-    const analysis::Model model = analysis::readModel(masses, stiffnesses, 5); // one very soft top story
-    const analysis::ModalSolution solution = analysis::solveModes(model, quiet);
-    const analysis::Record record = analysis::readRecord(kRecord, "1000", "0.02");
-    const analysis::AnalysisSettings settings = analysis::readSettings("0.05", "2500", "0.02"); // beyond the record
-    analysis::NoProgress progress;
-    const analysis::ModalHistories histories = analysis::integrateModes(solution, record, settings, progress);
-    const std::vector<double> ground = analysis::groundForSteps(record, settings.steps);
-    analysis::ModalStepper stepper(solution, settings);
-    for (int s = 1; s <= settings.steps; ++s) {
-        if (s == 1)
-            stepper.start(ground[1]);
-        else
-            stepper.advance(ground[s]);
-        for (int k = 1; k <= 5; ++k)
-            ASSERT_EQ(stepper.displacement()[k], histories.displacement[k][s]) << "mode " << k << " step " << s;
+    // One very soft top story; 2500 steps run past the record's 2000 samples.
+    const analysis::Calculation calculation =
+        calculationOf({"3", "2", "2", "1", "0.5"}, {"3200", "2400", "1600", "800", "1e-3"}, "2500");
+    analysis::ModalHistoryRecorder histories(5, 2500);
+    analysis::runSteps(calculation, {&histories});
+    const analysis::Matrix expected = testing_support::integratedModes(calculation);
+    for (int k = 1; k <= 5; ++k)
+        for (int s = 1; s <= 2500; ++s)
+            ASSERT_EQ(histories.displacement()[k][s], expected[k][s]) << "mode " << k << " step " << s;
+}
+
+// Every recorder gets every step once, in order, with its time and ground
+// sample, then one finish; two recorders see the same steps.
+TEST(StepLoop, HandsEveryStepOnceAndInOrderToEveryRecorder)
+{
+    struct Log final : analysis::StepRecorder {
+        std::vector<int> steps;
+        std::vector<double> times, ground;
+        int finished = 0;
+        void record(const analysis::StepState& state) override
+        {
+            EXPECT_EQ(finished, 0);
+            steps.push_back(state.step);
+            times.push_back(state.time);
+            ground.push_back(state.groundAcceleration);
+        }
+        void finish() override { ++finished; }
+    };
+    for (const int stepCount : {0, 1, 4096, 4097}) {
+        analysis::Calculation calculation =
+            calculationOf({"3", "2", "2", "1"}, {"3200", "2400", "1600", "800"}, std::to_string(stepCount));
+        calculation.record.samples.resize(3001); // 3000 samples: the ground rests after them
+        Log first, second;
+        analysis::runSteps(calculation, {&first, &second});
+        ASSERT_EQ(first.steps.size(), static_cast<std::size_t>(stepCount));
+        for (int s = 1; s <= stepCount; ++s) {
+            ASSERT_EQ(first.steps[s - 1], s);
+            EXPECT_EQ(first.times[s - 1], (s - 1) * 0.02);
+            EXPECT_EQ(first.ground[s - 1], s <= 3000 ? calculation.record.samples[s] : 0.0) << s;
+        }
+        EXPECT_EQ(first.finished, 1);
+        EXPECT_EQ(second.steps, first.steps);
+        EXPECT_EQ(second.finished, 1);
     }
+}
+
+// A cancel between two steps ends the loop before any recorder finishes.
+TEST(StepLoop, ACancelStopsTheLoopBeforeAnyRecorderFinishes)
+{
+    struct CancelAt final : analysis::Progress {
+        double at;
+        explicit CancelAt(double fraction) : at(fraction) {}
+        void advance(double fraction) override
+        {
+            if (fraction >= at)
+                throw analysis::Cancelled();
+        }
+    };
+    struct Count final : analysis::StepRecorder {
+        int steps = 0, finished = 0;
+        void record(const analysis::StepState&) override { ++steps; }
+        void finish() override { ++finished; }
+    } count;
+    const analysis::Calculation calculation =
+        calculationOf({"3", "2", "2", "1"}, {"3200", "2400", "1600", "800"}, "10000");
+    CancelAt progress(0.5);
+    analysis::StepRecorder* const recorders[] = {&count};
+    EXPECT_THROW(analysis::runSteps(calculation, recorders, progress), analysis::Cancelled);
+    EXPECT_EQ(count.steps, 8191); // cancelled at step 8192, the second report
+    EXPECT_EQ(count.finished, 0);
 }

@@ -3,7 +3,7 @@
 #include "app/batch.h"
 #include "views/story_history.h"
 #include "files/csv.h"
-#include "files/peaks_csv.h"
+#include "files/response_csv.h"
 #include "files/record_formats.h"
 #include "response/peaks.h"
 #include "response/rsa.h"
@@ -99,7 +99,7 @@ TEST_F(FormTest, BatchExitStatusesAndMessages)
     const Case cases[] = {
         {{"--frobnicate"}, 2, "unknown option '--frobnicate'"},
         {{"--steps"}, 2, "option '--steps' needs a value"},
-        {{"--story", "x", "--history", "h.txt"}, 2, "--story 'x'"},
+        {{"--story", "x", "--history", "h.txt"}, 2, "--story: 'x' is not a story number"},
         {{"--story", "2"}, 2, "--story and --history go together"},
         {{"--story", "9", "--history", "h.txt"}, 2, "outside the model's stories 1..4"},
         {{"--record", "none.txt"}, 1, "Cannot open file \"none.txt\""},
@@ -190,10 +190,10 @@ TEST_F(FormTest, BatchPeaksModesSpectrumAndRsaEqualWhatTheWindowSaves)
     } outputs[] = {
         {"peaks.csv", files::peaksCsv(response::storyPeaks(*calculation))},
         {"modes.csv", files::modesCsv(response::modalProperties(*calculation))},
-        {"spectrum.csv", response::spectrumCsv(response::responseSpectrum(
+        {"spectrum.csv", files::spectrumCsv(response::responseSpectrum(
                              calculation->record.samples, calculation->record.timeStep,
                              calculation->settings.damping, response::defaultPeriods(modal)))},
-        {"rsa.csv", response::rsaCsv(response::responseSpectrumAnalysis(*calculation))},
+        {"rsa.csv", files::rsaCsv(response::responseSpectrumAnalysis(*calculation))},
     };
     for (const auto& output : outputs)
         EXPECT_EQ(bytes(path(output.file)).toStdString(), output.expected) << output.file;

@@ -1,6 +1,7 @@
 // 计算 › 反应谱: refused before a calculation, then the window of the last
 // calculation's spectrum, its files and its response-spectrum table.
 #include "form_fixture.h"
+#include "files/response_csv.h"
 
 #include "app/oscillator_window.h"
 #include "response/oscillator_peaks.h"
@@ -34,7 +35,7 @@ TEST_F(SpectrumWindowTest, SavedCsvIsTheSpectrumOfTheRecordWithTheModalPeriods)
     const auto calculation = form->lastCalculation();
     const std::vector<double> modal(calculation->solution.shapes.periods.begin() + 1,
                                     calculation->solution.shapes.periods.end());
-    const std::string expected = response::spectrumCsv(response::responseSpectrum(
+    const std::string expected = files::spectrumCsv(response::responseSpectrum(
         calculation->record.samples, calculation->record.timeStep, 0.05, response::defaultPeriods(modal), 1));
 
     seam.answers.push_back(path("spectrum.csv"));

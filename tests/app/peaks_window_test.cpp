@@ -1,6 +1,6 @@
 #include "app/peaks_window.h"
 
-#include "files/peaks_csv.h"
+#include "files/response_csv.h"
 #include "form_fixture.h"
 #include "platform/number_text.h"
 #include "views/envelope_chart.h"

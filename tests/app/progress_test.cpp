@@ -34,7 +34,7 @@ TEST_F(FormTest, AProgressDialogThatIsNotCancelledGivesTheFullReport)
     int dialogs = 0;
     form->stageRunner().setDialogShownHook([&](QProgressDialog&) { ++dialogs; });
     calculate();
-    EXPECT_EQ(dialogs, 2); // integration and report
+    EXPECT_EQ(dialogs, 1); // integration and report in one pass over the steps
     EXPECT_EQ(form->memoLines(), report);
     EXPECT_EQ(ws.CALC_NSTORY, 4);
 }

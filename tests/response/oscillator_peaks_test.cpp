@@ -1,5 +1,6 @@
 // The response spectrum against closed forms of the single-storey oscillator.
 #include "response/oscillator_peaks.h"
+#include "files/response_csv.h"
 
 #include "platform/errors.h"
 
@@ -177,13 +178,13 @@ TEST(ResponseSpectrum, ThreadCountAndBlockingDoNotChangeTheBytes)
     for (std::size_t i = 1; i < record.size(); ++i)
         record[i] = 2500.0 * std::sin(0.37 * i) * std::cos(0.011 * i * i);
     const std::vector<double> periods = response::defaultPeriods(std::vector<double>{0.42, 1.3});
-    const std::string one = response::spectrumCsv(response::responseSpectrum(record, 0.01, 0.05, periods, 1));
-    EXPECT_EQ(response::spectrumCsv(response::responseSpectrum(record, 0.01, 0.05, periods, 2)), one);
-    EXPECT_EQ(response::spectrumCsv(response::responseSpectrum(record, 0.01, 0.05, periods, 3)), one);
+    const std::string one = files::spectrumCsv(response::responseSpectrum(record, 0.01, 0.05, periods, 1));
+    EXPECT_EQ(files::spectrumCsv(response::responseSpectrum(record, 0.01, 0.05, periods, 2)), one);
+    EXPECT_EQ(files::spectrumCsv(response::responseSpectrum(record, 0.01, 0.05, periods, 3)), one);
     // A period integrated alone, in a block of its own, has the bits it had as
     // one of many.
     const double alone[] = {periods[57]};
-    EXPECT_EQ(csvLine(response::spectrumCsv(response::responseSpectrum(record, 0.01, 0.05, alone, 1)), 1),
+    EXPECT_EQ(csvLine(files::spectrumCsv(response::responseSpectrum(record, 0.01, 0.05, alone, 1)), 1),
               csvLine(one, 58));
 }
 
@@ -246,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ResponseSpectrumRefuses,
 TEST(ResponseSpectrum, CsvHasTheHeaderAndOneShortestRoundTripLinePerPoint)
 {
     const std::vector<response::SpectrumPoint> points = {{0.5, 1.25, 2.5, 3.75, 4.0}, {1.0, 0.1, 0.2, 0.3, 1e-300}};
-    EXPECT_EQ(response::spectrumCsv(points),
+    EXPECT_EQ(files::spectrumCsv(points),
               "period,sd,sv,sa,absolute_acceleration\n0.5,1.25,2.5,3.75,4\n1,0.1,0.2,0.3,1e-300\n");
 }
 

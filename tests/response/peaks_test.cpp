@@ -1,10 +1,11 @@
 #include "response/peaks.h"
 
 #include "analysis/inputs.h"
-#include "analysis/modal_histories.h"
+#include "analysis/integrated_modes.h"
 #include "analysis/modal_solution.h"
 #include "analysis/modal_stepper.h"
-#include "files/peaks_csv.h"
+#include "files/record_file.h"
+#include "files/response_csv.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,7 @@ analysis::Calculation calculationOf(const Building& building, const std::string&
     const int N = static_cast<int>(building.masses.size());
     analysis::Calculation calculation;
     calculation.model = analysis::readModel(building.masses, building.stiffnesses, N);
-    calculation.record = analysis::readRecord(kRecord, "1000", "0.02");
+    calculation.record = files::loadRecord(kRecord, "1000", "0.02");
     calculation.settings = analysis::readSettings(damping, std::to_string(steps), "0.02");
     calculation.solution = analysis::solveModes(calculation.model, quiet);
     return calculation;
@@ -124,8 +125,9 @@ void expectPeak(const response::Peak& actual, const response::Peak& expected, co
 
 } // namespace
 
-// The whole histories kept and searched, the plain way: integrated modes,
-// stories superposed mode by mode, accelerations from each mode's equation.
+// The whole histories kept and searched, the plain way: every mode integrated
+// on its own, stories superposed mode by mode, accelerations from each mode's
+// equation with ω = √λ.
 TEST(StoryPeaks, EqualTheMaximaOfTheFullHistories)
 {
     struct Case {
@@ -137,22 +139,18 @@ TEST(StoryPeaks, EqualTheMaximaOfTheFullHistories)
         const analysis::Calculation calculation = calculationOf(c.building, c.damping, c.steps);
         const analysis::ModalSolution& solution = calculation.solution;
         const int N = solution.storyCount;
-        analysis::NoProgress progress;
-        const analysis::ModalHistories modes =
-            analysis::integrateModes(solution, calculation.record, calculation.settings, progress);
-        const std::vector<double> ground = analysis::groundForSteps(calculation.record, c.steps);
+        const analysis::Matrix modes = testing_support::integratedModes(calculation);
+        std::vector<double> ground = calculation.record.samples;
+        ground.resize(std::max<std::size_t>(ground.size(), c.steps + 1), 0.0);
         analysis::ModalStepper stepper(solution, calculation.settings);
         using Histories = std::vector<std::vector<double>>; // [story][step]
         const auto empty = Histories(N + 1, std::vector<double>(c.steps + 1, 0.0));
         Histories displacement = empty, drift = empty, shear = empty, acceleration = empty;
         for (int s = 1; s <= c.steps; ++s) {
-            if (s == 1)
-                stepper.start(ground[1]);
-            else
-                stepper.advance(ground[s]);
+            stepper.step(ground[s]);
             std::vector<double> modalAcceleration(N + 1);
             for (int k = 1; k <= N; ++k) {
-                const double omega = 2.0 * std::numbers::pi / solution.shapes.periods[k];
+                const double omega = std::sqrt(solution.eigen.eigenvalues[solution.shapes.modeOrder[k]]);
                 modalAcceleration[k] = -solution.modalLoad[k] / solution.modalMass[k] * ground[s] -
                                        2.0 * calculation.settings.damping * omega * stepper.velocity()[k] -
                                        omega * omega * stepper.displacement()[k];
@@ -160,7 +158,7 @@ TEST(StoryPeaks, EqualTheMaximaOfTheFullHistories)
             for (int i = 1; i <= N; ++i) {
                 double u = 0.0, a = 0.0;
                 for (int k = 1; k <= N; ++k) {
-                    u += solution.phi[N + 1 - i][k] * modes.displacement[k][s];
+                    u += solution.phi[N + 1 - i][k] * modes[k][s];
                     a += solution.phi[N + 1 - i][k] * modalAcceleration[k];
                 }
                 displacement[i][s] = u;
@@ -184,49 +182,106 @@ TEST(StoryPeaks, EqualTheMaximaOfTheFullHistories)
     }
 }
 
-// Without damping the only horizontal forces on the building above the base
-// are the floors' inertia forces, so at every step V_1 = -Σ m_i·ü_i(absolute).
-TEST(StorySuperposition, UndampedBaseShearBalancesTheInertiaForcesAtEveryStep)
-{
-    const analysis::Calculation calculation = calculationOf(tapering(8), "0", 700);
-    const analysis::Model& model = calculation.model;
-    const int N = model.storyCount;
-    const std::vector<double> ground = analysis::groundForSteps(calculation.record, 700);
-    analysis::ModalStepper stepper(calculation.solution, calculation.settings);
-    response::StorySuperposition superposition(calculation);
-    Eigen::MatrixXd displacement(N, response::StorySuperposition::kBlockSteps);
-    Eigen::MatrixXd acceleration(N, response::StorySuperposition::kBlockSteps);
+namespace {
+
+// Checks at every step and every story that the floors above a story are in
+// equilibrium: their inertia forces Σ_{j≥i} m_j·ü_j (absolute accelerations,
+// as the superposition gives them) against the story shear k_i·drift_i and,
+// with damping, the classical damping forces of those floors. The damping
+// forces come from the matrices: C = M Φ diag(2ζ√λ_k / M_k) Φᵀ M, u̇ = Φ q̇.
+class EquilibriumCheck final : public analysis::StepRecorder {
+public:
+    explicit EquilibriumCheck(const analysis::Calculation& calculation)
+        : calculation_(calculation), superposition_(calculation), N_(calculation.solution.storyCount),
+          displacement_(N_ * response::StorySuperposition::kBlockSteps),
+          acceleration_(N_ * response::StorySuperposition::kBlockSteps)
+    {
+    }
+    void record(const analysis::StepState& state) override
+    {
+        superposition_.addStep(state);
+        velocities_.push_back(state.modes.velocity());
+        ground_.push_back(state.groundAcceleration);
+        if (superposition_.full())
+            check();
+    }
+    void finish() override { check(); }
+
     int checked = 0;
     double largestBaseShear = 0.0;
-    auto check = [&] {
-        superposition.superpose(displacement, acceleration);
-        for (int c = 0; c < superposition.pendingSteps(); ++c) {
-            const double baseShear = model.stiffness[1] * displacement(0, c);
-            double inertia = 0.0, scale = std::fabs(baseShear);
-            for (int i = 1; i <= N; ++i) {
-                inertia += model.mass[i] * acceleration(i - 1, c);
-                scale += std::fabs(model.mass[i] * acceleration(i - 1, c));
+
+private:
+    // Story i's damping force on the floors from i up, from the modal velocities.
+    double dampingForceAbove(int story, const std::vector<double>& modalVelocity) const
+    {
+        const analysis::ModalSolution& solution = calculation_.solution;
+        const auto phi = [&](int floor, int k) { return solution.phi[N_ + 1 - floor][k]; };
+        double force = 0.0;
+        for (int k = 1; k <= N_; ++k) {
+            const double lambda = solution.eigen.eigenvalues[solution.shapes.modeOrder[k]];
+            // φ_kᵀ M u̇ with u̇ = Φ q̇
+            double load = 0.0;
+            for (int j = 1; j <= N_; ++j) {
+                double velocity = 0.0;
+                for (int m = 1; m <= N_; ++m)
+                    velocity += phi(j, m) * modalVelocity[m];
+                load += phi(j, k) * calculation_.model.mass[j] * velocity;
             }
-            ASSERT_NEAR(baseShear, -inertia, 1e-9 * scale) << "step " << superposition.firstPendingStep() + c;
-            largestBaseShear = std::max(largestBaseShear, std::fabs(baseShear));
+            const double modalForce = 2.0 * calculation_.settings.damping * std::sqrt(lambda) * load /
+                                      solution.generalisedMass[k][k];
+            for (int j = story; j <= N_; ++j)
+                force += calculation_.model.mass[j] * phi(j, k) * modalForce;
+        }
+        return force;
+    }
+
+    void check()
+    {
+        superposition_.superpose(displacement_, acceleration_);
+        const analysis::Model& model = calculation_.model;
+        for (int c = 0; c < superposition_.pendingSteps(); ++c) {
+            const double* u = displacement_.data() + c * N_;
+            const double* a = acceleration_.data() + c * N_;
+            for (int i = 1; i <= N_; ++i) {
+                const double shear = model.stiffness[i] * (u[i - 1] - (i > 1 ? u[i - 2] : 0.0));
+                const double damping = dampingForceAbove(i, velocities_[c]);
+                // The ground's own acceleration cancels within each floor's; it sets the rounding too.
+                double inertia = 0.0, scale = std::fabs(shear) + std::fabs(damping);
+                for (int j = i; j <= N_; ++j) {
+                    inertia += model.mass[j] * a[j - 1];
+                    scale += model.mass[j] * (std::fabs(a[j - 1]) + std::fabs(ground_[c]));
+                }
+                ASSERT_NEAR(shear + damping, -inertia, 1e-9 * scale)
+                    << "step " << superposition_.firstPendingStep() + c << ", story " << i;
+                if (i == 1)
+                    largestBaseShear = std::max(largestBaseShear, std::fabs(shear));
+            }
             ++checked;
         }
-        superposition.clear();
-    };
-    for (int s = 1; s <= 700; ++s) {
-        if (s == 1)
-            stepper.start(ground[1]);
-        else
-            stepper.advance(ground[s]);
-        superposition.addStep(s, stepper, ground[s]);
-        if (superposition.full())
-            check();
-        if (superposition.full())
-            return; // a failed check left the block as it was
+        superposition_.clear();
+        velocities_.clear();
+        ground_.clear();
     }
-    check();
-    EXPECT_EQ(checked, 700);
-    EXPECT_GT(largestBaseShear, 1000.0); // the record really shook the building
+
+    const analysis::Calculation& calculation_;
+    response::StorySuperposition superposition_;
+    int N_;
+    std::vector<double> displacement_, acceleration_;
+    std::vector<std::vector<double>> velocities_;
+    std::vector<double> ground_;
+};
+
+} // namespace
+
+TEST(StorySuperposition, StoryForcesBalanceTheInertiaForcesAtEveryStep)
+{
+    for (const char* damping : {"0", "0.05"}) {
+        const analysis::Calculation calculation = calculationOf(tapering(8), damping, 700);
+        EquilibriumCheck check(calculation);
+        analysis::runSteps(calculation, {&check});
+        EXPECT_EQ(check.checked, 700) << damping;
+        EXPECT_GT(check.largestBaseShear, 1000.0) << damping; // the record really shook the building
+    }
 }
 
 TEST(PeaksCsv, WritesEverySignedValueAndTimeInFullPrecision)

@@ -2,7 +2,9 @@
 // first mode dominates, against its own time history.
 #include "response/rsa.h"
 
-#include "analysis/modal_histories.h"
+#include "analysis/integrated_modes.h"
+#include "files/record_file.h"
+#include "files/response_csv.h"
 #include "analysis/modal_solution.h"
 #include "platform/errors.h"
 
@@ -78,7 +80,7 @@ analysis::Calculation exampleCalculation(const std::vector<std::string>& masses,
 {
     analysis::Calculation calculation;
     calculation.model = analysis::readModel(masses, stiffnesses, static_cast<int>(masses.size()));
-    calculation.record = analysis::readRecord(MDOF_SOURCE_DIR "/examples/GM1.TXT", "1000", "0.02");
+    calculation.record = files::loadRecord(MDOF_SOURCE_DIR "/examples/GM1.TXT", "1000", "0.02");
     calculation.settings = analysis::readSettings("0.05", "2200", "0.02");
     platform::SilentNotifier silent;
     calculation.solution = analysis::solveModes(calculation.model, silent);
@@ -86,14 +88,14 @@ analysis::Calculation exampleCalculation(const std::vector<std::string>& masses,
 }
 
 // The largest |Σₖ φᵢₖ qₖ(t)| of story i over the integrated steps.
-double timeHistoryPeak(const analysis::Calculation& calculation, const analysis::ModalHistories& histories, int story)
+double timeHistoryPeak(const analysis::Calculation& calculation, const analysis::Matrix& modes, int story)
 {
     const int N = calculation.solution.storyCount;
     double peak = 0.0;
-    for (int s = 1; s <= histories.steps; ++s) {
+    for (int s = 1; s <= calculation.settings.steps; ++s) {
         double u = 0.0;
         for (int k = 1; k <= N; ++k)
-            u += calculation.solution.phi[N + 1 - story][k] * histories.displacement[k][s];
+            u += calculation.solution.phi[N + 1 - story][k] * modes[k][s];
         peak = std::max(peak, std::fabs(u));
     }
     return peak;
@@ -120,10 +122,7 @@ TEST_P(FirstModeDominated, RoofPeakMatchesTheTimeHistory)
     const BuildingCase c = GetParam();
     const analysis::Calculation calculation = exampleCalculation(c.masses, c.stiffnesses);
     const int N = calculation.model.storyCount;
-    analysis::NoProgress progress;
-    const analysis::ModalHistories histories =
-        analysis::integrateModes(calculation.solution, calculation.record, calculation.settings, progress);
-    const double roof = timeHistoryPeak(calculation, histories, N);
+    const double roof = timeHistoryPeak(calculation, testing_support::integratedModes(calculation), N);
 
     const std::vector<response::StoryRsa> stories = response::responseSpectrumAnalysis(calculation);
     ASSERT_EQ(stories.size(), static_cast<std::size_t>(N));
@@ -165,7 +164,7 @@ TEST(ResponseSpectrumAnalysis, StoryQuantitiesFollowFromTheModalDisplacements)
 TEST(ResponseSpectrumAnalysis, CsvHasTheHeaderAndOneLinePerStory)
 {
     const std::vector<response::StoryRsa> stories = {{1, 1.5, 1.25, 1.5, 1.25, 4800, 4000}, {2, 3, 2.5, 2, 1.5, 0.5, 0.25}};
-    EXPECT_EQ(response::rsaCsv(stories),
+    EXPECT_EQ(files::rsaCsv(stories),
               "story,displacement_srss,displacement_cqc,drift_srss,drift_cqc,shear_srss,shear_cqc\n"
               "1,1.5,1.25,1.5,1.25,4800,4000\n2,3,2.5,2,1.5,0.5,0.25\n");
 }

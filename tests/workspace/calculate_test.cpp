@@ -1,4 +1,5 @@
-#include "analysis/calculate.h"
+#include "workspace/calculate.h"
+#include "analysis/report.h"
 #include "platform/number_text.h"
 
 #include <QFile>
@@ -11,14 +12,14 @@
 #include <fstream>
 #include <random>
 
-using analysis::CalculateInputs;
+using workspace::CalculateInputs;
 
 namespace {
 
 const std::string kRecord = std::string(MDOF_SOURCE_DIR) + "/examples/GM1.TXT";
 
 // Records every point where the window would change.
-struct RecordingObserver : analysis::CalculateObserver {
+struct RecordingObserver : workspace::CalculateObserver {
     std::vector<std::string> events;
     void recordLoaded() override { events.push_back("record"); }
     void modesListed(int n) override { events.push_back("modes " + std::to_string(n)); }
@@ -53,7 +54,7 @@ std::vector<std::string> run(Workspace& ws, const CalculateInputs& inputs, int s
 {
     ws.NSTORY = stories;
     RecordingObserver observer;
-    return reportLines(analysis::calculate(ws, inputs, observer));
+    return reportLines(workspace::calculate(ws, inputs, observer));
 }
 
 std::string cells(std::initializer_list<const char*> values)
@@ -72,10 +73,10 @@ std::string writeRecord(const QTemporaryDir& dir, const char* name, const std::s
 }
 
 // The message of the error a calculation raises, or "" when it succeeds.
-std::string errorOf(Workspace& ws, const CalculateInputs& inputs, analysis::CalculateObserver& observer)
+std::string errorOf(Workspace& ws, const CalculateInputs& inputs, workspace::CalculateObserver& observer)
 {
     try {
-        analysis::calculate(ws, inputs, observer);
+        workspace::calculate(ws, inputs, observer);
     } catch (const platform::AppError& error) {
         return error.what();
     }
@@ -101,7 +102,7 @@ TEST(Calculate, DefaultModelReportMatchesTheHandComputedFigures)
     Workspace ws;
     RecordingObserver observer;
     ws.NSTORY = 4;
-    const std::vector<std::string> report = reportLines(analysis::calculate(ws, defaultInputs(), observer));
+    const std::vector<std::string> report = reportLines(workspace::calculate(ws, defaultInputs(), observer));
 
     ASSERT_EQ(report.size(), 16u + 28u + 1000u);
     const std::vector<std::string> head(report.begin(), report.begin() + 44);
