@@ -229,9 +229,9 @@ void completeModalSolution(const Model& model, ModalSolution& solution)
     const ModeShapes& shapes = solution.shapes;
 
     // The report and the modal equations scale every shape to 1 at the top
-    // story. The shape is first divided by its greatest signed component, as it
-    // always has been on this road, so these figures keep every bit they had
-    // before the mode table changed to the component of greatest magnitude.
+    // story. The shape is first divided by its greatest signed component: the
+    // published report's figures carry the rounding of that intermediate
+    // step, which the mode table's scaling by magnitude would not give.
     solution.topNormalised = squareMatrix(N);
     std::vector<double> bySignedGreatest(static_cast<std::size_t>(N) + 1, 0.0);
     for (int j = 1; j <= N; ++j) {

@@ -63,8 +63,8 @@ QLabel* label(const QString& caption, QWidget* parent, int left, int top, int wi
 // The status panel that names the record the next Calculate reads.
 constexpr int kRecordPanel = 7;
 
-// The formats the record import reads; the one-sample-a-line filter first, as
-// it always has been.
+// The formats the record import reads; the one-sample-a-line filter first,
+// since GM1.TXT's own format is the one the window documents.
 const QString kRecordFilter = QStringLiteral("GM_Data|*.txt|PEER AT2|*.AT2;*.at2|"
                                              "时间-数值|*.csv;*.txt;*.dat|所有文件|*");
 

@@ -40,7 +40,7 @@ public:
     TForm1(Workspace& workspace, platform::UiSeam& seam, QWidget* parent = nullptr);
     ~TForm1() override;
 
-    // Controls, named as the window has always named them.
+    // Controls, by their numbered component names, which the handlers' names follow.
     QGroupBox* GroupBox1 = nullptr;
     QLabel* Label1 = nullptr;
     platform::SpinEdit* SpinEdit1 = nullptr;

@@ -34,7 +34,7 @@ std::string_view trimBlanks(std::string_view text)
     throw AppError(quoteForMessage(text) + " is not a valid integer value");
 }
 
-// Writes the special values the way the report has always shown them.
+// The special values in the words the report prints for them: NAN, INF and -INF.
 bool formatSpecial(double value, std::string& out)
 {
     if (std::isnan(value)) {
