@@ -10,7 +10,7 @@
 #include "files/response_csv.h"
 #include "files/results_file.h"
 #include "files/story_recorders.h"
-#include "response/oscillator_peaks.h"
+#include "response/spectrum.h"
 #include "response/peaks.h"
 #include "response/rsa.h"
 

@@ -1,5 +1,5 @@
 #include "app/tform1.h"
-#include "app/oscillator_window.h"
+#include "app/spectrum_window.h"
 
 #include "workspace/calculate.h"
 #include "files/csv.h"

@@ -2,7 +2,7 @@
 // The response tables as CSV, for mdof-batch and the windows alike: one
 // header line, then one line per story, mode or period, every number signed
 // and in full precision with a point.
-#include "response/oscillator_peaks.h"
+#include "response/spectrum.h"
 #include "response/peaks.h"
 #include "response/rsa.h"
 

@@ -1,7 +1,7 @@
 #include "response/rsa.h"
 
 #include "platform/errors.h"
-#include "response/oscillator_peaks.h"
+#include "response/spectrum.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,16 +1,19 @@
 #include "form_fixture.h"
 
 #include "app/batch.h"
+#include "app/batch_runs.h"
 #include "views/story_history.h"
 #include "files/csv.h"
 #include "files/response_csv.h"
 #include "files/record_formats.h"
 #include "response/peaks.h"
 #include "response/rsa.h"
-#include "response/oscillator_peaks.h"
+#include "response/spectrum.h"
 
 #include <QFileInfo>
 #include <QProcess>
+
+#include <sstream>
 
 
 
@@ -236,4 +239,34 @@ TEST_F(FormTest, BatchReadsAnAt2RecordAsItsSamplesInMetresPerSecondSquared)
     EXPECT_TRUE(disagrees.err.contains(QStringLiteral("--dt 0.5 disagrees with the time step ") + dt))
         << disagrees.err.toStdString();
     EXPECT_FALSE(QFile::exists(path("c.csv")));
+}
+
+// run() writes standard output and messages to the streams it is given, so
+// a script's whole run can be checked in process.
+TEST(BatchInProcess, WritesToTheStreamsItIsGiven)
+{
+    const std::string record = std::string(MDOF_SOURCE_DIR) + "/examples/GM1.TXT";
+    std::ostringstream out, err;
+    EXPECT_EQ(batch::run({"--record", record, "--steps", "20"}, out, err), 0);
+    EXPECT_EQ(err.str(), "");
+    const QStringList lines = QString::fromStdString(out.str()).split(u'\n');
+    EXPECT_EQ(lines.size(), 16 + 7 * 4 + 20 + 1); // the report's lines, each ending in '\n'
+    EXPECT_EQ(lines[1], QStringLiteral("(1) Matrix B:"));
+
+    std::ostringstream noOut, message;
+    EXPECT_EQ(batch::run({"--record", record, "--damping", "1.5"}, noOut, message), 2);
+    EXPECT_EQ(noOut.str(), "");
+    EXPECT_NE(message.str().find("--damping: '1.5' must be less than 1"), std::string::npos) << message.str();
+}
+
+// A numerical routine's own message ends a batch run as a failure.
+TEST(BatchInProcess, ANumericalRoutinesRefusalIsAFailure)
+{
+    batch::FailingNotifier notifier;
+    try {
+        notifier.notify(" 50 iterations should never happen");
+        FAIL() << "the notice did not end the run";
+    } catch (const platform::AppError& error) {
+        EXPECT_STREQ(error.what(), " 50 iterations should never happen");
+    }
 }

@@ -7,7 +7,7 @@
 #include "analysis/calculation.h"
 #include "platform/ui_seam.h"
 #include "response/rsa.h"
-#include "response/oscillator_peaks.h"
+#include "response/spectrum.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "response/oscillator_peaks.h"
+#include "response/spectrum.h"
 
 #include "numerics/step_coefficients.h"
 #include "platform/errors.h"

@@ -1,8 +1,8 @@
-#include "app/oscillator_window.h"
+#include "app/spectrum_window.h"
 
 #include "files/response_csv.h"
 #include "platform/save_file.h"
-#include "views/oscillator_chart.h"
+#include "views/spectrum_chart.h"
 
 #include <QFileInfo>
 

@@ -1,6 +1,6 @@
 // The spectrum chart's axes: round ticks, decades, labels, and where the
 // modal periods are marked.
-#include "views/oscillator_chart.h"
+#include "views/spectrum_chart.h"
 
 #include <gtest/gtest.h>
 

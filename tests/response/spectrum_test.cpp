@@ -1,5 +1,5 @@
 // The response spectrum against closed forms of the single-storey oscillator.
-#include "response/oscillator_peaks.h"
+#include "response/spectrum.h"
 #include "files/response_csv.h"
 
 #include "platform/errors.h"

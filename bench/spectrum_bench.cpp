@@ -1,6 +1,6 @@
 // The response spectrum the spectrum window computes on opening: 200 periods
 // of a 4,000-sample record, on one thread and on every core.
-#include "response/oscillator_peaks.h"
+#include "response/spectrum.h"
 
 #include <benchmark/benchmark.h>
 

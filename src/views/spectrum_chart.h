@@ -5,7 +5,7 @@
 // image of its own rather than on the main window's canvas: the curve spans
 // decades and reads better antialiased, and nothing here has to match the
 // old charts pixel for pixel.
-#include "response/oscillator_peaks.h"
+#include "response/spectrum.h"
 
 #include <QImage>
 

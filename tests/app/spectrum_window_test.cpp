@@ -3,8 +3,8 @@
 #include "form_fixture.h"
 #include "files/response_csv.h"
 
-#include "app/oscillator_window.h"
-#include "response/oscillator_peaks.h"
+#include "app/spectrum_window.h"
+#include "response/spectrum.h"
 
 #include <QAction>
 #include <QComboBox>

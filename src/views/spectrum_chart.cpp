@@ -1,4 +1,4 @@
-#include "views/oscillator_chart.h"
+#include "views/spectrum_chart.h"
 
 #include <QPainter>
 #include <QPainterPath>
