@@ -7,7 +7,6 @@ packages=(
   cmake ninja-build g++ pkg-config libcli11-dev
   qt6-base-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libeigen3-dev
   fonts-liberation fonts-wqy-microhei
   xvfb xauth
   parallel

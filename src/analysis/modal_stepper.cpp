@@ -1,18 +1,22 @@
 #include "analysis/modal_stepper.h"
 
+#include <utility>
+
 namespace analysis {
 
 ModalStepper::ModalStepper(const ModalSolution& solution, const AnalysisSettings& settings)
     : modeCount_(solution.storyCount), timeStep_(settings.timeStep), participation_(solution.participation)
 {
     const std::size_t slots = static_cast<std::size_t>(modeCount_) + 1;
-    coefficients_.resize(slots);
     participation_.resize(slots, 0.0);
+    previousLoad_.assign(slots, 0.0);
     load_.assign(slots, 0.0);
     x_.assign(slots, 0.0);
     v_.assign(slots, 0.0);
+    steps_.assign(static_cast<std::size_t>(modeCount_));
     for (int k = 1; k <= modeCount_; ++k)
-        coefficients_[k] = numerics::modalStepCoefficients(solution.shapes.periods[k], settings.damping, timeStep_);
+        steps_.set(static_cast<std::size_t>(k - 1),
+                   numerics::modalStepCoefficients(solution.shapes.periods[k], settings.damping, timeStep_));
 }
 
 void ModalStepper::start(double groundAcceleration)
@@ -26,11 +30,11 @@ void ModalStepper::start(double groundAcceleration)
 
 void ModalStepper::advance(double groundAcceleration)
 {
-    for (int k = 1; k <= modeCount_; ++k) {
-        const double load = participation_[k] * groundAcceleration;
-        coefficients_[k].advance(x_[k], v_[k], load_[k], load);
-        load_[k] = load;
-    }
+    std::swap(previousLoad_, load_);
+    for (int k = 1; k <= modeCount_; ++k)
+        load_[k] = participation_[k] * groundAcceleration;
+    // Slot 0 is not a mode: the block starts at slot 1.
+    steps_.advance(x_.data() + 1, v_.data() + 1, previousLoad_.data() + 1, load_.data() + 1);
 }
 
 } // namespace analysis

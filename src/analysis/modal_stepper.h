@@ -36,9 +36,10 @@ public:
 private:
     int modeCount_;
     double timeStep_;
-    std::vector<numerics::StepCoefficients> coefficients_;
+    numerics::StepBlock steps_;         // sorted mode k at index k - 1
     std::vector<double> participation_; // Γ of each mode: its load per unit ground acceleration
-    std::vector<double> load_;          // Γ a_g at the current step
+    std::vector<double> previousLoad_;  // [1..N] Γ a_g at the step before
+    std::vector<double> load_;          // [1..N] Γ a_g at the current step
     std::vector<double> x_, v_;
     bool started_ = false;
 };

@@ -23,7 +23,6 @@ struct PowersOfTen {
         for (int k = -308; k <= 308; ++k)
             value[static_cast<std::size_t>(k + kOffset)] = std::strtod(("1e" + std::to_string(k)).c_str(), nullptr);
     }
-    double operator()(int k) const { return value[static_cast<std::size_t>(k + kOffset)]; }
 };
 
 const PowersOfTen& powersOfTen()
@@ -40,46 +39,22 @@ char* writePadded(char* out, std::string_view text)
     return out + text.size();
 }
 
-// Four significant digits of a = |value| > 0 as an integer 1000..9999 and
-// the decimal exponent, when they can be told for certain from one or two
-// roundings of a·10^(3 - e). The scaled value's error is below 1e-11; when
-// its fraction lies that close to one half, the caller takes the exact path.
-bool fourDigits(double a, int& digits, int& exponent)
+} // namespace
+
+ReportCellWriter::ReportCellWriter()
+    : separator_(platform::decimalSeparator()), powers_(powersOfTen().value.data() + PowersOfTen::kOffset)
 {
-    if (!(a > 1e-290 && a < 1e290))
-        return false;
-    // a is normal here: its binary exponent straight from the bits.
-    const int binaryExponent = static_cast<int>((std::bit_cast<std::uint64_t>(a) >> 52) & 0x7ff) - 1023;
-    int e = static_cast<int>(std::floor(binaryExponent * 0.30102999566398120));
-    const PowersOfTen& powers = powersOfTen();
-    double scaled = 0.0;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        // Dividing by an exact power keeps one rounding where the power is exact.
-        scaled = e >= 3 ? a / powers(e - 3) : a * powers(3 - e);
-        if (scaled < 1000.0)
-            --e;
-        else if (scaled >= 10000.0)
-            ++e;
-        else
-            break;
-    }
-    if (!(scaled >= 1000.0 && scaled < 10000.0))
-        return false;
-    const double whole = std::floor(scaled);
-    const double fraction = scaled - whole;
-    if (std::fabs(fraction - 0.5) < 1e-9)
-        return false;
-    int n = static_cast<int>(whole) + (fraction > 0.5 ? 1 : 0);
-    if (n == 10000) {
-        n = 1000;
-        ++e;
-    }
-    digits = n;
-    exponent = e;
-    return true;
 }
 
-} // namespace
+char* ReportCellWriter::writeExactly(char* out, double value) const
+{
+    if (value == 0.0) {
+        std::memcpy(out, "  0.000E+000", 12);
+        out[3] = separator_;
+        return out + 12;
+    }
+    return writePadded(out, platform::formatScientific(value, 4));
+}
 
 std::string PAD_LEFT(int width, const std::string& text)
 {
@@ -90,35 +65,7 @@ std::string PAD_LEFT(int width, const std::string& text)
 
 char* writeReportCell(char* out, double value)
 {
-    const char separator = platform::decimalSeparator();
-    if (value == 0.0) {
-        std::memcpy(out, "  0.000E+000", 12);
-        out[3] = separator;
-        return out + 12;
-    }
-    int digits = 0;
-    int exponent = 0;
-    if (!std::isfinite(value) || !fourDigits(std::fabs(value), digits, exponent))
-        return writePadded(out, platform::formatScientific(value, 4));
-    char text[16];
-    char* p = text;
-    if (value < 0)
-        *p++ = '-';
-    p[4] = static_cast<char>('0' + digits % 10);
-    digits /= 10;
-    p[3] = static_cast<char>('0' + digits % 10);
-    digits /= 10;
-    p[2] = static_cast<char>('0' + digits % 10);
-    p[0] = static_cast<char>('0' + digits / 10);
-    p[1] = separator;
-    p += 5;
-    *p++ = 'E';
-    *p++ = exponent < 0 ? '-' : '+';
-    const int magnitude = exponent < 0 ? -exponent : exponent;
-    *p++ = static_cast<char>('0' + magnitude / 100);
-    *p++ = static_cast<char>('0' + magnitude / 10 % 10);
-    *p++ = static_cast<char>('0' + magnitude % 10);
-    return writePadded(out, std::string_view(text, static_cast<std::size_t>(p - text)));
+    return ReportCellWriter().write(out, value);
 }
 
 std::string reportCell(double value)

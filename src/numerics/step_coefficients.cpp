@@ -74,6 +74,24 @@ StepCoefficients seriesCoefficients(double omega2, double xiOmega, double DT1)
 
 } // namespace
 
+void StepBlock::assign(std::size_t count)
+{
+    for (std::vector<double>* kind : {&A11_, &A12_, &A21_, &A22_, &B11_, &B12_, &B21_, &B22_})
+        kind->assign(count, 0.0);
+}
+
+void StepBlock::set(std::size_t oscillator, const StepCoefficients& c)
+{
+    A11_[oscillator] = c.A11;
+    A12_[oscillator] = c.A12;
+    A21_[oscillator] = c.A21;
+    A22_[oscillator] = c.A22;
+    B11_[oscillator] = c.B11;
+    B12_[oscillator] = c.B12;
+    B21_[oscillator] = c.B21;
+    B22_[oscillator] = c.B22;
+}
+
 double integrationOmega(double period)
 {
     platform::clearFpFaults();
