@@ -1,6 +1,7 @@
 #include "response/peaks.h"
 
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 
 namespace response {
@@ -77,28 +78,72 @@ void StorySuperposition::addStep(const analysis::StepState& state)
     ++pending_;
 }
 
+namespace {
+
+// Four doubles processed as one: a 256-bit register where the processor has
+// one, two 128-bit ones on every other x86-64. Lane by lane the arithmetic is
+// the same IEEE operations either way.
+using Four = double __attribute__((vector_size(32)));
+
+// out (rows × columns, column-major, column stride `rows`) = shape (rows ×
+// rows) times modal (rows × columns): each element the sum over the modes in
+// order, starting from zero, each term added to the running sum. Blocks of
+// four stories by four steps are summed in registers; every element still
+// sees exactly the sequence of additions of the plain loop, so the bits do
+// not depend on the blocking, the vector width or the processor.
+__attribute__((target_clones("avx2", "default"))) void superposeModes(const double* shape, const double* modal,
+                                                                      double* out, int rows, int columns)
+{
+    constexpr int kRows = 4, kColumns = 4;
+    const int blockRows = rows - rows % kRows;
+    const int blockColumns = columns - columns % kColumns;
+    for (int c = 0; c < blockColumns; c += kColumns) {
+        const double* q0 = modal + static_cast<std::size_t>(c) * rows;
+        const double* q1 = q0 + rows;
+        const double* q2 = q1 + rows;
+        const double* q3 = q2 + rows;
+        for (int i = 0; i < blockRows; i += kRows) {
+            Four sum0 = {}, sum1 = {}, sum2 = {}, sum3 = {};
+            for (int k = 0; k < rows; ++k) {
+                Four s;
+                std::memcpy(&s, shape + static_cast<std::size_t>(k) * rows + i, sizeof s);
+                sum0 += s * q0[k];
+                sum1 += s * q1[k];
+                sum2 += s * q2[k];
+                sum3 += s * q3[k];
+            }
+            double* target = out + static_cast<std::size_t>(c) * rows + i;
+            std::memcpy(target, &sum0, sizeof sum0);
+            std::memcpy(target + rows, &sum1, sizeof sum1);
+            std::memcpy(target + 2 * rows, &sum2, sizeof sum2);
+            std::memcpy(target + 3 * rows, &sum3, sizeof sum3);
+        }
+    }
+    // The stories and steps left over, one element at a time in the same order.
+    const auto element = [&](int i, int c) {
+        double sum = 0.0;
+        for (int k = 0; k < rows; ++k)
+            sum += shape[static_cast<std::size_t>(k) * rows + i] * modal[static_cast<std::size_t>(c) * rows + k];
+        out[static_cast<std::size_t>(c) * rows + i] = sum;
+    };
+    for (int c = 0; c < blockColumns; ++c)
+        for (int i = blockRows; i < rows; ++i)
+            element(i, c);
+    for (int c = blockColumns; c < columns; ++c)
+        for (int i = 0; i < rows; ++i)
+            element(i, c);
+}
+
+} // namespace
+
 void StorySuperposition::superpose(std::vector<double>& displacement, std::vector<double>& absoluteAcceleration) const
 {
     const int N = storyCount_;
+    superposeModes(modeShapes_.data(), modalDisplacement_.data(), displacement.data(), N, pending_);
+    superposeModes(modeShapes_.data(), modalAcceleration_.data(), absoluteAcceleration.data(), N, pending_);
+    // The modal accelerations are relative to the ground; the floors feel the ground's too.
     for (int c = 0; c < pending_; ++c) {
-        double* u = displacement.data() + static_cast<std::size_t>(c) * N;
         double* a = absoluteAcceleration.data() + static_cast<std::size_t>(c) * N;
-        const double* q = modalDisplacement_.data() + static_cast<std::size_t>(c) * N;
-        const double* qa = modalAcceleration_.data() + static_cast<std::size_t>(c) * N;
-        for (int i = 0; i < N; ++i) {
-            u[i] = 0.0;
-            a[i] = 0.0;
-        }
-        // Mode by mode in sorted order, each term added to every story's running sum.
-        for (int k = 0; k < N; ++k) {
-            const double* shape = modeShapes_.data() + static_cast<std::size_t>(k) * N;
-            const double qk = q[k], ak = qa[k];
-            for (int i = 0; i < N; ++i) {
-                u[i] += shape[i] * qk;
-                a[i] += shape[i] * ak;
-            }
-        }
-        // The modal accelerations are relative to the ground; the floors feel the ground's too.
         const double ground = groundAcceleration_[static_cast<std::size_t>(c)];
         for (int i = 0; i < N; ++i)
             a[i] += ground;
