@@ -63,6 +63,12 @@ def main():
         for name, value in medians.items():
             print(f"  {name:22s} {value * 1000:9.1f} ms")
         print(f"  ratio numpy/scipy : mdof-batch --report = {medians['numpy/scipy'] / medians['mdof-batch --report']:.1f}")
+    # Peak responses and modal properties of the 100-story building over the whole 20,000-sample record.
+    model = os.path.join(folder, "model100.dat")
+    peaks = [batch, "--model", model, "--record", record, "--steps", "20000",
+             "--peaks", os.path.join(folder, "peaks.csv"), "--modes", os.path.join(folder, "modes.csv")]
+    times = [timed(peaks) for _ in range(rounds)]
+    print(f"N = 100, 20000 steps, --peaks --modes (median of {rounds}): {statistics.median(times) * 1000:.1f} ms")
 
 
 if __name__ == "__main__":

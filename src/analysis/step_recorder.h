@@ -47,7 +47,6 @@ public:
     void record(const StepState& state) override;
     // displacement[k][s]: sorted mode k at step s; row 0 and slot 0 unused.
     const Matrix& displacement() const { return displacement_; }
-    Matrix takeDisplacement() { return std::move(displacement_); }
 
 private:
     int modeCount_;

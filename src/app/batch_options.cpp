@@ -86,9 +86,10 @@ const std::vector<OptionSpec>& optionTable()
          "starts a comment, blank lines are skipped. Any record format; a one-sample-a-line file takes --dt",
          {}},
         {"--summary", "FILE", Scope::Suite,
-         "the suite summary as CSV ('-' or no --summary: standard output), one row per record in list order: "
-         "record,samples,dt,pga,roof_displacement,roof_displacement_time,max_drift,max_drift_story,base_shear,"
-         "max_floor_acceleration,max_floor_acceleration_story,error. pga is the peak |scaled ground "
+         "the suite summary as CSV ('-' or no --summary: standard output), one row per record in list order, "
+         "with the columns record, samples, dt, pga, roof_displacement, roof_displacement_time, max_drift, "
+         "max_drift_story, base_shear, max_floor_acceleration, max_floor_acceleration_story and error. pga is "
+         "the peak |scaled ground "
          "acceleration|; the roof is the top story; max_drift is the signed peak drift of the story with the "
          "largest one; base_shear is story 1's signed peak shear; max_floor_acceleration the largest absolute "
          "floor acceleration, signed. Then rows mean, median and max of the successful records' ABSOLUTE "
