@@ -5,7 +5,9 @@
 #include "platform/message_quote.h"
 #include "platform/number_text.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace analysis {
 
@@ -68,6 +70,25 @@ Model readModel(const std::vector<std::string>& massTexts, const std::vector<std
                            platform::quoteForMessage(massTexts[i - 1]) + " must be greater than zero.");
     }
     return model;
+}
+
+int wholeRecordSteps(const Record& record, double fundamentalPeriod)
+{
+    const double tail = std::max(1.0, std::ceil(fundamentalPeriod / record.timeStep));
+    const double steps = record.count() + tail;
+    if (!(steps <= kMaxSteps))
+        throw AppError("Ground-motion record \"" + record.path + "\": its " + std::to_string(record.count()) +
+                       " samples and one fundamental period of free vibration after them (" +
+                       secondsText(fundamentalPeriod) + " s) need more than the limit of " +
+                       std::to_string(kMaxSteps) + " steps; give the number of steps to analyse its beginning.");
+    return static_cast<int>(steps);
+}
+
+std::string secondsText(double seconds)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.10g", seconds);
+    return text;
 }
 
 AnalysisSettings readSettings(const std::string& dampingText, const std::string& stepsText,

@@ -46,6 +46,17 @@ int parseSteps(const std::string& text, const char* caption = "总计算步数 (
 Model readModel(const std::vector<std::string>& massTexts, const std::vector<std::string>& stiffnessTexts,
                 int storyCount);
 
+// The steps that analyse the whole record and then at least one fundamental
+// period of free vibration with the ground at rest, so that a peak after an
+// abrupt end of the record is not missed (the spectrum's oscillators follow
+// the same rule). Throws AppError naming the record when that is more than
+// kMaxSteps steps.
+int wholeRecordSteps(const Record& record, double fundamentalPeriod);
+
+// Seconds in a message: the time step's own digits, none of the binary noise
+// of a product such as 481 × 0.01.
+std::string secondsText(double seconds);
+
 // The damping, step-count and time-step boxes, in that order, then their
 // ranges (time step above zero, damping ratio from 0 to below 1); nothing is
 // computed when one of them is refused.

@@ -24,7 +24,8 @@ void ModalStepper::start(double groundAcceleration)
     started_ = true;
     for (int k = 1; k <= modeCount_; ++k) {
         load_[k] = participation_[k] * groundAcceleration;
-        numerics::startState(load_[k], timeStep_, x_[k], v_[k]);
+        x_[k] = 0.0; // at rest when the record starts
+        v_[k] = 0.0;
     }
 }
 

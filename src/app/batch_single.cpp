@@ -125,6 +125,16 @@ int runSingle(const Options& options, std::ostream& out, std::ostream& err)
 
     FailingNotifier notifier;
     calculation.solution = analysis::solveModes(calculation.model, notifier);
+    // The whole record unless --steps says otherwise; a count that leaves part of it out is said.
+    const analysis::Record& record = calculation.record;
+    if (!options.stepsGiven)
+        calculation.settings.steps = analysis::wholeRecordSteps(record, calculation.solution.shapes.periods[1]);
+    else if (calculation.settings.steps < record.count())
+        err << "mdof-batch: --steps " << calculation.settings.steps << " analyses "
+            << analysis::secondsText(calculation.settings.steps * record.timeStep) << " s of the "
+            << analysis::secondsText(record.count() * record.timeStep) << " s that \"" << record.path
+            << "\" holds (" << calculation.settings.steps << " of its " << record.count()
+            << " samples); the rest of the record is left out\n";
     if (OutputFile* results = outputs.find(Output::Results))
         results->write(platform::TextLines::encode(
             files::resultsFileLines(calculation.solution.shapes, texts.storyCount), modelFile.encoding()));

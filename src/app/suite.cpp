@@ -67,13 +67,11 @@ private:
         if (const auto disagreement =
                 timeStepDisagreement(record, settings_.timeStepText, settings_.timeStepGiven, entry.listed))
             throw platform::AppError(*disagreement);
-        const int steps = settings_.steps.value_or(record.count());
-        if (steps < 1)
+        if (record.count() < 1)
             throw platform::AppError("Ground-motion record \"" + entry.listed + "\" has no samples.");
-        if (steps > analysis::kMaxSteps)
-            throw platform::AppError("Ground-motion record \"" + entry.listed + "\": " + std::to_string(steps) +
-                                     " steps exceed the limit of " + std::to_string(analysis::kMaxSteps) +
-                                     " steps; give --steps to analyse its beginning.");
+        // Each record whole and a fundamental period after it, unless --steps gives the count.
+        const int steps = settings_.steps ? *settings_.steps
+                                          : analysis::wholeRecordSteps(record, settings_.solution.shapes.periods[1]);
         calculation_.settings.steps = steps;
         calculation_.settings.timeStep = record.timeStep;
         double peak = 0.0;

@@ -409,6 +409,8 @@ void TForm1::Button2Click()
     try {
         report = workspace::calculate(ws_, inputs, view, completed.get());
         lastCalculation_ = std::move(completed);
+        showRecordChoice();
+        showRecordCoverage(*lastCalculation_);
     } catch (const analysis::Cancelled&) {
         return; // the user asked; the command ends as a failure at this point would
     }
@@ -435,10 +437,11 @@ void TForm1::Button4Click()
         importedTimeStep_.reset();
         if (record.timeStepFromFile)
             importedTimeStep_ = record.timeStep;
-        // Calculate integrates at 时间间隔's step, so a record that states its
-        // own step puts it there when Calculate is to read this record.
-        if (useImportedRecordAction->isChecked() && record.timeStepFromFile)
-            Edit6->setText(boxNumber(record.timeStep));
+        importedSamples_ = record.count();
+        // Calculate integrates at 时间间隔's step over 总计算步数 steps, so when it
+        // is to read this record, the record's own step and its length go there.
+        if (useImportedRecordAction->isChecked())
+            useImportedRecordSettings();
         showRecordChoice();
     }
     DRAW_IMAGE_GM(1, ws_.GM_COUNT, Image2);
@@ -446,11 +449,32 @@ void TForm1::Button4Click()
 
 void TForm1::useImportedRecordToggled()
 {
-    // Switched on after the import: the record's own step goes into 时间间隔
-    // now, as it would have on import.
-    if (useImportedRecordAction->isChecked() && importedTimeStep_)
-        Edit6->setText(boxNumber(*importedTimeStep_));
+    // Switched on after the import: the record's own step and length go into
+    // the boxes now, as they would have on import.
+    if (useImportedRecordAction->isChecked() && !importedRecordPath_.isEmpty())
+        useImportedRecordSettings();
     showRecordChoice();
+}
+
+void TForm1::useImportedRecordSettings()
+{
+    if (importedTimeStep_)
+        Edit6->setText(boxNumber(*importedTimeStep_));
+    Edit5->setText(QString::number(importedSamples_));
+}
+
+void TForm1::showRecordCoverage(const analysis::Calculation& calculation)
+{
+    const analysis::Record& record = calculation.record;
+    const int steps = calculation.settings.steps;
+    if (steps >= record.count())
+        return;
+    // The step count leaves the end of the record out: say how much was analysed.
+    StatusBar1->setPanelText(kRecordPanel,
+                             StatusBar1->panelText(kRecordPanel) +
+                                 QStringLiteral("（总计算步数只算了 %1 s，记录共 %2 s）")
+                                     .arg(fromUtf8(analysis::secondsText(steps * record.timeStep)),
+                                          fromUtf8(analysis::secondsText(record.count() * record.timeStep))));
 }
 
 void TForm1::showRecordChoice()

@@ -156,6 +156,10 @@ private:
     void guard(void (TForm1::*handler)());
     // The record the next Calculate reads, in its status panel.
     void showRecordChoice();
+    // The imported record's time step and length into 时间间隔 and 总计算步数.
+    void useImportedRecordSettings();
+    // After a Calculate whose step count left the end of the record out: how much it analysed.
+    void showRecordCoverage(const analysis::Calculation& calculation);
 
     Workspace& ws_;
     platform::UiSeam& seam_;
@@ -167,4 +171,5 @@ private:
     // The file of the last successful import; empty until one succeeds.
     QString importedRecordPath_;
     std::optional<double> importedTimeStep_; // seconds, when the imported file states it
+    int importedSamples_ = 0;                // samples of the last successful import
 };

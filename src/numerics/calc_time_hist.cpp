@@ -30,8 +30,9 @@ void CALC_TIME_HIST(int NSTEP, double T1, double DAMP, double DT1, double LOAD_A
     // copied out at the end, so a failed call leaves HIST as it was.
     std::vector<double> displacement(static_cast<std::size_t>(NSTEP) + 1);
     double previousLoad = LOAD_AMP * GM_ACC[1];
+    // The building is at rest when the record starts, and the ground
+    // acceleration is linear between samples from the first sample on.
     double x = 0.0, v = 0.0;
-    startState(previousLoad, DT1, x, v);
     displacement[1] = x;
     for (int i = 2; i <= NSTEP; ++i) {
         const double load = LOAD_AMP * GM_ACC[i];

@@ -40,7 +40,7 @@ void ABT(int N, const Matrix& A, const Matrix& B, std::span<double> C);
 // The modal displacement history of one mode (period T1, damping ratio DAMP)
 // under the ground acceleration GM_ACC[1..NSTEP] scaled by LOAD_AMP, by the
 // piecewise-exact method for a load linear within each step of DT1 seconds,
-// one StepCoefficients::advance a step.
+// one StepCoefficients::advance a step, from rest at the first sample.
 // HIST[1..NSTEP] receives the displacements, and only after the last step.
 // Throws AppError when NSTEP is negative or does not fit HIST or the record.
 void CALC_TIME_HIST(int NSTEP, double T1, double DAMP, double DT1, double LOAD_AMP, std::span<double> HIST,

@@ -88,12 +88,4 @@ double integrationOmega(double period);
 // (seconds); raises the floating-point fault of a period of zero.
 StepCoefficients modalStepCoefficients(double T1, double DAMP, double DT1);
 
-// The state the integration starts from at the first sample: at rest in
-// place, with the velocity the first sample's load gives in one step.
-inline void startState(double firstLoad, double DT1, double& x, double& v)
-{
-    x = 0.0;
-    v = -firstLoad * DT1;
-}
-
 } // namespace numerics

@@ -49,10 +49,10 @@ TEST_F(FormTest, BatchWritesWhatTheWindowShowsAndSaves)
     form->Button5->click();
     const QStringList listing = form->memoLines();
 
-    const BatchRun run = runBatch(folder.path(), {"--report", "-", "--results", "batch.out", "--story", "4", "--history",
+    const BatchRun run = runBatch(folder.path(), {"--steps", "1000", "--report", "-", "--results", "batch.out", "--story", "4", "--history",
                                              "story4.txt", "--csv", "all.csv"});
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
-    EXPECT_TRUE(run.err.isEmpty());
+    EXPECT_TRUE(run.err.contains(QStringLiteral("--steps 1000 analyses 20 s of the 40 s"))) << run.err.toStdString();
     EXPECT_EQ(run.out, memo.join(u'\n') + u'\n');
     EXPECT_EQ(bytes(path("batch.out")), bytes(path("window.out")));
     EXPECT_EQ(QString::fromUtf8(bytes(path("story4.txt"))), listing.join(u'\n') + u'\n');
@@ -248,7 +248,9 @@ TEST(BatchInProcess, WritesToTheStreamsItIsGiven)
     const std::string record = std::string(MDOF_SOURCE_DIR) + "/examples/GM1.TXT";
     std::ostringstream out, err;
     EXPECT_EQ(batch::run({"--record", record, "--steps", "20"}, out, err), 0);
-    EXPECT_EQ(err.str(), "");
+    // The step count leaves most of the record out: the run says so, and succeeds.
+    EXPECT_EQ(err.str(), "mdof-batch: --steps 20 analyses 0.4 s of the 40 s that \"" + record +
+                             "\" holds (20 of its 2000 samples); the rest of the record is left out\n");
     const QStringList lines = QString::fromStdString(out.str()).split(u'\n');
     EXPECT_EQ(lines.size(), 16 + 7 * 4 + 20 + 1); // the report's lines, each ending in '\n'
     EXPECT_EQ(lines[1], QStringLiteral("(1) Matrix B:"));

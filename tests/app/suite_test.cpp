@@ -160,8 +160,9 @@ TEST_F(SuiteTest, EveryRecordsRowIsWhatItsSingleRunGives)
         const GeneratedRecord& record = kRecords[r];
         SCOPED_TRACE(record.listed);
         const QString peaksName = QStringLiteral("single%1.csv").arg(r);
-        const ProgramRun single = batch({"--model", "five.dat", "--record", record.listed, "--multiplier", record.multiplier,
-                                  "--steps", QString::number(record.samples), "--peaks", peaksName});
+        // Both analyse the whole record and a fundamental period of free vibration after it.
+        const ProgramRun single =
+            batch({"--model", "five.dat", "--record", record.listed, "--multiplier", record.multiplier, "--peaks", peaksName});
         ASSERT_EQ(single.status, 0) << single.err.toStdString();
         EXPECT_EQ(bytes("peaks/" + QString::fromUtf8(record.outName)), bytes(peaksName));
 

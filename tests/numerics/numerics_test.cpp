@@ -268,15 +268,32 @@ std::vector<double> integrate(int steps, double period, double damping, double d
 
 } // namespace
 
-TEST(CalcTimeHist, UnitStepHistoryAndItsStaticLimit)
+// A constant ground acceleration from the first sample on, on a building at
+// rest: the step response x(t) = -(1/ω²)[1 - e^(-ξωt)(cos ω_D t + ξω/ω_D sin ω_D t)]
+// (Chopra, the response to a step force), at every step and in its static limit.
+TEST(CalcTimeHist, ConstantLoadFromRestIsTheStepResponse)
 {
+    struct Case {
+        double period, damping, dt;
+    };
+    for (const Case& c : {Case{1.0, 0.05, 0.02}, Case{0.3, 0.0, 0.01}, Case{2.0, 0.2, 0.05}}) {
+        const int steps = 4000;
+        const std::vector<double> ones(steps + 1, 1.0);
+        const std::vector<double> hist = integrate(steps, c.period, c.damping, c.dt, 1.0, ones);
+        const double omega = 6.28318 / c.period;
+        const double omegaD = omega * std::sqrt(1.0 - c.damping * c.damping);
+        for (int i = 1; i <= steps; ++i) {
+            const double t = (i - 1) * c.dt;
+            const double expected = -(1.0 - std::exp(-c.damping * omega * t) *
+                                                (std::cos(omegaD * t) + c.damping * omega / omegaD * std::sin(omegaD * t))) /
+                                    (omega * omega);
+            ASSERT_NEAR(hist[i], expected, 1e-12 / (omega * omega)) << "T=" << c.period << " step " << i;
+        }
+        EXPECT_EQ(hist[0], -99.0);
+    }
+    // The static limit of the documented case: -1/ω² = -0.0253303.
     const std::vector<double> ones(4001, 1.0);
-    const std::vector<double> hist = integrate(4000, 1.0, 0.05, 0.02, 1.0, ones);
-    const double expected[] = {0, -0.000595355, -0.001570919, -0.002906656, -0.004577135};
-    for (int i = 1; i <= 5; ++i)
-        EXPECT_NEAR(hist[i], expected[i - 1], 5e-10) << i;
-    EXPECT_NEAR(hist[4000], -0.0253303, 5e-8); // -1 / omega^2
-    EXPECT_EQ(hist[0], -99.0);
+    EXPECT_NEAR(integrate(4000, 1.0, 0.05, 0.02, 1.0, ones)[4000], -0.0253303, 5e-8);
 }
 
 TEST(CalcTimeHist, CoefficientsShowInImpulseAndFreeResponse)
@@ -290,14 +307,15 @@ TEST(CalcTimeHist, CoefficientsShowInImpulseAndFreeResponse)
     // x3 = A11 x2 + A12 v2 + B11 P2, v2 = B22 P2 (A12 = 0.01982259, B22 = -0.009945157).
     EXPECT_NEAR(hist[3], 0.9921476 * -6.640535e-05 + 0.01982259 * -0.009945157 + -0.0001324978, 1e-9);
 
-    // v1 = -P1 dt; with no load after sample 1, x2 = A12 v1 and x3 = A11 x2 + A12 v2
-    // where v2 = A22 v1 + B21 P1: A12 = 0.01982259, A22 = 0.9796927, B21 = -0.009877437.
+    // From rest under a first sample of 1 and nothing after it: x2 = B11 P1,
+    // v2 = B21 P1, then x3 = A11 x2 + A12 v2 (A11 = 0.9921476, A12 = 0.01982259,
+    // B11 = -0.0001324978, B21 = -0.009877437).
     std::vector<double> first(10, 0.0);
     first[1] = 1.0;
     const std::vector<double> free = integrate(3, 1.0, 0.05, 0.02, 1.0, first);
-    const double v1 = -0.02;
-    EXPECT_NEAR(free[2], 0.01982259 * v1 + -0.0001324978, 1e-9);
-    const double v2 = -0.7825633 * 0 + 0.9796927 * v1 + -0.009877437;
+    EXPECT_EQ(free[1], 0.0);
+    EXPECT_NEAR(free[2], -0.0001324978, 5e-11); // B11 to its seven printed digits
+    const double v2 = -0.009877437;
     EXPECT_NEAR(free[3], 0.9921476 * free[2] + 0.01982259 * v2 + 0.0, 1e-9);
 }
 
@@ -372,12 +390,12 @@ TEST(CalcTimeHist, StepCountsThatDoNotFitAreRefused)
 namespace {
 
 // The displacement at time t of x'' + 2ξω x' + ω² x = -L (a + b t), from
-// x(0) = 0 and the step's starting velocity -L a Δt, summed as the Taylor
+// rest (x(0) = 0, x'(0) = 0), summed as the Taylor
 // series of the continuous solution in long double: an oracle that shares
 // nothing with the step coefficients and holds its digits for small ω t.
 double rampResponse(double omega, double damping, double load, double a, double b, double dt, double t)
 {
-    long double previous = 0.0L, current = -load * a * dt; // c_k and c_(k+1)
+    long double previous = 0.0L, current = 0.0L; // c_k and c_(k+1)
     long double sum = 0.0L, power = 1.0L;
     for (int k = 0; k < 200; ++k) {
         sum += previous * power;
