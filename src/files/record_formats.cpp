@@ -197,9 +197,15 @@ public:
         const auto result = std::from_chars(text_.data() + i, end, value);
         if (result.ec != std::errc())
             return false;
+        std::size_t stop = static_cast<std::size_t>(result.ptr - text_.data());
+        if (stop < text_.size() && isSign(text_[stop]) && isBareExponent(i, stop)) {
+            if (!withExponent(i, stop, value))
+                return false;
+            stop += 4;
+        }
         if (negative)
             value = -value;
-        pos_ = static_cast<std::size_t>(result.ptr - text_.data());
+        pos_ = stop;
         return true;
     }
     // A sample count: digits only, no sign, fraction or exponent.
@@ -216,6 +222,41 @@ public:
     }
 
 private:
+    // Fortran's E format drops the letter when the exponent needs three
+    // digits: ".1234567-100" is 1.234567E-101, not .1234567 and -100. Only
+    // exactly three digits make such an exponent, so that run-together
+    // numbers such as "-0.001-0.002" stay two.
+    bool isBareExponent(std::size_t first, std::size_t sign) const
+    {
+        if (sign + 4 > text_.size() || !isDigit(text_[sign + 1]) || !isDigit(text_[sign + 2]) ||
+            !isDigit(text_[sign + 3]))
+            return false;
+        if (sign + 4 < text_.size() && (isDigit(text_[sign + 4]) || text_[sign + 4] == '.'))
+            return false;
+        for (std::size_t k = first; k < sign; ++k)
+            if (upper(text_[k]) == 'E')
+                return false;
+        return true;
+    }
+    // Read again with the letter put in, so that the value is rounded once,
+    // exactly as "1.234567E-101" would be.
+    bool withExponent(std::size_t first, std::size_t sign, double& value) const
+    {
+        const std::string_view mantissa = text_.substr(first, sign - first);
+        char buffer[64];
+        std::string longer;
+        char* out = buffer;
+        if (mantissa.size() + 5 > sizeof buffer) {
+            longer.resize(mantissa.size() + 5);
+            out = longer.data();
+        }
+        char* at = std::copy(mantissa.begin(), mantissa.end(), out);
+        *at++ = 'e';
+        at = std::copy_n(text_.data() + sign, 4, at);
+        const auto result = std::from_chars(out, at, value);
+        return result.ec == std::errc() && result.ptr == at;
+    }
+
     std::string_view text_;
     std::size_t pos_ = 0;
 };
@@ -397,25 +438,41 @@ GroundRecord parseAt2(LineSource& source, const std::string& path)
     record.samples.reserve(std::min(wanted, source.lineCountBound() * 16));
     std::size_t lastNumber = 4;
     std::string_view lastLine = header[3];
-    // Reading stops at NPTS samples: what follows them is not part of the record.
-    for (std::string_view line; record.samples.size() < wanted && source.next(line);) {
+    // The data are read to the end of the file: a number split in two or a
+    // line of text must not pass because NPTS samples came before it.
+    std::size_t read = 0;
+    std::size_t extraNumber = 0;
+    std::string_view extraLine;
+    BlankLineWatch blanks;
+    for (std::string_view line; source.next(line);) {
+        if (blanks.skip(line, source.number()))
+            continue;
         Cursor cursor(line);
         double value = 0.0;
-        while (record.samples.size() < wanted && !cursor.endsHere()) {
+        while (!cursor.endsHere()) {
             const std::size_t column = cursor.column();
             if (!cursor.number(value) || !(cursor.atEnd() || isBlankCharacter(cursor.peek()) || isSign(cursor.peek())))
                 lineError(path, source.number(), line, "no number at column " + std::to_string(column));
-            record.samples.push_back(value * standardGravity);
+            if (read++ < wanted) {
+                record.samples.push_back(value * standardGravity);
+            } else if (extraNumber == 0) {
+                extraNumber = source.number();
+                extraLine = line;
+            }
         }
-        if (!isBlank(line)) {
-            lastNumber = source.number();
-            lastLine = line;
-        }
+        // After the line's own check, so that text after a blank line is named as text.
+        blanks.textFollows(path);
+        lastNumber = source.number();
+        lastLine = line;
     }
-    if (record.samples.size() < wanted)
+    if (read < wanted)
         lineError(path, lastNumber, lastLine,
-                  "the record ends after " + std::to_string(record.samples.size()) + " of the " +
-                      std::to_string(wanted) + " samples line 4 announces");
+                  "the record ends after " + std::to_string(read) + " of the " + std::to_string(wanted) +
+                      " samples line 4 announces");
+    if (read > wanted)
+        lineError(path, extraNumber, extraLine,
+                  "the data hold " + std::to_string(read) + " samples, more than the " + std::to_string(wanted) +
+                      " line 4 announces; the first extra one is on this line");
     return record;
 }
 
@@ -431,6 +488,7 @@ GroundRecord parseTimeValue(LineSource& source, const std::string& path)
     double startTime = 0.0;
     double timeStep = 0.0;
     double previous = 0.0;
+    bool wholeTimes = true;
     for (std::string_view line; source.next(line);) {
         if (header) {
             if (isBlank(line) || isComment(line))
@@ -470,10 +528,16 @@ GroundRecord parseTimeValue(LineSource& source, const std::string& path)
                           " s; the samples must be evenly spaced");
         }
         previous = time;
+        wholeTimes = wholeTimes && time == std::trunc(time);
         record.samples.push_back(value);
     }
     if (record.samples.size() < 2)
         fileError(path, "a time-value record needs at least two rows to give its time step");
+    // A spreadsheet's row numbers would pass for a record at one sample a second.
+    if (wholeTimes && timeStep == 1.0)
+        lineError(path, firstNumber, firstLine,
+                  "the first column looks like a sample number (whole numbers one apart) rather than a time in "
+                  "seconds; give the times in seconds, or write the record one sample a line");
     record.timeStep = timeStep;
     return record;
 }

@@ -6,6 +6,9 @@
 
 #include <QTemporaryDir>
 
+#include <bit>
+#include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -96,9 +99,7 @@ TEST_F(RecordFormatsTest, ReadsEveryLayoutOfTheThreeFormats)
          inG({-0.001, -0.002, 0.003, -0.004}), 0.01, RecordFormat::PeerAt2},
         {"AT2 with CR LF", withCrLf(at2(inUnitsOfG, "NPTS= 2, DT= .02 SEC", "0.5 -0.25\n\n")), inG({0.5, -0.25}), 0.02,
          RecordFormat::PeerAt2},
-        {"AT2 blank lines between data lines", at2(inUnitsOfG, "NPTS= 3, DT= .02 SEC", "0.1 0.2\n\n0.3\n\n"),
-         inG({0.1, 0.2, 0.3}), 0.02, RecordFormat::PeerAt2},
-        {"AT2 reading stops at NPTS", at2(inUnitsOfG, "NPTS= 3, DT= .02 SEC", "0.1 0.2\n0.3 9\nend of data\n"),
+        {"AT2 blank and whitespace lines at the end", at2(inUnitsOfG, "NPTS= 3, DT= .02 SEC", "0.1 0.2\n0.3\n\n \t\n"),
          inG({0.1, 0.2, 0.3}), 0.02, RecordFormat::PeerAt2},
         // Time-value text: values as they are, step from the time column.
         {"time-value with blanks", "0.00 0.1\n0.01 0.2\n0.02 -0.3\n", {0.1, 0.2, -0.3}, 0.01, RecordFormat::TimeValue},
@@ -114,6 +115,9 @@ TEST_F(RecordFormatsTest, ReadsEveryLayoutOfTheThreeFormats)
          RecordFormat::TimeValue},
         {"time-value with times rounded to ten digits", "0 1\n0.3333333333 2\n0.6666666667 3\n1 4\n",
          {1.0, 2.0, 3.0, 4.0}, 0.3333333333, RecordFormat::TimeValue},
+        {"time-value with exponents written without E", "0 .5-100\n0.01 -.25+105\n", {0.5e-100, -0.25e105}, 0.01,
+         RecordFormat::TimeValue},
+        {"time-value in whole seconds two apart", "0 1\n2 2\n4 3\n", {1.0, 2.0, 3.0}, 2.0, RecordFormat::TimeValue},
         {"time-value with blank lines at the end", "0 1\n0.01 2\n\n \n", {1.0, 2.0}, 0.01, RecordFormat::TimeValue},
         // One sample a line: the user's decimal separator, no step.
         {"one a line", "0.1\n-0.2\n3E-1\n", {0.1, -0.2, 0.3}, std::nullopt, RecordFormat::OnePerLine},
@@ -191,7 +195,23 @@ TEST_F(RecordFormatsTest, RefusesAFaultyRecordNamingFileLineAndText)
          ", line 5 \"0.1\\t\\x01 0.2\": no number at column 5"},
         {"AT2 long line cut to 80 characters", at2(inUnitsOfG, "NPTS= 100, DT= .01 SEC", longLine + "\n"),
          ", line 5 \"" + longLine.substr(0, 80) + "...\": no number at column 101"},
+        {"AT2 blank line between data lines", at2(inUnitsOfG, "NPTS= 3, DT= .02 SEC", "0.1 0.2\n\n0.3\n\n"),
+         ", line 6 \"\": blank line before the last sample"},
+        {"AT2 text after NPTS samples", at2(inUnitsOfG, "NPTS= 3, DT= .02 SEC", "0.1 0.2\n0.3\nend of data\n"),
+         ", line 7 \"end of data\": no number at column 1"},
+        {"AT2 text after a blank line is named as text",
+         at2(inUnitsOfG, "NPTS= 3, DT= .02 SEC", "0.1 0.2 0.3\n\n  -- END --\n"),
+         ", line 7 \"  -- END --\": no number at column 3"},
+        {"AT2 more samples than NPTS", at2(inUnitsOfG, "NPTS= 3, DT= .02 SEC", "0.1 0.2\n0.3 0.4\n0.5\n"),
+         ", line 6 \"0.3 0.4\": the data hold 5 samples, more than the 3 line 4 announces; the first extra one is on "
+         "this line"},
         // Time-value
+        {"time-value index column from 1", "1 0.1\n2 0.2\n3 0.3\n",
+         ", line 1 \"1 0.1\": the first column looks like a sample number (whole numbers one apart) rather than a time "
+         "in seconds; give the times in seconds, or write the record one sample a line"},
+        {"time-value index column from 0 under a title line", "n;acc\n0;0.1\n1.0;0.2\n",
+         ", line 2 \"0;0.1\": the first column looks like a sample number (whole numbers one apart) rather than a time "
+         "in seconds; give the times in seconds, or write the record one sample a line"},
         {"time-value step changes", "0 1\n0.01 2\n0.02 3\n0.035 4\n0.04 5\n",
          ", line 4 \"0.035 4\": the time step changes from 0.01 s to 0.015 s; the samples must be evenly spaced"},
         {"time-value step off by more than a millionth", "0 1\n0.01 2\n0.0200001 3\n",
@@ -243,4 +263,48 @@ TEST_F(RecordFormatsTest, ReadsTheSyntheticDatabaseLayoutFixture)
     EXPECT_EQ(record.samples,
               inG({0.0, 0.0125, -0.025, 0.05, -0.1, 0.2, -0.1, 0.05, -0.025, 0.0125, -0.00625, 0.0}));
     EXPECT_EQ(record.timeStep, std::optional<double>(0.01));
+}
+
+// Fortran's E format writes an exponent beyond 99 without the letter. Each
+// token is one number, rounded as the same text with the letter would be.
+TEST_F(RecordFormatsTest, ReadsAnExponentWithoutItsLetterAsOneNumberExactly)
+{
+    struct Case {
+        const char* written;
+        std::vector<const char*> values; // as strtod reads them
+    };
+    const Case cases[] = {
+        {".1234567-100", {".1234567e-100"}},
+        {"0.5+123", {"0.5e+123"}},
+        {"-.25-105", {"-.25e-105"}},
+        {"5.-100", {"5.e-100"}},
+        {".4940656-323", {".4940656e-323"}}, // the smallest subnormal
+        {"-.1234567-100-.2345678+101", {"-.1234567e-100", "-.2345678e+101"}},
+        // Not exponents: the number has one already, or four digits follow the sign.
+        {"1.234E-02-100", {"1.234E-02", "-100"}},
+        {"0.5-1000", {"0.5", "-1000"}},
+        {"1.5E-03", {"1.5E-03"}},
+        {"-2.5e+1", {"-2.5e+1"}},
+        {"3", {"3"}},
+        {"-0.0", {"-0.0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.written);
+        const std::string count = "NPTS= " + std::to_string(c.values.size()) + ", DT= .01 SEC";
+        const GroundRecord record =
+            files::parseGroundRecord({"PEER", "SYNTHETIC", inUnitsOfG, count, c.written}, "x.AT2");
+        ASSERT_EQ(record.samples.size(), c.values.size());
+        for (std::size_t k = 0; k < c.values.size(); ++k)
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(record.samples[k]),
+                      std::bit_cast<std::uint64_t>(std::strtod(c.values[k], nullptr) * files::standardGravity))
+                << "sample " << k << ": " << record.samples[k];
+    }
+}
+
+TEST_F(RecordFormatsTest, ReadsTheThreeDigitExponentsOfTheDatabaseLayout)
+{
+    const GroundRecord record =
+        files::readGroundRecord(MDOF_SOURCE_DIR "/tests/files/fixtures/three_digit_exponents.AT2");
+    EXPECT_EQ(record.samples, inG({0.0, 0.1234567e-100, -0.25e-105, 0.2808, -0.1404, 0.0702, 0.0}));
+    EXPECT_EQ(record.timeStep, std::optional<double>(0.005));
 }
