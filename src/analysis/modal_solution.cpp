@@ -284,6 +284,18 @@ void completeModalSolution(const Model& model, ModalSolution& solution)
     namedStep([&] { return mode("The generalised loading", spoiledEntry(solution.modalLoad, N)); },
               [&] { numerics::ABT(N, solution.phi, solution.massMatrix, solution.modalLoad); });
 
+    solution.shapeParticipation.assign(static_cast<std::size_t>(N) + 1, 0.0);
+    solution.effectiveMass.assign(static_cast<std::size_t>(N) + 1, 0.0);
+    for (int k = 1; k <= N; ++k) {
+        const std::vector<double>& shape = shapes.maxNormalised[shapes.modeOrder[k]]; // story order
+        double load = 0.0, mass = 0.0; // φᵀM1 and φᵀMφ
+        for (int i = 1; i <= N; ++i) {
+            load += model.mass[i] * shape[i];
+            mass += model.mass[i] * shape[i] * shape[i];
+        }
+        solution.shapeParticipation[k] = load / mass;
+        solution.effectiveMass[k] = load * load / mass;
+    }
     solution.participation.assign(static_cast<std::size_t>(N) + 1, 0.0);
     solution.naturalFrequency.assign(static_cast<std::size_t>(N) + 1, 0.0);
     namedStep([&] { return mode("The participation factor", spoiledEntry(solution.participation, N)); }, [&] {

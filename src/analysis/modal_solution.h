@@ -41,6 +41,12 @@ struct ModalSolution {
     // Γ = modalLoad / modalMass, sorted order: the share of the ground motion
     // each modal equation takes. Computed here once; every output reads it.
     std::vector<double> participation;
+    // Γ and the effective mass L²/M of each sorted mode with its shape scaled
+    // to its largest component, as the mode table shows it: the engineer's
+    // figures. Scaled to the top story instead, a mode whose top barely moves
+    // has components in the millions and a Γ of rounding noise.
+    std::vector<double> shapeParticipation;
+    std::vector<double> effectiveMass; // mass unit of the table
     // √λ of each sorted mode, rad/s: the circular frequency for which the
     // story stiffnesses and the floors' inertia forces balance (K φ = λ M φ).
     // The integration uses numerics::integrationOmega of the period instead.

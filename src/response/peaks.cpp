@@ -19,9 +19,8 @@ ModalProperties modalProperties(const analysis::Calculation& calculation)
         ModeProperties& mode = properties.modes[k];
         mode.period = solution.shapes.periods[k];
         mode.frequency = 1.0 / mode.period;
-        mode.participation = solution.participation[k];
-        // L²/M = Γ·L, with L = φᵀM1 the generalised load.
-        mode.effectiveMass = solution.modalLoad[k] * solution.modalLoad[k] / solution.modalMass[k];
+        mode.participation = solution.shapeParticipation[k];
+        mode.effectiveMass = solution.effectiveMass[k];
         mode.effectiveMassRatio = mode.effectiveMass / properties.totalMass;
         cumulative += mode.effectiveMassRatio;
         mode.cumulativeRatio = cumulative;

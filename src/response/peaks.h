@@ -13,7 +13,7 @@ namespace response {
 struct ModeProperties {
     double period = 0.0;             // seconds
     double frequency = 0.0;          // 1/period, Hz
-    double participation = 0.0;      // Γ = L/M; Γ·φ does not depend on how φ is scaled
+    double participation = 0.0;      // Γ = L/M of the shape scaled to its largest component, as the mode table shows it
     double effectiveMass = 0.0;      // L²/M, mass unit of the table
     double effectiveMassRatio = 0.0; // of the total mass
     double cumulativeRatio = 0.0;    // modes 1..this one

@@ -66,6 +66,15 @@ TEST(ModalProperties, EffectiveMassesAddUpToTheTotalMass)
         EXPECT_NEAR(properties.totalMass, total, 1e-12 * total) << N << " stories";
         EXPECT_NEAR(effective, total, 1e-9 * total) << N << " stories";
         EXPECT_NEAR(properties.modes[N].cumulativeRatio, 1.0, 1e-9) << N << " stories";
+        // Γ goes with the shape the mode table shows: together they move every floor with the
+        // ground, Σ Γ_k φ_k(i) = 1, also where a mode's top story barely moves.
+        const analysis::ModeShapes& shapes = calculation.solution.shapes;
+        for (int i = 1; i <= N; ++i) {
+            double sum = 0.0;
+            for (int k = 1; k <= N; ++k)
+                sum += properties.modes[k].participation * shapes.maxNormalised[shapes.modeOrder[k]][i];
+            EXPECT_NEAR(sum, 1.0, 1e-9) << N << " stories, story " << i;
+        }
     }
 }
 
@@ -84,7 +93,9 @@ TEST(ModalProperties, UniformShearBuildingHasTheClosedFormModes)
         Building building;
         building.masses.assign(N, std::to_string(c.mass));
         building.stiffnesses.assign(N, std::to_string(c.stiffness));
-        const response::ModalProperties properties = response::modalProperties(calculationOf(building, "0", 10));
+        const analysis::Calculation calculation = calculationOf(building, "0", 10);
+        const response::ModalProperties properties = response::modalProperties(calculation);
+        const analysis::ModeShapes& shapes = calculation.solution.shapes;
         for (int n = 1; n <= N; ++n) {
             const double angle = (2 * n - 1) * std::numbers::pi / (2 * N + 1);
             const double omega = 2.0 * std::sqrt(c.stiffness / c.mass) * std::sin(angle / 2.0);
@@ -93,10 +104,17 @@ TEST(ModalProperties, UniformShearBuildingHasTheClosedFormModes)
                 sum += std::sin(j * angle);
                 sumOfSquares += std::sin(j * angle) * std::sin(j * angle);
             }
-            const double top = std::sin(N * angle); // the program scales φ to 1 at the top
+            // Γ is that of the shape as the mode table shows it, scaled to 1 at its largest
+            // component (which of two equal in magnitude is the table's choice).
+            const std::vector<double>& table = shapes.maxNormalised[shapes.modeOrder[n]];
+            int unit = 1;
+            for (int j = 1; j <= N; ++j)
+                if (table[j] == 1.0)
+                    unit = j;
+            const double largest = std::sin(unit * angle);
             const response::ModeProperties& mode = properties.modes[n];
             EXPECT_NEAR(mode.period, 2.0 * std::numbers::pi / omega, 1e-10 * mode.period) << N << " mode " << n;
-            EXPECT_NEAR(mode.participation, top * sum / sumOfSquares, 1e-9) << N << " mode " << n;
+            EXPECT_NEAR(mode.participation, largest * sum / sumOfSquares, 1e-9) << N << " mode " << n;
             EXPECT_NEAR(mode.effectiveMassRatio, sum * sum / (N * sumOfSquares), 1e-9) << N << " mode " << n;
         }
     }
