@@ -135,8 +135,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, FirstModeDominated,
     ::testing::Values(BuildingCase{"example", {"3", "2", "2", "1"}, {"3200", "2400", "1600", "800"}, 0.03},
                       BuildingCase{"stiff upper stories", {"3", "2", "2", "1"}, {"800", "32000", "32000", "32000"},
-                                   // the upper stories ride on the first as one block: one mode is all there is
-                                   1e-4}));
+                                   // the upper stories ride on the first as one block: one mode is all there is;
+                                   // the spectrum's peak lies between samples, the history's on one
+                                   5e-4}));
 
 // Drift is the difference of adjacent displacements mode by mode, and a
 // story's shear is its stiffness times its drift, so both combinations of

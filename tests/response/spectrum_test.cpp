@@ -2,6 +2,7 @@
 #include "response/spectrum.h"
 #include "files/response_csv.h"
 
+#include "numerics/numerics.h"
 #include "platform/errors.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <numbers>
 #include <ostream>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -242,7 +244,65 @@ TEST_P(ResponseSpectrumRefuses, InputsOutOfRange)
 
 INSTANTIATE_TEST_SUITE_P(Cases, ResponseSpectrumRefuses,
                          ::testing::Values(RefusalCase{0.0, 0.05, 1.0}, RefusalCase{0.02, 1.0, 1.0},
-                                           RefusalCase{0.02, -0.1, 1.0}, RefusalCase{0.02, 0.05, 0.0}));
+                                           RefusalCase{0.02, -0.1, 1.0}, RefusalCase{0.02, 0.05, 0.0},
+                                           // ω² overflows; the free vibration would need 5e9 steps
+                                           RefusalCase{0.02, 0.05, 1e-160}, RefusalCase{0.02, 0.05, 1e8},
+                                           // a tiny step would make ten seconds a hundred million steps
+                                           RefusalCase{1e-7, 0.05, 10.0}));
+
+// The message names the period it refuses.
+TEST(ResponseSpectrum, RefusalNamesThePeriod)
+{
+    const std::vector<double> record = constantRecord(1.0, 10);
+    const std::pair<double, const char*> cases[] = {{1e8, "the period 100000000 s"}, {1e-160, "the period 1e-160 s"}};
+    for (const auto& [period, named] : cases) {
+        const double periods[] = {period};
+        try {
+            response::responseSpectrum(record, 0.01, 0.05, periods);
+            ADD_FAILURE() << period << " was not refused";
+        } catch (const platform::AppError& error) {
+            EXPECT_NE(std::string(error.what()).find(named), std::string::npos) << error.what();
+        }
+    }
+}
+
+// The record is linear between samples, and so is its oscillators' load: the
+// peak between two samples counts. Against the same record sampled 2000
+// times finer (linear in between, so the fine record is the same ground
+// motion) and integrated by CALC_TIME_HIST from rest, with a period of free
+// vibration after it, every ordinate lies within 0.1 %; the old samples alone
+// were up to a fifth low at periods near the step.
+TEST(ResponseSpectrum, PeaksBetweenSamplesWithinATenthOfAPercent)
+{
+    const double timeStep = 0.02;
+    std::vector<double> record{0.0};
+    for (int i = 0; i < 400; ++i) // a chirp whose frequencies pass the short periods
+        record.push_back(std::sin(0.002 * i * i) * std::exp(-i / 300.0) * 1000.0 * (i % 7 == 3 ? -1.3 : 1.0));
+    const int count = static_cast<int>(record.size()) - 1;
+    for (const double damping : {0.0, 0.02, 0.05}) {
+        for (const double period : {1.3 * timeStep, 0.01, 0.049, 0.098, 0.5}) {
+            const int fine = 2000;
+            const double fineStep = timeStep / fine;
+            const int tail = static_cast<int>(std::ceil(period / fineStep)) + fine;
+            std::vector<double> fineRecord{0.0};
+            for (int i = 1; i < count; ++i)
+                for (int k = 0; k < fine; ++k)
+                    fineRecord.push_back(record[i] + (record[i + 1] - record[i]) * k / fine);
+            fineRecord.push_back(record[count]);
+            fineRecord.resize(fineRecord.size() + tail, 0.0);
+            const int steps = static_cast<int>(fineRecord.size()) - 1;
+            std::vector<double> history(steps + 1, 0.0);
+            numerics::CALC_TIME_HIST(steps, period, damping, fineStep, 1.0, history, fineRecord);
+            double peak = 0.0;
+            for (int s = 1; s <= steps; ++s)
+                peak = std::max(peak, std::fabs(history[s]));
+
+            const double periods[] = {period};
+            const response::SpectrumPoint point = response::responseSpectrum(record, timeStep, damping, periods)[0];
+            EXPECT_NEAR(point.sd, peak, 1e-3 * peak) << "T = " << period << ", damping " << damping;
+        }
+    }
+}
 
 TEST(ResponseSpectrum, CsvHasTheHeaderAndOneShortestRoundTripLinePerPoint)
 {
