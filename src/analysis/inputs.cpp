@@ -6,6 +6,9 @@
 #include "platform/number_text.h"
 
 #include <algorithm>
+#include <charconv>
+#include <string_view>
+#include <system_error>
 #include <cmath>
 #include <cstdio>
 
@@ -82,6 +85,36 @@ int wholeRecordSteps(const Record& record, double fundamentalPeriod)
                        secondsText(fundamentalPeriod) + " s) need more than the limit of " +
                        std::to_string(kMaxSteps) + " steps; give the number of steps to analyse its beginning.");
     return static_cast<int>(steps);
+}
+
+StepClock::StepClock(double timeStep) : timeStep_(timeStep)
+{
+    char text[32];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, timeStep);
+    const std::string_view shortest(text, error == std::errc() ? static_cast<std::size_t>(end - text) : 0);
+    const std::size_t point = shortest.find('.');
+    if (!(timeStep > 0.0) || shortest.empty() || shortest.find('e') != std::string_view::npos)
+        return;
+    const std::size_t decimals = point == std::string_view::npos ? 0 : shortest.size() - point - 1;
+    if (decimals > 15)
+        return;
+    double scale = 1.0;
+    for (std::size_t d = 0; d < decimals; ++d)
+        scale *= 10.0; // exact up to 1e22
+    const double units = std::round(timeStep * scale);
+    if (!(units >= 1.0 && units < 1e15))
+        return;
+    units_ = static_cast<long long>(units);
+    unitsPerSecond_ = scale;
+}
+
+double StepClock::time(int step) const
+{
+    const long long count = static_cast<long long>(step - 1) * units_;
+    // Exact while the count fits a double's 53 bits; beyond, the plain product.
+    if (units_ == 0 || count > (1LL << 53))
+        return (step - 1) * timeStep_;
+    return static_cast<double>(count) / unitsPerSecond_;
 }
 
 std::string secondsText(double seconds)

@@ -53,6 +53,22 @@ Model readModel(const std::vector<std::string>& massTexts, const std::vector<std
 // kMaxSteps steps.
 int wholeRecordSteps(const Record& record, double fundamentalPeriod);
 
+// The time of a step, (step - 1)·Δt, with the digits the time step is
+// written with: step 482 at 0.01 s is 4.81 s, not the 4.8100000000000005 of
+// the product. A step whose shortest text has no more than 15 decimals is
+// its integer count of units of the last decimal; the time is that count
+// times the step number over the power of ten, rounded once.
+class StepClock {
+public:
+    explicit StepClock(double timeStep);
+    double time(int step) const;
+
+private:
+    double timeStep_;
+    long long units_ = 0;  // Δt in units of the last decimal; 0: the plain product
+    double unitsPerSecond_ = 1.0;
+};
+
 // Seconds in a message: the time step's own digits, none of the binary noise
 // of a product such as 481 × 0.01.
 std::string secondsText(double seconds);

@@ -2,6 +2,7 @@
 
 #include "platform/fp_faults.h"
 
+#include <string>
 #include <vector>
 
 namespace analysis {
@@ -15,7 +16,7 @@ constexpr int kProgressEvery = 4096; // steps between two progress reports (a po
 void runSteps(const Calculation& calculation, std::span<StepRecorder* const> recorders, Progress& progress)
 {
     const int steps = calculation.settings.steps;
-    const double timeStep = calculation.settings.timeStep;
+    const StepClock clock(calculation.settings.timeStep);
     const std::vector<double>& samples = calculation.record.samples;
     const int count = calculation.record.count();
     ModalStepper modes(calculation.solution, calculation.settings);
@@ -27,11 +28,18 @@ void runSteps(const Calculation& calculation, std::span<StepRecorder* const> rec
         // After the record's end the ground is at rest.
         const double ground = s <= count ? samples[static_cast<std::size_t>(s)] : 0.0;
         modes.step(ground);
-        const StepState state{s, (s - 1) * timeStep, ground, modes};
+        const StepState state{s, clock.time(s), ground, modes};
         for (StepRecorder* recorder : recorders)
             recorder->record(state);
     }
-    platform::raiseFpFaults();
+    try {
+        platform::raiseFpFaults();
+    } catch (const platform::FloatingPointError& error) {
+        throw platform::FloatingPointError(
+            std::string("The response history (modal responses and what the outputs derive from them): ") +
+            error.what() + ". The ground acceleration times the multiplier is too large for the building's "
+            "response to be a number; use a smaller multiplier.");
+    }
     for (StepRecorder* recorder : recorders)
         recorder->finish();
     progress.advance(1.0);

@@ -17,7 +17,7 @@ namespace analysis {
 // The state of the whole calculation at one step.
 struct StepState {
     int step = 1;                    // 1..steps
-    double time = 0.0;               // (step - 1)·Δt, seconds
+    double time = 0.0;               // (step - 1)·Δt, seconds, with Δt's own digits (StepClock)
     double groundAcceleration = 0.0; // the scaled record's sample, zero after its end
     const ModalStepper& modes;       // every sorted mode at this step
 };

@@ -1,6 +1,9 @@
 #include "files/csv.h"
 
+#include "platform/errors.h"
+
 #include <charconv>
+#include <cmath>
 
 namespace files {
 
@@ -39,21 +42,38 @@ void appendCsvField(std::string& line, std::string_view field)
     line += '"';
 }
 
-CsvTable::CsvTable(std::string_view header) : text_(header)
+CsvTable::CsvTable(std::string_view header) : header_(header), text_(header)
 {
     text_ += '\n';
 }
 
 void CsvTable::separate()
 {
-    if (rowStarted_)
+    if (rowStarted_) {
         text_ += ',';
+        ++column_;
+    }
     rowStarted_ = true;
 }
 
 CsvTable& CsvTable::number(double value)
 {
     separate();
+    if (!std::isfinite(value)) {
+        // The column's name from the header: the field's position among its commas.
+        std::string column;
+        int field = 0;
+        for (const char c : header_) {
+            if (c == ',')
+                ++field;
+            else if (field == column_)
+                column += c;
+        }
+        throw platform::AppError("The value of " + column + " in row " + std::to_string(row_) + " (" +
+                                 (std::isnan(value) ? "not a number" : "infinite") +
+                                 ") is too large for a number: the inputs scale the response beyond what "
+                                 "can be computed; use a smaller multiplier or scale.");
+    }
     appendCsvNumber(text_, value);
     return *this;
 }
@@ -84,6 +104,8 @@ void CsvTable::endRow()
 {
     text_ += '\n';
     rowStarted_ = false;
+    column_ = 0;
+    ++row_;
 }
 
 std::string CsvTable::take()

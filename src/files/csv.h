@@ -19,7 +19,9 @@ std::string csvNumber(double value);
 void appendCsvField(std::string& line, std::string_view field);
 
 // A table built row by row into one text: the header line, then rows whose
-// fields are separated by commas, every line ending in '\n'.
+// fields are separated by commas, every line ending in '\n'. A number that
+// is not finite (an overflow upstream) is refused naming its column and row:
+// a table never holds inf or nan.
 class CsvTable {
 public:
     explicit CsvTable(std::string_view header);
@@ -40,7 +42,10 @@ public:
 private:
     void separate();
 
+    std::string header_;
     std::string text_;
+    int column_ = 0; // of the field about to be written
+    int row_ = 1;    // rows after the header, from 1
     bool rowStarted_ = false;
 };
 

@@ -94,6 +94,9 @@ void appendStatistics(std::string& out, const SummaryBlock& block, bool withScal
             } else {
                 value = *std::max_element(values.begin(), values.end());
             }
+            if (!std::isfinite(value))
+                throw platform::AppError(std::string("The suite summary's ") + statistic + " of column " +
+                                         std::to_string(column + 2) + " is too large for a number; use a smaller scale.");
             appendCsvNumber(line, value);
         }
         line += '\n';
@@ -175,13 +178,21 @@ SummaryFields summaryFields(const RecordOutcome& outcome, double factor)
     const response::Peak& roof = peaks.stories[peaks.storyCount].displacement;
     const int driftStory = atRest ? 1 : storyOfGreatest(peaks, &response::StoryPeak::drift);
     const int accelerationStory = atRest ? 1 : storyOfGreatest(peaks, &response::StoryPeak::acceleration);
-    fields[Pga] = csvNumber(outcome.peakGroundAcceleration * std::fabs(factor) + 0.0);
-    fields[RoofDisplacement] = csvNumber(scaled(roof.value, factor));
+    // A scale so large that a response overflows gives no summary rather than inf.
+    const auto number = [&](const char* column, double value) {
+        if (!std::isfinite(value))
+            throw platform::AppError("The suite summary's " + std::string(column) + " at the scale " +
+                                     csvNumber(factor) + " is too large for a number; use a smaller scale.");
+        return csvNumber(value);
+    };
+    fields[Pga] = number("pga", outcome.peakGroundAcceleration * std::fabs(factor) + 0.0);
+    fields[RoofDisplacement] = number("roof_displacement", scaled(roof.value, factor));
     fields[RoofDisplacementTime] = csvNumber(atRest ? 0.0 : roof.time);
-    fields[MaxDrift] = csvNumber(scaled(peaks.stories[driftStory].drift.value, factor));
+    fields[MaxDrift] = number("max_drift", scaled(peaks.stories[driftStory].drift.value, factor));
     fields[MaxDriftStory] = std::to_string(driftStory);
-    fields[BaseShear] = csvNumber(scaled(peaks.stories[1].shear.value, factor));
-    fields[MaxFloorAcceleration] = csvNumber(scaled(peaks.stories[accelerationStory].acceleration.value, factor));
+    fields[BaseShear] = number("base_shear", scaled(peaks.stories[1].shear.value, factor));
+    fields[MaxFloorAcceleration] =
+        number("max_floor_acceleration", scaled(peaks.stories[accelerationStory].acceleration.value, factor));
     fields[MaxFloorAccelerationStory] = std::to_string(accelerationStory);
     return fields;
 }

@@ -216,10 +216,11 @@ StoryPeaks PeakRecorder::result() const
     result.timeStep = timeStep_;
     result.stories = peaks_;
     scanPending(result.stories);
+    const analysis::StepClock clock(timeStep_);
     for (int i = 1; i <= result.storyCount; ++i)
         for (Peak* peak : {&result.stories[i].displacement, &result.stories[i].drift, &result.stories[i].shear,
                            &result.stories[i].acceleration})
-            peak->time = (peak->step - 1) * timeStep_; // the story-history listing's clock
+            peak->time = clock.time(peak->step); // the time as the record's step writes it
     return result;
 }
 

@@ -31,7 +31,7 @@ ModalProperties modalProperties(const analysis::Calculation& calculation);
 struct Peak {
     double value = 0.0;
     int step = 1;
-    double time = 0.0; // (step - 1)·Δt, seconds
+    double time = 0.0; // (step - 1)·Δt, seconds, with Δt's own digits
 };
 
 // Story i: displacement relative to the ground at its floor, drift u_i - u_{i-1}

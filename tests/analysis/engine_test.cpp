@@ -3,6 +3,7 @@
 #include "analysis/modal_solution.h"
 #include "analysis/report.h"
 #include "analysis/step_recorder.h"
+#include "files/csv.h"
 #include "files/record_file.h"
 #include "workspace/calculate.h"
 
@@ -115,7 +116,7 @@ TEST(StepLoop, HandsEveryStepOnceAndInOrderToEveryRecorder)
         ASSERT_EQ(first.steps.size(), static_cast<std::size_t>(stepCount));
         for (int s = 1; s <= stepCount; ++s) {
             ASSERT_EQ(first.steps[s - 1], s);
-            EXPECT_EQ(first.times[s - 1], (s - 1) * 0.02);
+            EXPECT_EQ(first.times[s - 1], (s - 1) * 2 / 100.0); // the nearest double to the decimal time
             EXPECT_EQ(first.ground[s - 1], s <= 3000 ? calculation.record.samples[s] : 0.0) << s;
         }
         EXPECT_EQ(first.finished, 1);
@@ -148,4 +149,24 @@ TEST(StepLoop, ACancelStopsTheLoopBeforeAnyRecorderFinishes)
     EXPECT_THROW(analysis::runSteps(calculation, recorders, progress), analysis::Cancelled);
     EXPECT_EQ(count.steps, 8191); // cancelled at step 8192, the second report
     EXPECT_EQ(count.finished, 0);
+}
+
+// A step's time has the digits of the record's own step, as a peak time or a
+// CSV row prints it.
+TEST(StepClock, TimesHaveTheDigitsOfTheTimeStep)
+{
+    struct Case {
+        double timeStep;
+        int step;
+        const char* printed;
+    };
+    const Case cases[] = {
+        {0.01, 482, "4.81"},     {0.005, 963, "4.81"}, {0.02, 1, "0"},        {0.02, 100001, "2000"},
+        {0.0025, 3, "0.005"},    {1.0, 11, "10"},      {0.1, 4, "0.3"},       // 3 × 0.1 is 0.30000000000000004
+        {1.0 / 3.0, 4, "1"},     // no short decimal: the plain product
+        {1e-7, 12, "1.1e-06"},   // an exponent in the step's text: the plain product
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(files::csvNumber(analysis::StepClock(c.timeStep).time(c.step)), c.printed)
+            << c.timeStep << " step " << c.step;
 }

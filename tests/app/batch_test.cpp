@@ -272,3 +272,61 @@ TEST(BatchInProcess, ANumericalRoutinesRefusalIsAFailure)
         EXPECT_STREQ(error.what(), " 50 iterations should never happen");
     }
 }
+
+// A record that stops abruptly while the building is displaced: the peak
+// comes in the free vibration after the record. Without --steps a single run
+// and a suite both follow the building a fundamental period past the end.
+TEST_F(FormTest, ThePeakAfterTheRecordEndsIsFound)
+{
+    // Half a fundamental period (T1 = 0.473 s) one way, a quarter the other: the record
+    // ends as the roof swings through its rest position at its fastest.
+    QByteArray record;
+    for (int i = 0; i < 18; ++i)
+        record += i < 12 ? "1\n" : "-1\n";
+    write(path("abrupt.txt"), record);
+    const double recordEnd = 17 * 0.02;
+
+    const BatchRun single = runBatch(folder.path(), {"--record", "abrupt.txt", "--peaks", "peaks.csv"});
+    ASSERT_EQ(single.status, 0) << single.err.toStdString();
+    const QStringList roof = QString::fromUtf8(bytes(path("peaks.csv"))).split(u'\n')[4].split(u',');
+    EXPECT_GT(roof[2].toDouble(), recordEnd); // displacement_time of story 4
+
+    const BatchRun suite =
+        runBatch(folder.path(), {"--record", "abrupt.txt", "--record", "abrupt.txt", "--summary", "suite.csv"});
+    ASSERT_EQ(suite.status, 0) << suite.err.toStdString();
+    const QStringList row = QString::fromUtf8(bytes(path("suite.csv"))).split(u'\n')[1].split(u',');
+    EXPECT_EQ(row[4], roof[1]); // roof_displacement: the same peak
+    EXPECT_EQ(row[5], roof[2]);
+
+    // Cut at the record's end the run misses it, and says that it left nothing out.
+    const BatchRun cut = runBatch(folder.path(), {"--record", "abrupt.txt", "--steps", "18", "--peaks", "cut.csv"});
+    ASSERT_EQ(cut.status, 0);
+    EXPECT_TRUE(cut.err.isEmpty());
+    const QStringList cutRoof = QString::fromUtf8(bytes(path("cut.csv"))).split(u'\n')[4].split(u',');
+    EXPECT_LT(std::fabs(cutRoof[1].toDouble()), std::fabs(roof[1].toDouble()));
+}
+
+// Results that overflow end the run as a failure naming the quantity, and no
+// output is left holding inf or nan.
+TEST_F(FormTest, AnOverflowIsAFailureAndWritesNothing)
+{
+    struct Case {
+        QStringList arguments;
+        const char* says;
+        const char* output;
+    };
+    const Case cases[] = {
+        {{"--multiplier", "3e307", "--peaks", "o.csv"}, "The response history", "o.csv"},
+        {{"--multiplier", "3e307", "--spectrum", "o.csv"}, "The value of sd in row 1", "o.csv"},
+        {{"--record", "GM1.TXT", "--record", "GM1.TXT", "--scales", "1e308", "--summary", "o.csv"},
+         "pga at the scale 1e+308", "o.csv"},
+        {{"--spectrum", "o.csv", "--periods", "1,1e8"}, "the period 100000000 s", "o.csv"},
+    };
+    QFile::copy(QStringLiteral(MDOF_SOURCE_DIR "/examples/GM1.TXT"), path("GM1.TXT"));
+    for (const Case& c : cases) {
+        const BatchRun run = runBatch(folder.path(), c.arguments);
+        EXPECT_EQ(run.status, 1) << c.says;
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.says))) << run.err.toStdString();
+        EXPECT_FALSE(QFile::exists(path(c.output))) << c.says;
+    }
+}
