@@ -472,7 +472,7 @@ void TForm1::showRecordCoverage(const analysis::Calculation& calculation)
     // The step count leaves the end of the record out: say how much was analysed.
     StatusBar1->setPanelText(kRecordPanel,
                              StatusBar1->panelText(kRecordPanel) +
-                                 QStringLiteral("（总计算步数只算了 %1 s，记录共 %2 s）")
+                                 QStringLiteral("（只算了前 %1 s，共 %2 s）")
                                      .arg(fromUtf8(analysis::secondsText(steps * record.timeStep)),
                                           fromUtf8(analysis::secondsText(record.count() * record.timeStep))));
 }

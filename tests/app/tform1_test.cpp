@@ -341,28 +341,36 @@ TEST_F(FormTest, ImportedRecordIsCalculatedOnlyWhileTheMenuEntryIsOn)
         const char* file;
         bool entryOn;
         const char* timeStepBox; // 时间间隔 after the import
+        const char* stepsBox;    // 总计算步数 after the import: the imported record's length
         const char* status;
+        const char* statusAfter; // after 计算: how much of the record a short step count analysed
         int samplesCalculated;
         double secondSample; // GM_ACC[2] after 计算
         double timeStep;     // GM_DT after 计算
     };
     const double at2Second = 0.0125 * 9.80665 * 1000; // g to m/s², times the multiplier
     const Case cases[] = {
-        {"synthetic_pulse.AT2", true, "0.01", "计算用地震波: synthetic_pulse.AT2", 12, at2Second, 0.01},
-        {"synthetic_pulse.AT2", false, "0.02", "计算用地震波: GM1.TXT", 2000, 0.0, 0.02},
-        {"three.txt", true, "0.02", "计算用地震波: three.txt", 3, -250.0, 0.02},
-        {"three.txt", false, "0.02", "计算用地震波: GM1.TXT", 2000, 0.0, 0.02},
+        {"synthetic_pulse.AT2", true, "0.01", "12", "计算用地震波: synthetic_pulse.AT2", "计算用地震波: synthetic_pulse.AT2",
+         12, at2Second, 0.01},
+        {"synthetic_pulse.AT2", false, "0.02", "1000", "计算用地震波: GM1.TXT",
+         "计算用地震波: GM1.TXT（只算了前 20 s，共 40 s）", 2000, 0.0, 0.02},
+        {"three.txt", true, "0.02", "3", "计算用地震波: three.txt", "计算用地震波: three.txt", 3, -250.0, 0.02},
+        {"three.txt", false, "0.02", "1000", "计算用地震波: GM1.TXT",
+         "计算用地震波: GM1.TXT（只算了前 20 s，共 40 s）", 2000, 0.0, 0.02},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + (c.entryOn ? " on" : " off"));
         form->useImportedRecordAction->setChecked(c.entryOn);
         form->Edit6->setText(QStringLiteral("0.02"));
+        form->Edit5->setText(QStringLiteral("1000"));
         seam.answers = {path(c.file)};
         form->Button4->click();
         ASSERT_TRUE(seam.errors.empty()) << seam.errors.front().toStdString();
         EXPECT_EQ(form->Edit6->text(), QString::fromUtf8(c.timeStepBox));
+        EXPECT_EQ(form->Edit5->text(), QString::fromUtf8(c.stepsBox));
         EXPECT_EQ(form->StatusBar1->panelText(7), QString::fromUtf8(c.status));
         calculate();
+        EXPECT_EQ(form->StatusBar1->panelText(7), QString::fromUtf8(c.statusAfter));
         EXPECT_EQ(ws.GM_COUNT, c.samplesCalculated);
         EXPECT_EQ(ws.GM_DT, c.timeStep);
         if (c.entryOn) {
