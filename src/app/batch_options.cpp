@@ -18,7 +18,7 @@ using platform::AppError;
 // Which runs an option belongs to.
 enum class Scope { Any, Single, Suite };
 
-struct OptionSpec {
+struct OptionDeclaration {
     const char* name;
     const char* value; // the value's name in the help; empty for a flag
     Scope scope;
@@ -32,14 +32,14 @@ std::string defaultOf(const char* text)
 }
 
 // Every option, in the order --help lists them.
-const std::vector<OptionSpec>& optionTable()
+const std::vector<OptionDeclaration>& optionTable()
 {
     using analysis::defaults::kDampingText;
     using analysis::defaults::kMultiplierText;
     using analysis::defaults::kRecordFile;
     using analysis::defaults::kStepsText;
     using analysis::defaults::kTimeStepText;
-    static const std::vector<OptionSpec> table = {
+    static const std::vector<OptionDeclaration> table = {
         {"--model", "FILE", Scope::Any,
          "model file as the window saves it (default: the four-story example model)", {}},
         {"--record", "FILE", Scope::Any,
@@ -258,8 +258,8 @@ Options parseOptions(const std::vector<std::string>& arguments)
     app.set_help_flag(); // the help comes from the table, below
     std::map<std::string, std::string> values;
     std::map<std::string, CLI::Option*> declared;
-    for (const OptionSpec& spec : optionTable()) {
-        const std::string name = spec.name;
+    for (const OptionDeclaration& entry : optionTable()) {
+        const std::string name = entry.name;
         if (name == "--help")
             declared[name] = app.add_flag(name, options.help);
         else if (name == "--record")
@@ -309,9 +309,9 @@ Options parseOptions(const std::vector<std::string>& arguments)
         return options;
 
     const auto given = [&](const char* name) { return declared.at(name)->count() > 0; };
-    for (const OptionSpec& spec : optionTable())
-        if (spec.output && given(spec.name))
-            options.outputs[*spec.output] = values[spec.name];
+    for (const OptionDeclaration& entry : optionTable())
+        if (entry.output && given(entry.name))
+            options.outputs[*entry.output] = values[entry.name];
     if (given("--model"))
         options.model = values["--model"];
     if (given("--records"))
@@ -341,15 +341,15 @@ Options parseOptions(const std::vector<std::string>& arguments)
 
     // An option of the other kind of run is a mistake, not something to ignore.
     const bool suite = options.suite();
-    for (const OptionSpec& spec : optionTable()) {
-        if (!given(spec.name))
+    for (const OptionDeclaration& entry : optionTable()) {
+        if (!given(entry.name))
             continue;
-        if (!suite && spec.scope == Scope::Suite && std::string(spec.name) != "--records" &&
-            std::string(spec.name) != "--summary")
-            throw UsageError{std::string(spec.name) +
+        if (!suite && entry.scope == Scope::Suite && std::string(entry.name) != "--records" &&
+            std::string(entry.name) != "--summary")
+            throw UsageError{std::string(entry.name) +
                              " is for a suite of records: --records LIST, or --record more than once"};
-        if (suite && spec.scope == Scope::Single)
-            throw UsageError{std::string(spec.name) +
+        if (suite && entry.scope == Scope::Single)
+            throw UsageError{std::string(entry.name) +
                              " is for a single record; a suite writes its summary, and each record's peaks "
                              "with --out-dir"};
     }
@@ -384,14 +384,14 @@ std::string usage()
     for (const Scope scope : {Scope::Any, Scope::Single, Scope::Suite}) {
         text += "\n";
         text += headings[static_cast<int>(scope)];
-        for (const OptionSpec& spec : optionTable()) {
-            if (spec.scope != scope)
+        for (const OptionDeclaration& entry : optionTable()) {
+            if (entry.scope != scope)
                 continue;
-            std::string head = std::string("  ") + spec.name;
-            if (*spec.value)
-                head += std::string(" ") + spec.value;
+            std::string head = std::string("  ") + entry.name;
+            if (*entry.value)
+                head += std::string(" ") + entry.value;
             head += head.size() + 2 <= kIndent ? std::string(kIndent - head.size(), ' ') : "\n" + std::string(kIndent, ' ');
-            text += head + wrapped(spec.help, kIndent, kWidth) + "\n";
+            text += head + wrapped(entry.help, kIndent, kWidth) + "\n";
         }
     }
     text += "  --merge-summaries OUT IN...\n" + std::string(kIndent, ' ') +
