@@ -15,8 +15,15 @@ int runMerge(const std::vector<std::string>& arguments, std::ostream& out, std::
         err << "mdof-batch: --merge-summaries needs the merged file and at least one summary (try --help)\n";
         return 2;
     }
+    const std::vector<std::string> inputs(arguments.begin() + 2, arguments.end());
+    std::vector<InputFile> inputFiles;
+    for (const std::string& input : inputs)
+        inputFiles.push_back({"--merge-summaries", input});
+    if (const auto clash = findOutputOverInput({{Output::Merged, arguments[1]}}, inputFiles)) {
+        err << "mdof-batch: " << *clash << " (try --help)\n";
+        return 2;
+    }
     try {
-        const std::vector<std::string> inputs(arguments.begin() + 2, arguments.end());
         std::vector<std::string> texts;
         for (const std::string& input : inputs)
             texts.push_back(platform::TextLines::readBytes(input));

@@ -353,6 +353,10 @@ Options parseOptions(const std::vector<std::string>& arguments)
                              " is for a single record; a suite writes its summary, and each record's peaks "
                              "with --out-dir"};
     }
+    if (given("--periods") && !given("--spectrum"))
+        throw UsageError{"--periods goes with --spectrum"};
+    if (suite && options.stepsGiven && platform::textToInt(options.steps) < 1)
+        throw UsageError{"--steps " + options.steps + ": a suite analyses at least one step of every record"};
     if (options.story && options.steps.size() > 0 && platform::textToInt(options.steps) < 1)
         throw UsageError{"--history needs at least one step; --steps is " + options.steps};
     // The ranges the analysis accepts, named by option.

@@ -3,8 +3,12 @@
 #include "platform/errors.h"
 
 #include <cerrno>
+#include <string>
 #include <ostream>
 #include <system_error>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace batch {
 
@@ -38,6 +42,34 @@ private:
     std::ostream& stream_;
 };
 
+// Another of the process's streams (standard error, a descriptor the shell
+// opened): written as it comes, like standard output.
+class DescriptorOutput final : public OutputFile {
+public:
+    explicit DescriptorOutput(int descriptor) : descriptor_(descriptor)
+    {
+        if (::fcntl(descriptor, F_GETFD) == -1)
+            throw platform::AppError("Cannot write to \"/dev/fd/" + std::to_string(descriptor) +
+                                     "\": the process has no such open stream.");
+    }
+    void write(std::string_view bytes) override
+    {
+        while (!bytes.empty()) {
+            const ssize_t written = ::write(descriptor_, bytes.data(), bytes.size());
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0)
+                throw platform::AppError("Cannot write to the stream /dev/fd/" + std::to_string(descriptor_) + ". " +
+                                         std::generic_category().message(written < 0 ? errno : EIO));
+            bytes.remove_prefix(static_cast<std::size_t>(written));
+        }
+    }
+    void commit() override {}
+
+private:
+    int descriptor_;
+};
+
 class NamedFile final : public OutputFile {
 public:
     explicit NamedFile(const std::string& path) : file_(path) {}
@@ -50,17 +82,47 @@ private:
 
 } // namespace
 
+std::optional<int> streamDescriptor(const std::string& path)
+{
+    if (path == "-" || path == "/dev/stdout")
+        return 1;
+    if (path == "/dev/stderr")
+        return 2;
+    for (const char* prefix : {"/dev/fd/", "/proc/self/fd/"}) {
+        const std::string start = prefix;
+        if (path.size() > start.size() && path.compare(0, start.size(), start) == 0 &&
+            path.find_first_not_of("0123456789", start.size()) == std::string::npos && path.size() - start.size() < 9)
+            return std::stoi(path.substr(start.size()));
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> findSameFile(const std::vector<OutputRequest>& requests)
 {
     for (std::size_t i = 0; i < requests.size(); ++i)
         for (std::size_t j = i + 1; j < requests.size(); ++j) {
             const OutputRequest& a = requests[i];
             const OutputRequest& b = requests[j];
-            const bool bothStandard = a.path == "-" && b.path == "-";
-            if (bothStandard || (a.path != "-" && b.path != "-" && platform::sameFile(a.path, b.path)))
+            const std::optional<int> streamA = streamDescriptor(a.path), streamB = streamDescriptor(b.path);
+            const bool sameStream = streamA && streamB && *streamA == *streamB;
+            if (sameStream || (!streamA && !streamB && platform::sameFile(a.path, b.path)))
                 return std::string(optionName(a.output)) + " and " + optionName(b.output) + " name the same file \"" +
                        b.path + "\"; each output needs a file of its own";
         }
+    return std::nullopt;
+}
+
+std::optional<std::string> findOutputOverInput(const std::vector<OutputRequest>& requests,
+                                               const std::vector<InputFile>& inputs)
+{
+    for (const OutputRequest& request : requests) {
+        if (streamDescriptor(request.path))
+            continue;
+        for (const InputFile& input : inputs)
+            if (platform::sameFile(request.path, input.path))
+                return std::string(optionName(request.output)) + " names \"" + request.path + "\", which " +
+                       input.option + " reads; an output never replaces an input";
+    }
     return std::nullopt;
 }
 
@@ -68,8 +130,11 @@ Outputs::Outputs(const std::vector<OutputRequest>& requests, std::ostream& stand
 {
     for (const OutputRequest& request : requests) {
         std::unique_ptr<OutputFile> file;
-        if (request.path == "-")
+        const std::optional<int> stream = streamDescriptor(request.path);
+        if (stream && *stream == 1)
             file = std::make_unique<StandardOutput>(standardOutput);
+        else if (stream)
+            file = std::make_unique<DescriptorOutput>(*stream);
         else
             file = std::make_unique<NamedFile>(request.path);
         files_.emplace_back(request.output, std::move(file));

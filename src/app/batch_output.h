@@ -20,9 +20,26 @@ struct OutputRequest {
     std::string path; // "-" for standard output
 };
 
+// The descriptor of one of the process's own streams that the path names, or
+// nothing for any other path: "-" and /dev/stdout are 1, /dev/stderr is 2,
+// /dev/fd/N and /proc/self/fd/N are N. A stream is written as it is (appended
+// to where the shell appends, into a pipe where it is a pipe), never replaced.
+std::optional<int> streamDescriptor(const std::string& path);
+
 // The message for two outputs that name the same file (also through a
-// link), or nothing.
+// link, and "-" with /dev/stdout), or nothing.
 std::optional<std::string> findSameFile(const std::vector<OutputRequest>& requests);
+
+// A file a run reads: the option that names it and its path.
+struct InputFile {
+    std::string option;
+    std::string path;
+};
+
+// The message for an output that names one of the run's inputs (also through
+// a link or ".."), or nothing: an output never replaces what the run reads.
+std::optional<std::string> findOutputOverInput(const std::vector<OutputRequest>& requests,
+                                               const std::vector<InputFile>& inputs);
 
 class OutputFile : public platform::TextSink {
 public:
@@ -32,7 +49,8 @@ public:
 class Outputs {
 public:
     // Opens every output; throws AppError naming the first that cannot be
-    // created, with nothing replaced. '-' writes to `standardOutput`.
+    // created, with nothing replaced. Standard output ('-', /dev/stdout) is
+    // written to `standardOutput`, any other stream to its descriptor.
     Outputs(const std::vector<OutputRequest>& requests, std::ostream& standardOutput);
     ~Outputs();
     OutputFile* find(Output output);

@@ -90,10 +90,14 @@ void writeStepOutputs(const analysis::Calculation& calculation, const Options& o
 int runSingle(const Options& options, std::ostream& out, std::ostream& err)
 {
     const std::vector<OutputRequest> requests = requestedOutputs(options);
-    if (const auto clash = findSameFile(requests)) {
-        err << "mdof-batch: " << *clash << " (try --help)\n";
-        return 2;
-    }
+    std::vector<InputFile> inputs{{"--record", options.record()}};
+    if (options.model)
+        inputs.push_back({"--model", *options.model});
+    for (const auto& clash : {findSameFile(requests), findOutputOverInput(requests, inputs)})
+        if (clash) {
+            err << "mdof-batch: " << *clash << " (try --help)\n";
+            return 2;
+        }
 
     // The spectrum alone is a property of the record: no model is analysed.
     if (requests.size() == 1 && requests[0].output == Output::Spectrum) {

@@ -21,6 +21,8 @@ std::vector<SuiteEntry> suiteEntries(const Options& options)
     std::vector<SuiteEntry> entries;
     if (options.recordList) {
         entries = files::readRecordList(*options.recordList);
+        if (entries.empty())
+            throw UsageError{"the record list \"" + *options.recordList + "\" names no record"};
     } else {
         for (const std::string& record : options.records)
             entries.push_back({record, record, std::nullopt});
@@ -61,9 +63,27 @@ int runSuiteOfRecords(const Options& options, std::ostream& out, std::ostream& e
     settings.timeStepText = options.timeStep;
     settings.timeStepGiven = options.timeStepGiven;
 
-    // The summary's file is opened and the output folder made before anything is computed.
+    // No output replaces an input or another output, checked before anything is computed.
     const std::string* summaryPath = options.output(Output::Summary);
-    Outputs summary({{Output::Summary, summaryPath ? *summaryPath : std::string("-")}}, out);
+    const std::vector<OutputRequest> requests{{Output::Summary, summaryPath ? *summaryPath : std::string("-")}};
+    std::vector<InputFile> inputs;
+    if (options.model)
+        inputs.push_back({"--model", *options.model});
+    if (options.recordList)
+        inputs.push_back({"--records", *options.recordList});
+    for (const SuiteEntry& entry : entries)
+        inputs.push_back({"--record", entry.path});
+    std::vector<std::string> peaksNames;
+    if (options.outDir) {
+        peaksNames = outputNames(entries, ".peaks.csv");
+        for (const std::string& name : peaksNames)
+            inputs.push_back({"--out-dir (its peaks file)", (std::filesystem::path(*options.outDir) / name).string()});
+    }
+    if (const auto clash = findOutputOverInput(requests, inputs))
+        throw UsageError{*clash};
+
+    // The summary's file is opened and the output folder made before anything is computed.
+    Outputs summary(requests, out);
     std::filesystem::path outDir;
     if (options.outDir)
         outDir = makeOutputFolder(*options.outDir);
@@ -77,10 +97,9 @@ int runSuiteOfRecords(const Options& options, std::ostream& out, std::ostream& e
     // Each record's peaks at its own multiplier, every file whole; the summary last,
     // so that a summary on disk means the suite's files are complete.
     if (options.outDir) {
-        const std::vector<std::string> names = outputNames(entries, ".peaks.csv");
         for (std::size_t i = 0; i < entries.size(); ++i)
             if (outcomes[i].error.empty())
-                platform::saveFileAtomically((outDir / names[i]).string(), files::peaksCsv(outcomes[i].peaks));
+                platform::saveFileAtomically((outDir / peaksNames[i]).string(), files::peaksCsv(outcomes[i].peaks));
     }
     const std::vector<double> factors = options.scales.value_or(std::vector<double>{1.0});
     std::vector<files::SummaryBlock> blocks;

@@ -44,6 +44,10 @@ std::vector<SuiteEntry> readRecordList(const std::string& listPath)
     while (lines.next(line)) {
         ++lineNumber;
         const std::string_view whole = line;
+        // A path holds no NUL: the system would read the name only up to it.
+        if (line.find('\0') != std::string_view::npos)
+            throw platform::AppError("Record list \"" + listPath + "\", line " + std::to_string(lineNumber) +
+                                     ": the line holds a NUL byte, which no file name can hold.");
         if (const std::size_t hash = line.find('#'); hash != std::string_view::npos)
             line = line.substr(0, hash);
         line = trimmed(line);

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <map>
 #include <sstream>
 
 
@@ -329,4 +330,71 @@ TEST_F(FormTest, AnOverflowIsAFailureAndWritesNothing)
         EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.says))) << run.err.toStdString();
         EXPECT_FALSE(QFile::exists(path(c.output))) << c.says;
     }
+}
+
+// Command lines that would lose an input or a file of the shell's: each is
+// refused before anything is written, and every file is as it was.
+TEST_F(FormTest, HostileCommandLinesLeaveEveryFileAsItWas)
+{
+    write(path("rec.txt"), "0\n1\n-1\n0.5\n");
+    write(path("m.dat"), "2\r\n1\r\n1\r\n100\r\n100\r\n");
+    write(path("l.txt"), "rec.txt\n");
+    write(path("e.txt"), "# nothing but a comment\n\n");
+    write(path("n.txt"), QByteArray("rec.txt\0x\n", 10));
+    struct Case {
+        QStringList arguments;
+        int status;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"--record", "rec.txt", "--csv", "rec.txt"}, 2, "--csv names \"rec.txt\", which --record reads"},
+        {{"--record", "rec.txt", "--model", "m.dat", "--results", "./m.dat"}, 2, "which --model reads"},
+        {{"--records", "l.txt", "--summary", "l.txt"}, 2, "which --records reads"},
+        {{"--records", "l.txt", "--summary", "sub/../rec.txt"}, 2, "which --record reads"},
+        {{"--records", "l.txt", "--out-dir", ".", "--summary", "rec.peaks.csv"}, 2, "its peaks file"},
+        {{"--merge-summaries", "l.txt", "e.txt", "l.txt"}, 2, "which --merge-summaries reads"},
+        {{"--record", "rec.txt", "--peaks", "-", "--csv", "/dev/stdout"}, 2, "name the same file"},
+        {{"--records", "e.txt"}, 2, "names no record"},
+        {{"--records", "l.txt", "--steps", "0"}, 2, "a suite analyses at least one step"},
+        {{"--record", "rec.txt", "--periods", "1"}, 2, "--periods goes with --spectrum"},
+        {{"--records", "n.txt"}, 1, "line 1: the line holds a NUL byte"},
+    };
+    QDir(folder.path()).mkdir(QStringLiteral("sub"));
+    const QStringList files = {"rec.txt", "m.dat", "l.txt", "e.txt", "n.txt"};
+    std::map<QString, QByteArray> before;
+    for (const QString& file : files)
+        before[file] = bytes(path(file.toUtf8().constData()));
+    for (const Case& c : cases) {
+        const BatchRun run = runBatch(folder.path(), c.arguments);
+        EXPECT_EQ(run.status, c.status) << c.says;
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.says))) << c.says << ": " << run.err.toStdString();
+        for (const QString& file : files)
+            EXPECT_EQ(bytes(path(file.toUtf8().constData())), before[file]) << c.says << ": " << file.toStdString();
+        EXPECT_FALSE(QFile::exists(path("rec.peaks.csv"))) << c.says;
+    }
+}
+
+// An output named /dev/stdout or /dev/stderr is the stream as the shell set it
+// up: appended to where the shell appends, never replaced by a new file.
+TEST_F(FormTest, StandardStreamsAreWrittenAsTheyAre)
+{
+    write(path("rec.txt"), "0\n1\n-1\n0.5\n");
+    for (const char* stream : {"/dev/stdout", "/dev/stderr", "-"}) {
+        write(path("log.txt"), "the log so far\n");
+        QProcess process;
+        process.setWorkingDirectory(folder.path());
+        if (std::string(stream) == "/dev/stderr")
+            process.setStandardErrorFile(path("log.txt"), QIODevice::Append);
+        else
+            process.setStandardOutputFile(path("log.txt"), QIODevice::Append);
+        process.start(QStringLiteral(MDOF_BATCH_EXE), {"--record", "rec.txt", "--peaks", stream});
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitCode(), 0) << stream;
+        const QByteArray log = bytes(path("log.txt"));
+        EXPECT_TRUE(log.startsWith("the log so far\nstory,displacement,")) << stream << ": " << log.left(80).toStdString();
+    }
+    // Into a pipe: the stream is the pipe.
+    const BatchRun piped = runBatch(folder.path(), {"--record", "rec.txt", "--peaks", "/dev/stdout"});
+    EXPECT_EQ(piped.status, 0) << piped.err.toStdString();
+    EXPECT_TRUE(piped.out.startsWith(QStringLiteral("story,displacement,")));
 }
