@@ -80,6 +80,43 @@ int createTemporary(const std::string& target, std::string& temporary)
     return -1;
 }
 
+// Opens a file with no name in the target's folder (Linux's O_TMPFILE): it
+// vanishes with the process however that ends, even by SIGKILL, until
+// linkUnnamed gives it a name. -1 with errno where the system or the file
+// system has no such files.
+int createUnnamed(const std::string& target)
+{
+#ifdef O_TMPFILE
+    const fs::path where(target);
+    const fs::path folder = where.has_parent_path() ? where.parent_path() : fs::path(".");
+    return ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+#else
+    (void)target;
+    errno = EOPNOTSUPP;
+    return -1;
+#endif
+}
+
+// Gives the unnamed file a hidden name next to the target, for the rename
+// that puts it in place. Returns 0 or the errno.
+int linkUnnamed(int descriptor, const std::string& target, std::string& named)
+{
+    const fs::path where(target);
+    const fs::path folder = where.has_parent_path() ? where.parent_path() : fs::path(".");
+    const std::string self = "/proc/self/fd/" + std::to_string(descriptor);
+    std::random_device seed;
+    std::mt19937_64 random(seed());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        named = (folder / ("." + where.filename().string() + "." + std::to_string(random() % 1000000000) + ".tmp"))
+                    .string();
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, named.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            return 0;
+        if (errno != EEXIST)
+            return errno;
+    }
+    return EEXIST;
+}
+
 } // namespace
 
 AtomicFile::AtomicFile(std::string path) : path_(std::move(path))
@@ -94,14 +131,20 @@ AtomicFile::AtomicFile(std::string path) : path_(std::move(path))
             cannotCreate(path_, errno);
         return;
     }
-    descriptor_ = createTemporary(target_, temporary_);
+    // An unnamed file where the system has them, so nothing is left however
+    // the process ends; a hidden named one elsewhere.
+    descriptor_ = createUnnamed(target_);
+    unnamed_ = descriptor_ >= 0;
+    if (!unnamed_)
+        descriptor_ = createTemporary(target_, temporary_);
     if (descriptor_ < 0)
         cannotCreate(path_, errno);
     // The new file takes the old one's permissions.
     if (exists && ::fchmod(descriptor_, existing.st_mode & 07777) != 0) {
         const int error = errno;
         ::close(descriptor_);
-        ::unlink(temporary_.c_str());
+        if (!unnamed_)
+            ::unlink(temporary_.c_str());
         descriptor_ = -1;
         cannotCreate(path_, error);
     }
@@ -128,16 +171,25 @@ void AtomicFile::commit()
     if (descriptor_ < 0 || committed_)
         cannotCreate(path_, EBADF);
     int error = 0;
+    const bool replaces = unnamed_ || !temporary_.empty();
     // Only bytes that reached the disk replace the old file.
-    if (!temporary_.empty() && ::fsync(descriptor_) != 0)
+    if (replaces && ::fsync(descriptor_) != 0)
         error = errno;
+    if (error == 0 && unnamed_)
+        error = linkUnnamed(descriptor_, target_, temporary_);
     if (::close(descriptor_) != 0 && error == 0 && errno != EINTR)
         error = errno;
     descriptor_ = -1;
-    if (error == 0 && !temporary_.empty() && ::rename(temporary_.c_str(), target_.c_str()) != 0)
+    if (error == 0 && replaces && ::rename(temporary_.c_str(), target_.c_str()) != 0)
         error = errno;
-    if (error != 0)
+    if (error != 0) {
+        // A named temporary is removed by the destructor; a linked unnamed one here.
+        if (unnamed_ && !temporary_.empty()) {
+            ::unlink(temporary_.c_str());
+            temporary_.clear();
+        }
         cannotCreate(path_, error);
+    }
     committed_ = true;
 }
 

@@ -18,7 +18,9 @@ void saveFileAtomically(const std::string& path, std::string_view bytes);
 // when the object is, so a folder that cannot take the file fails before
 // anything is computed or written; nothing replaces the target until
 // commit(), and an object destroyed without commit() leaves the old file and
-// removes the temporary one. A device or FIFO is opened and written directly.
+// removes the temporary one. The temporary file has no name until the commit
+// where the system allows (Linux), so even a killed process leaves nothing
+// behind. A device or FIFO is opened and written directly.
 class AtomicFile {
 public:
     explicit AtomicFile(std::string path);
@@ -33,7 +35,8 @@ public:
 private:
     std::string path_;      // as the user named it, for messages
     std::string target_;    // the file at the end of any links
-    std::string temporary_; // empty when written directly
+    std::string temporary_; // the hidden name; empty when written directly or not yet named
+    bool unnamed_ = false;  // the new content is in a file with no name until the commit
     int descriptor_ = -1;
     bool committed_ = false;
 };

@@ -12,6 +12,7 @@
 
 #include <QFileInfo>
 #include <QProcess>
+#include <QTest>
 
 #include <map>
 #include <sstream>
@@ -397,4 +398,27 @@ TEST_F(FormTest, StandardStreamsAreWrittenAsTheyAre)
     const BatchRun piped = runBatch(folder.path(), {"--record", "rec.txt", "--peaks", "/dev/stdout"});
     EXPECT_EQ(piped.status, 0) << piped.err.toStdString();
     EXPECT_TRUE(piped.out.startsWith(QStringLiteral("story,displacement,")));
+}
+
+// A run killed in the middle of writing (SIGKILL: no handler runs) leaves no
+// temporary file and the old output as it was.
+TEST_F(FormTest, AKilledRunLeavesNothingBehind)
+{
+    QByteArray model = "100\r\n";
+    for (int i = 0; i < 200; ++i)
+        model += i < 100 ? "1\r\n" : "1000\r\n";
+    write(path("tall.dat"), model);
+    write(path("all.csv"), "the old table\n");
+    QProcess process;
+    process.setWorkingDirectory(folder.path());
+    process.start(QStringLiteral(MDOF_BATCH_EXE),
+                  {"--model", "tall.dat", "--steps", "100000", "--csv", "all.csv", "--report", "report.txt"});
+    ASSERT_TRUE(process.waitForStarted());
+    QTest::qWait(400); // the model is solved and the outputs are being written
+    process.kill();
+    process.waitForFinished(10000);
+    EXPECT_EQ(process.exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(QDir(folder.path()).entryList({".*.tmp"}, QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_EQ(bytes(path("all.csv")), QByteArray("the old table\n"));
+    EXPECT_FALSE(QFile::exists(path("report.txt")));
 }
