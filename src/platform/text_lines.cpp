@@ -108,13 +108,19 @@ std::string TextLines::readBytes(const std::string& path)
     // Straight into the string that is returned: a second buffer of a long
     // record costs as much as parsing it.
     if (::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
-        bytes.reserve(static_cast<std::size_t>(info.st_size));
+        bytes.reserve(std::min(static_cast<std::size_t>(info.st_size), kMaxInputBytes));
     std::size_t used = 0;
     int error = 0;
+    char probe[1];
     while (true) {
-        if (bytes.size() - used < 65536)
-            bytes.resize(used + std::max<std::size_t>(65536, bytes.capacity() - used));
-        const ssize_t count = ::read(descriptor, bytes.data() + used, bytes.size() - used);
+        // The string never grows past the limit (its capacity doubles as it grows,
+        // so a limit of 256 MiB keeps it at 256 MiB); a read at the limit probes
+        // for one more byte.
+        if (bytes.size() - used < 65536 && bytes.size() < kMaxInputBytes)
+            bytes.resize(std::min(used + std::max<std::size_t>(65536, bytes.capacity() - used), kMaxInputBytes));
+        const bool atLimit = used == bytes.size();
+        const ssize_t count = atLimit ? ::read(descriptor, probe, sizeof probe)
+                                      : ::read(descriptor, bytes.data() + used, bytes.size() - used);
         if (count < 0 && errno == EINTR)
             continue;
         if (count < 0) {
@@ -123,6 +129,13 @@ std::string TextLines::readBytes(const std::string& path)
         }
         if (count == 0)
             break;
+        // An input that never ends (/dev/zero, an endless FIFO) stops here, with memory bounded.
+        if (atLimit) {
+            ::close(descriptor);
+            throw AppError("Cannot read file \"" + path + "\": it holds more than " +
+                           std::to_string(kMaxInputBytes >> 20) +
+                           " MiB, the most an input of the program may hold (is it a stream that never ends?).");
+        }
         used += static_cast<std::size_t>(count);
     }
     ::close(descriptor);

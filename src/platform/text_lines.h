@@ -33,6 +33,9 @@ public:
     // of copying each one.
     static std::string decodeText(std::string bytes, TextEncoding* detected = nullptr);
     // A file's bytes. Throws AppError naming the file and the system's reason.
+    // The most an input file may hold; a larger one, or a stream that never
+    // ends, is refused once this much has been read.
+    static constexpr std::size_t kMaxInputBytes = std::size_t{256} << 20;
     static std::string readBytes(const std::string& path);
     static std::string encode(const std::vector<std::string>& lines, TextEncoding encoding);
 

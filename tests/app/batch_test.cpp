@@ -359,6 +359,9 @@ TEST_F(FormTest, HostileCommandLinesLeaveEveryFileAsItWas)
         {{"--records", "l.txt", "--steps", "0"}, 2, "a suite analyses at least one step"},
         {{"--record", "rec.txt", "--periods", "1"}, 2, "--periods goes with --spectrum"},
         {{"--records", "n.txt"}, 1, "line 1: the line holds a NUL byte"},
+        // Inputs that never end: refused at a bound, memory bounded.
+        {{"--record", "/dev/zero"}, 1, "holds more than 256 MiB"},
+        {{"--records", "/dev/zero"}, 1, "holds more than 256 MiB"},
     };
     QDir(folder.path()).mkdir(QStringLiteral("sub"));
     const QStringList files = {"rec.txt", "m.dat", "l.txt", "e.txt", "n.txt"};
