@@ -9,11 +9,16 @@
 
 #include <filesystem>
 #include <ostream>
+#include <system_error>
 #include <thread>
+
+#include <unistd.h>
 
 namespace batch {
 
 namespace {
+
+constexpr std::size_t kMostNameBytes = 255; // of one file name, on the usual file systems
 
 // Records from the list file or from --record, then the chunk asked for.
 std::vector<SuiteEntry> suiteEntries(const Options& options)
@@ -40,6 +45,9 @@ std::filesystem::path makeOutputFolder(const std::string& folder)
     if (!std::filesystem::is_directory(path))
         throw platform::AppError("Cannot create folder \"" + folder + "\". " +
                                  (error ? error.message() : std::string("A file of that name is in the way.")));
+    if (::access(path.c_str(), W_OK | X_OK) != 0)
+        throw platform::AppError("Cannot write into folder \"" + folder + "\". " +
+                                 std::generic_category().message(errno));
     return path;
 }
 
@@ -81,6 +89,12 @@ int runSuiteOfRecords(const Options& options, std::ostream& out, std::ostream& e
     }
     if (const auto clash = findOutputOverInput(requests, inputs))
         throw UsageError{*clash};
+    // A peaks file whose name the file system cannot hold is found now, not after every analysis.
+    for (std::size_t i = 0; i < peaksNames.size(); ++i)
+        if (peaksNames[i].size() > kMostNameBytes)
+            throw UsageError{"--out-dir: the peaks file of \"" + entries[i].listed + "\" would be named \"" +
+                             peaksNames[i] + "\", longer than the " + std::to_string(kMostNameBytes) +
+                             " bytes a file name may have; give the record a shorter name"};
 
     // The summary's file is opened and the output folder made before anything is computed.
     Outputs summary(requests, out);

@@ -2,7 +2,9 @@
 
 #include "platform/errors.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <random>
 #include <system_error>
@@ -60,6 +62,20 @@ int writeAll(int descriptor, std::string_view bytes)
     return 0;
 }
 
+// The hidden name of a temporary file next to `name`: ".NAME.NNNNNNNNN.tmp",
+// with NAME cut short where the whole would pass the usual limit of 255
+// bytes for a name, so that a target whose own name is legal never fails for
+// its temporary's.
+std::string hiddenName(const std::string& name, std::uint64_t random)
+{
+    constexpr std::size_t kMostNameBytes = 255, kAdded = 1 + 1 + 9 + 4; // ".", ".", digits, ".tmp"
+    std::string kept = name.substr(0, std::min(name.size(), kMostNameBytes - kAdded));
+    // Never half a UTF-8 character.
+    while (!kept.empty() && kept.size() < name.size() && (static_cast<unsigned char>(name[kept.size()]) & 0xC0) == 0x80)
+        kept.pop_back();
+    return "." + kept + "." + std::to_string(random % 1000000000) + ".tmp";
+}
+
 // Opens a new file next to the target, readable and writable as the
 // process's umask allows, the way a plain create would make the target.
 int createTemporary(const std::string& target, std::string& temporary)
@@ -69,9 +85,7 @@ int createTemporary(const std::string& target, std::string& temporary)
     std::random_device seed;
     std::mt19937_64 random(seed());
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = (folder / ("." + where.filename().string() + "." + std::to_string(random() % 1000000000) +
-                               ".tmp"))
-                        .string();
+        temporary = (folder / hiddenName(where.filename().string(), random())).string();
         const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (descriptor >= 0 || errno != EEXIST)
             return descriptor;
@@ -107,8 +121,7 @@ int linkUnnamed(int descriptor, const std::string& target, std::string& named)
     std::random_device seed;
     std::mt19937_64 random(seed());
     for (int attempt = 0; attempt < 100; ++attempt) {
-        named = (folder / ("." + where.filename().string() + "." + std::to_string(random() % 1000000000) + ".tmp"))
-                    .string();
+        named = (folder / hiddenName(where.filename().string(), random())).string();
         if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, named.c_str(), AT_SYMLINK_FOLLOW) == 0)
             return 0;
         if (errno != EEXIST)

@@ -425,3 +425,25 @@ TEST_F(FormTest, AKilledRunLeavesNothingBehind)
     EXPECT_EQ(bytes(path("all.csv")), QByteArray("the old table\n"));
     EXPECT_FALSE(QFile::exists(path("report.txt")));
 }
+
+// A record with a long but legal name gets its peaks file; one whose peaks
+// file could not be named is refused before any analysis, not after all.
+TEST_F(FormTest, LongRecordNamesAreCheckedBeforeTheAnalysis)
+{
+    const QString legal = QString(232, u'a') + QStringLiteral(".txt"); // 236 bytes: its peaks file 242
+    const QString tooLong = QString(250, u'b') + QStringLiteral(".txt");
+    for (const QString& name : {legal, tooLong})
+        write(folder.filePath(name), "0\n1\n-1\n0.5\n");
+    write(path("legal.txt"), legal.toUtf8() + "\n");
+    write(path("long.txt"), legal.toUtf8() + "\n" + tooLong.toUtf8() + "\n");
+
+    const BatchRun ok = runBatch(folder.path(), {"--records", "legal.txt", "--out-dir", "pk", "--summary", "s.csv"});
+    EXPECT_EQ(ok.status, 0) << ok.err.toStdString();
+    EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("pk/") + QString(232, u'a') + QStringLiteral(".peaks.csv"))));
+
+    const BatchRun refused = runBatch(folder.path(), {"--records", "long.txt", "--out-dir", "pk2", "--summary", "s2.csv"});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("longer than the 255 bytes a file name may have")))
+        << refused.err.toStdString();
+    EXPECT_FALSE(QFile::exists(path("s2.csv")));
+}
