@@ -75,10 +75,14 @@ Model readModel(const std::vector<std::string>& massTexts, const std::vector<std
     return model;
 }
 
+double freeVibrationSteps(double period, double timeStep)
+{
+    return std::max(1.0, std::ceil(period / timeStep));
+}
+
 int wholeRecordSteps(const Record& record, double fundamentalPeriod)
 {
-    const double tail = std::max(1.0, std::ceil(fundamentalPeriod / record.timeStep));
-    const double steps = record.count() + tail;
+    const double steps = record.count() + freeVibrationSteps(fundamentalPeriod, record.timeStep);
     if (!(steps <= kMaxSteps))
         throw AppError("Ground-motion record \"" + record.path + "\": its " + std::to_string(record.count()) +
                        " samples and one fundamental period of free vibration after them (" +

@@ -46,6 +46,11 @@ int parseSteps(const std::string& text, const char* caption = "总计算步数 (
 Model readModel(const std::vector<std::string>& massTexts, const std::vector<std::string>& stiffnessTexts,
                 int storyCount);
 
+// The steps of free vibration that follow a record so that a peak after its
+// end is not missed: at least one period, at least one step. A double, since
+// a long period against a tiny step may count more steps than an int holds.
+double freeVibrationSteps(double period, double timeStep);
+
 // The steps that analyse the whole record and then at least one fundamental
 // period of free vibration with the ground at rest, so that a peak after an
 // abrupt end of the record is not missed (the spectrum's oscillators follow

@@ -5,7 +5,7 @@
 namespace analysis {
 
 ModalStepper::ModalStepper(const ModalSolution& solution, const AnalysisSettings& settings)
-    : modeCount_(solution.storyCount), timeStep_(settings.timeStep), participation_(solution.participation)
+    : modeCount_(solution.storyCount), participation_(solution.participation)
 {
     const std::size_t slots = static_cast<std::size_t>(modeCount_) + 1;
     participation_.resize(slots, 0.0);
@@ -16,7 +16,7 @@ ModalStepper::ModalStepper(const ModalSolution& solution, const AnalysisSettings
     steps_.assign(static_cast<std::size_t>(modeCount_));
     for (int k = 1; k <= modeCount_; ++k)
         steps_.set(static_cast<std::size_t>(k - 1),
-                   numerics::modalStepCoefficients(solution.shapes.periods[k], settings.damping, timeStep_));
+                   numerics::modalStepCoefficients(solution.shapes.periods[k], settings.damping, settings.timeStep));
 }
 
 void ModalStepper::start(double groundAcceleration)

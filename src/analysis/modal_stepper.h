@@ -35,7 +35,6 @@ public:
 
 private:
     int modeCount_;
-    double timeStep_;
     numerics::StepBlock steps_;         // sorted mode k at index k - 1
     std::vector<double> participation_; // Γ of each mode: its load per unit ground acceleration
     std::vector<double> previousLoad_;  // [1..N] Γ a_g at the step before

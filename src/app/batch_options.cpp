@@ -355,17 +355,17 @@ Options parseOptions(const std::vector<std::string>& arguments)
     }
     if (given("--periods") && !given("--spectrum"))
         throw UsageError{"--periods goes with --spectrum"};
-    if (suite && options.stepsGiven && platform::textToInt(options.steps) < 1)
-        throw UsageError{"--steps " + options.steps + ": a suite analyses at least one step of every record"};
-    if (options.story && options.steps.size() > 0 && platform::textToInt(options.steps) < 1)
-        throw UsageError{"--history needs at least one step; --steps is " + options.steps};
-    // The ranges the analysis accepts, named by option.
+    // The ranges the analysis accepts, named by option; the values the runs use.
     try {
-        analysis::readSettings(options.damping, options.steps, options.timeStep,
-                               {"--damping", "--steps", "--dt"});
+        options.settings =
+            analysis::readSettings(options.damping, options.steps, options.timeStep, {"--damping", "--steps", "--dt"});
     } catch (const AppError& error) {
         throw UsageError{error.what()};
     }
+    if (suite && options.stepsGiven && options.settings.steps < 1)
+        throw UsageError{"--steps " + options.steps + ": a suite analyses at least one step of every record"};
+    if (options.story && options.settings.steps < 1)
+        throw UsageError{"--history needs at least one step; --steps is " + options.steps};
     return options;
 }
 

@@ -2,6 +2,8 @@
 // mdof-batch's command line: every option declared once, in one table that
 // gives its value, its help text and whether it belongs to a single run or
 // to a suite; the parser, the exclusions and --help are all made from it.
+#include "analysis/inputs.h"
+
 #include <map>
 #include <optional>
 #include <string>
@@ -31,6 +33,9 @@ struct Options {
     bool timeStepGiven = false;
     std::string steps;
     bool stepsGiven = false;
+    // Damping, step count and time step as read from the texts above; a record
+    // that states its own time step replaces the time step.
+    analysis::AnalysisSettings settings;
     std::map<Output, std::string> outputs; // the files named on the command line
     std::optional<int> story;
     std::optional<std::vector<double>> periods;

@@ -54,15 +54,9 @@ public:
     }
     void write(std::string_view bytes) override
     {
-        while (!bytes.empty()) {
-            const ssize_t written = ::write(descriptor_, bytes.data(), bytes.size());
-            if (written < 0 && errno == EINTR)
-                continue;
-            if (written <= 0)
-                throw platform::AppError("Cannot write to the stream /dev/fd/" + std::to_string(descriptor_) + ". " +
-                                         std::generic_category().message(written < 0 ? errno : EIO));
-            bytes.remove_prefix(static_cast<std::size_t>(written));
-        }
+        if (const int error = platform::writeAll(descriptor_, bytes); error != 0)
+            throw platform::AppError("Cannot write to the stream /dev/fd/" + std::to_string(descriptor_) + ". " +
+                                     std::generic_category().message(error));
     }
     void commit() override {}
 

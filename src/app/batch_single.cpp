@@ -102,11 +102,11 @@ int runSingle(const Options& options, std::ostream& out, std::ostream& err)
     // The spectrum alone is a property of the record: no model is analysed.
     if (requests.size() == 1 && requests[0].output == Output::Spectrum) {
         const analysis::Record record = readRecordFor(options);
-        const double damping = analysis::parseBox(options.damping, "--damping");
         Outputs outputs(requests, out);
         const std::vector<double> periods = options.periods.value_or(response::defaultPeriods());
         outputs.find(Output::Spectrum)
-            ->write(files::spectrumCsv(response::responseSpectrum(record.samples, record.timeStep, damping, periods)));
+            ->write(files::spectrumCsv(
+                response::responseSpectrum(record.samples, record.timeStep, options.settings.damping, periods)));
         outputs.commitAll();
         return 0;
     }
@@ -120,8 +120,7 @@ int runSingle(const Options& options, std::ostream& out, std::ostream& err)
     analysis::Calculation calculation;
     calculation.record = readRecordFor(options);
     calculation.model = analysis::readModel(texts.masses, texts.stiffnesses, texts.storyCount);
-    calculation.settings =
-        analysis::readSettings(options.damping, options.steps, options.timeStep, {"--damping", "--steps", "--dt"});
+    calculation.settings = options.settings;
     calculation.settings.timeStep = calculation.record.timeStep;
 
     // Every output's file is opened (its folder checked) before the analysis runs.

@@ -60,13 +60,10 @@ int runSuiteOfRecords(const Options& options, std::ostream& out, std::ostream& e
     const files::ModelTexts texts = readModelTexts(options, modelFile);
     SuiteSettings settings;
     settings.model = analysis::readModel(texts.masses, texts.stiffnesses, texts.storyCount);
-    // The ranges, checked once for the whole suite; a step count of a
-    // record's own length is checked with the record.
-    const analysis::AnalysisSettings checked = analysis::readSettings(
-        options.damping, options.stepsGiven ? options.steps : "1", options.timeStep, {"--damping", "--steps", "--dt"});
-    settings.damping = checked.damping;
+    // A step count of a record's own length is checked with the record.
+    settings.damping = options.settings.damping;
     if (options.stepsGiven)
-        settings.steps = checked.steps;
+        settings.steps = options.settings.steps;
     settings.multiplierText = options.multiplier;
     settings.timeStepText = options.timeStep;
     settings.timeStepGiven = options.timeStepGiven;

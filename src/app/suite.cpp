@@ -2,15 +2,12 @@
 
 #include "analysis/calculation.h"
 #include "app/batch_runs.h"
-#include "files/csv.h"
 #include "files/record_file.h"
 #include "platform/errors.h"
-#include "platform/number_text.h"
 #include "response/peaks.h"
 
 #include <algorithm>
 #include <atomic>
-#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <set>

@@ -61,7 +61,7 @@ double parseNumber(const std::string& text)
     return value;
 }
 
-void appendStatistics(std::string& out, const SummaryBlock& block, bool withScale)
+void appendStatistics(CsvTable& table, const SummaryBlock& block, bool withScale)
 {
     std::vector<std::vector<double>> columns(ColumnCount);
     for (const SummaryRow& row : block.rows) {
@@ -71,16 +71,15 @@ void appendStatistics(std::string& out, const SummaryBlock& block, bool withScal
             columns[column].push_back(std::fabs(parseNumber(row.fields[column])));
     }
     for (const char* statistic : {"mean", "median", "max"}) {
-        std::string line = statistic;
-        if (withScale) {
-            line += ',';
-            appendCsvField(line, block.scale);
-        }
+        table.raw(statistic);
+        if (withScale)
+            table.text(block.scale);
         for (int column = 0; column < ColumnCount; ++column) {
-            line += ',';
             std::vector<double>& values = columns[column];
-            if (values.empty())
+            if (values.empty()) {
+                table.empty();
                 continue;
+            }
             double value = 0.0;
             if (statistic[1] == 'e' && statistic[2] == 'a') { // mean, summed in list order
                 for (const double v : values)
@@ -94,13 +93,9 @@ void appendStatistics(std::string& out, const SummaryBlock& block, bool withScal
             } else {
                 value = *std::max_element(values.begin(), values.end());
             }
-            if (!std::isfinite(value))
-                throw platform::AppError(std::string("The suite summary's ") + statistic + " of column " +
-                                         std::to_string(column + 2) + " is too large for a number; use a smaller scale.");
-            appendCsvNumber(line, value);
+            table.number(value);
         }
-        line += '\n';
-        out += line;
+        table.endRow();
     }
 }
 
@@ -204,25 +199,21 @@ std::string summaryHeader(bool withScale)
 
 std::string summaryCsv(const std::vector<SummaryBlock>& blocks, bool withScale)
 {
-    std::string out = summaryHeader(withScale);
+    std::string header = summaryHeader(withScale);
+    header.pop_back(); // the table ends its lines itself
+    CsvTable table(header);
     for (const SummaryBlock& block : blocks) {
         for (const SummaryRow& row : block.rows) {
-            std::string line;
-            appendCsvField(line, row.record);
-            if (withScale) {
-                line += ',';
-                appendCsvField(line, block.scale);
-            }
-            for (const std::string& field : row.fields) {
-                line += ',';
-                appendCsvField(line, field);
-            }
-            line += '\n';
-            out += line;
+            table.text(row.record);
+            if (withScale)
+                table.text(block.scale);
+            for (const std::string& field : row.fields)
+                table.text(field);
+            table.endRow();
         }
-        appendStatistics(out, block, withScale);
+        appendStatistics(table, block, withScale);
     }
-    return out;
+    return table.take();
 }
 
 std::string mergeSummaries(const std::vector<std::string>& texts, const std::vector<std::string>& names)

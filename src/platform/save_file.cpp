@@ -44,24 +44,6 @@ int resolveLinks(const std::string& path, std::string& target)
     return ELOOP;
 }
 
-// Every byte or the errno of the write that failed; a short write is retried
-// so that only a real failure (a full disk, a closed pipe) ends it.
-int writeAll(int descriptor, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        if (written == 0)
-            return EIO;
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return 0;
-}
-
 // The hidden name of a temporary file next to `name`: ".NAME.NNNNNNNNN.tmp",
 // with NAME cut short where the whole would pass the usual limit of 255
 // bytes for a name, so that a target whose own name is legal never fails for
@@ -131,6 +113,22 @@ int linkUnnamed(int descriptor, const std::string& target, std::string& named)
 }
 
 } // namespace
+
+int writeAll(int descriptor, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (written == 0)
+            return EIO;
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return 0;
+}
 
 AtomicFile::AtomicFile(std::string path) : path_(std::move(path))
 {

@@ -41,6 +41,10 @@ private:
     bool committed_ = false;
 };
 
+// Writes every byte to the descriptor; a short write is retried so that only
+// a real failure (a full disk, a closed pipe) ends it. Returns 0 or the errno.
+int writeAll(int descriptor, std::string_view bytes);
+
 // Whether two output paths name the same file: the same file on disk (also
 // through links), or, for paths that do not exist yet, the same name in the
 // same canonical folder.

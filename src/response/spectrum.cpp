@@ -22,12 +22,8 @@ namespace {
 // thread count.
 constexpr int kBlock = 4;
 
-// The steps of free vibration after the record: at least one period.
+// The most steps of free vibration an oscillator is followed through after the record.
 constexpr double kMostFreeVibrationSteps = 1e6;
-int freeVibrationSteps(double period, double timeStep)
-{
-    return static_cast<int>(std::max(1.0, std::ceil(period / timeStep)));
-}
 
 // The peaks between samples: within a step the ground is linear, so the
 // response is an affine particular part plus a damped free vibration. The
@@ -87,11 +83,16 @@ struct Point {
     double x, v, load;
 };
 
-// The rate of change of the absolute acceleration 2ζω ẋ + ω² x.
+// The rate of change of the absolute acceleration a = 2ζω ẋ + ω² x, from a
+// itself: 2ζω ẍ + ω² ẋ, with ẍ = -load - a from the equation of motion.
+inline double accelerationRate(const Oscillator& o, double absolute, double v, double load)
+{
+    return o.twoXiOmega * (-load - absolute) + o.omega2 * v;
+}
+
 inline double accelerationRate(const Oscillator& o, const Point& p)
 {
-    const double acceleration = -p.load - o.twoXiOmega * p.v - o.omega2 * p.x;
-    return o.twoXiOmega * acceleration + o.omega2 * p.v;
+    return accelerationRate(o, o.twoXiOmega * p.v + o.omega2 * p.x, p.v, p.load);
 }
 
 // Halves the interval down to the sampling spacing, keeping the half in which
@@ -162,7 +163,7 @@ inline void lookInside(Oscillator& o, const Point& left, const Point& right, boo
     o.peakAcceleration = std::max(o.peakAcceleration, std::fabs(absolute));
     if (o.halvings == 0)
         return;
-    o.rate = o.twoXiOmega * (-load - absolute) + o.omega2 * o.v; // accelerationRate at the new state
+    o.rate = accelerationRate(o, absolute, o.v, load);
     if (o.pieces > 1) {
         lookIntoLongStep(o, start, load);
         return;
@@ -210,7 +211,7 @@ void integrateBlock(std::span<const double> ground, int count, double timeStep, 
     // At rest at t = 0, as spectra are defined (x = 0, ẋ = 0 under a_g(0)),
     // the ground linear between samples from the first one on.
     for (Oscillator& o : block)
-        o.rate = count >= 1 ? o.twoXiOmega * -ground[1] : 0.0;
+        o.rate = count >= 1 ? accelerationRate(o, 0.0, 0.0, ground[1]) : 0.0;
     for (int i = 2; i <= count; ++i) {
         const double previousLoad = ground[i - 1], load = ground[i];
         for (int j = 0; j < kBlock; ++j)
@@ -222,7 +223,7 @@ void integrateBlock(std::span<const double> ground, int count, double timeStep, 
         // over the first step and stays there for at least one full period,
         // enough for the largest free-vibration excursion to pass.
         const double period = periods[j];
-        const int tailSteps = freeVibrationSteps(period, timeStep);
+        const int tailSteps = static_cast<int>(analysis::freeVibrationSteps(period, timeStep));
         double previousLoad = count >= 1 ? ground[count] : 0.0;
         for (int s = 0; s < tailSteps; ++s) {
             advance(o, previousLoad, 0.0);
@@ -283,9 +284,9 @@ std::vector<SpectrumPoint> responseSpectrum(std::span<const double> groundAccele
             throw platform::AppError("Response spectrum: the period " + analysis::secondsText(period) +
                                      " s is too short for its oscillator to be computed; give periods of a "
                                      "microsecond or more.");
-        if (std::ceil(period / timeStep) > kMostFreeVibrationSteps)
+        if (const double tail = analysis::freeVibrationSteps(period, timeStep); tail > kMostFreeVibrationSteps)
             throw platform::AppError("Response spectrum: the period " + analysis::secondsText(period) +
-                                     " s would need " + analysis::secondsText(std::ceil(period / timeStep)) +
+                                     " s would need " + analysis::secondsText(tail) +
                                      " steps of " + analysis::secondsText(timeStep) +
                                      " s of free vibration after the record, more than " +
                                      analysis::secondsText(kMostFreeVibrationSteps) +

@@ -44,7 +44,7 @@ std::string calculate(Workspace& ws, const CalculateInputs& inputs, CalculateObs
         throw platform::AppError("Calculate needs the masses and stiffnesses of 2 to 100 stories.");
 
     // The record, all or nothing, then its chart.
-    const Record record = inputs.anyFormat
+    Record record = inputs.anyFormat
                               ? files::loadAnyRecord(inputs.recordPath, inputs.multiplierText, inputs.timeStepText)
                               : files::loadRecord(inputs.recordPath, inputs.multiplierText, inputs.timeStepText);
     storeRecord(ws, std::span<const double>(record.samples).subspan(1), record.timeStep);
@@ -55,7 +55,7 @@ std::string calculate(Workspace& ws, const CalculateInputs& inputs, CalculateObs
     ws.CALC_NSTEP = 0;
     resizeMatrix(ws.MODAL_HIST, N + 1, kMinHistorySlots);
 
-    const Model model = readModel(inputs.massTexts, inputs.stiffnessTexts, N);
+    Model model = readModel(inputs.massTexts, inputs.stiffnessTexts, N);
     copySlots(ws.STORY_STIFF, model.stiffness, N);
     copySlots(ws.STORY_MASS, model.mass, N);
 
@@ -97,7 +97,7 @@ std::string calculate(Workspace& ws, const CalculateInputs& inputs, CalculateObs
                                  " s that the record \"" + record.path + "\" states; enter that step.");
 
     // One pass over the steps fills the modal histories and writes the report.
-    Calculation calculation{model, record, settings, std::move(solution)};
+    Calculation calculation{std::move(model), std::move(record), settings, std::move(solution)};
     ModalHistoryRecorder histories(N, settings.steps);
     StringReportSink sink;
     sink.text.reserve(estimatedReportSize(N, settings.steps));
