@@ -6,9 +6,14 @@
 #
 #   LIST=records.txt MODEL=building.dat OUT=suite.csv sbatch --array=1-16 tools/suite.slurm
 #   sbatch --dependency=afterany:<array job id> --wrap \
-#     'mdof-batch --merge-summaries suite.csv $(ls suite.csv.parts/part-*.csv | sort -t- -k2 -n)'
+#     'mdof-batch --merge-summaries suite.csv suite.csv.parts/<array job id>/part-*.csv'
 #
 # or let the last lines below submit the merge themselves (MERGE=1, the default).
+# Each array job writes its chunk summaries into a folder of its own, named by
+# its job id, so a chunk of an earlier job is never merged into this one; the
+# merge refuses (exit 2, naming the file) a missing chunk (a task killed or
+# never started), a chunk cut short, or chunks of different options, and then
+# writes no summary.
 # The list, the records, the model and the parts folder must be on a file system
 # every node sees. Extra mdof-batch options (--damping, --scales, ...) go in
 # MDOF_OPTIONS. A task whose records partly failed still leaves its summary.
@@ -19,7 +24,7 @@ set -euo pipefail
 
 : "${LIST:?LIST: the record list}"
 : "${OUT:?OUT: the merged summary}"
-parts="${PARTS:-$OUT.parts}"
+parts="${PARTS:-$OUT.parts}/${SLURM_ARRAY_JOB_ID:?SLURM_ARRAY_JOB_ID: run this as an array job (sbatch --array)}"
 batch="${MDOF_BATCH:-mdof-batch}"
 chunks="${SLURM_ARRAY_TASK_COUNT:-$((SLURM_ARRAY_TASK_MAX - SLURM_ARRAY_TASK_MIN + 1))}"
 # Chunks are numbered from 1 whatever the array's first index.
@@ -36,9 +41,8 @@ status=0
 
 # The first task submits the merge, to run once the whole array has ended.
 if [ "$chunk" = 1 ] && [ "${MERGE:-1}" = 1 ]; then
-  inputs=""
-  for k in $(seq 1 "$chunks"); do inputs="$inputs '$parts/part-$k.csv'"; done
+  # Every chunk summary the array left, in any order: the merge names a missing one.
   sbatch --job-name=mdof-suite-merge --dependency="afterany:$SLURM_ARRAY_JOB_ID" \
-    --wrap "'$batch' --merge-summaries '$OUT' $inputs"
+    --wrap "$(printf '%q ' "$batch" --merge-summaries "$OUT")$(printf '%q' "$parts")/part-*.csv"
 fi
 exit "$status"

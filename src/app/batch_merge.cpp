@@ -1,5 +1,6 @@
 // mdof-batch --merge-summaries OUT IN...: chunk summaries joined into the
-// summary one process writes for the whole list.
+// summary one process writes for the whole list, once they prove to be
+// every chunk of one suite, each whole.
 #include "app/batch_output.h"
 #include "app/batch_runs.h"
 #include "files/suite_summary.h"
@@ -27,8 +28,17 @@ int runMerge(const std::vector<std::string>& arguments, std::ostream& out, std::
         std::vector<std::string> texts;
         for (const std::string& input : inputs)
             texts.push_back(platform::TextLines::readBytes(input));
+        std::string whole;
+        try {
+            whole = files::mergeSummaries(texts, inputs);
+        } catch (const files::MergeRefusal& refusal) {
+            // Summaries that are not one suite's every chunk, each whole, are the
+            // wrong inputs to give, not a failure of the files.
+            err << "mdof-batch: " << refusal.what() << '\n';
+            return 2;
+        }
         Outputs merged({{Output::Merged, arguments[1]}}, out);
-        merged.find(Output::Merged)->write(files::mergeSummaries(texts, inputs));
+        merged.find(Output::Merged)->write(whole);
         merged.commitAll();
         return 0;
     } catch (const std::exception& error) {

@@ -2,6 +2,7 @@
 
 #include "analysis/defaults.h"
 #include "analysis/inputs.h"
+#include "files/csv.h"
 #include "platform/errors.h"
 #include "platform/number_text.h"
 
@@ -110,7 +111,8 @@ const std::vector<OptionDeclaration>& optionTable()
          {}},
         {"--chunk", "K/M", Scope::Suite,
          "only the K-th of M nearly equal runs of the list, in order, for spreading a suite over processes or "
-         "machines",
+         "machines. Its summary begins with '#' lines that name the chunk, the list and every option that "
+         "shapes the numbers, for --merge-summaries",
          {}},
         {"--help", "", Scope::Any, "this text", {}},
     };
@@ -175,6 +177,19 @@ std::pair<int, int> parseChunk(const std::string& text)
     if (!(m >= 1 && k >= 1 && k <= m))
         throw AppError("'" + text + "' is not K/M with 1 <= K <= M");
     return {k, m};
+}
+
+// Scale factors, each once: a factor given twice would list its block twice
+// and count its records twice in nothing but the reader's confusion.
+std::vector<double> parseScales(const std::string& text)
+{
+    std::vector<double> factors = parseList(text);
+    for (std::size_t i = 0; i < factors.size(); ++i)
+        for (std::size_t j = 0; j < i; ++j)
+            if (factors[i] == factors[j])
+                throw AppError("'" + text + "' gives the factor " + files::csvNumber(factors[i]) +
+                               " twice; give each factor once");
+    return factors;
 }
 
 std::vector<double> parsePeriods(const std::string& text)
@@ -278,7 +293,7 @@ Options parseOptions(const std::vector<std::string>& arguments)
         parseCount(text, 1, "a number of threads (1 or more)");
     }));
     declared["--chunk"]->check(checked([](const std::string& text) { parseChunk(text); }));
-    declared["--scales"]->check(checked([](const std::string& text) { parseList(text); }));
+    declared["--scales"]->check(checked([](const std::string& text) { parseScales(text); }));
     declared["--periods"]->check(checked([](const std::string& text) { parsePeriods(text); }));
     declared["--records"]->excludes(declared["--record"]);
     declared["--story"]->needs(declared["--history"]);
@@ -335,7 +350,7 @@ Options parseOptions(const std::vector<std::string>& arguments)
     if (given("--chunk"))
         options.chunk = parseChunk(values["--chunk"]);
     if (given("--scales"))
-        options.scales = parseList(values["--scales"]);
+        options.scales = parseScales(values["--scales"]);
     if (given("--periods"))
         options.periods = parsePeriods(values["--periods"]);
 
@@ -399,8 +414,10 @@ std::string usage()
         }
     }
     text += "  --merge-summaries OUT IN...\n" + std::string(kIndent, ' ') +
-            wrapped("joins chunk summaries IN (in list order) into OUT, recomputing mean, median and max: the same "
-                    "bytes as one run over the whole list",
+            wrapped("joins the chunk summaries IN (in any order) into OUT, recomputing mean, median and max: the "
+                    "same bytes as one run over the whole list. Each chunk summary names its chunk, its list and "
+                    "the options that shape its numbers; the merge is refused (exit 2) unless IN are every chunk "
+                    "of one suite, each once and whole",
                     kIndent, kWidth) +
             "\n";
     text += "\n" +

@@ -5,6 +5,7 @@
 #include "files/csv.h"
 #include "files/response_csv.h"
 #include "files/suite_summary.h"
+#include "platform/number_text.h"
 #include "platform/save_file.h"
 
 #include <filesystem>
@@ -20,8 +21,8 @@ namespace {
 
 constexpr std::size_t kMostNameBytes = 255; // of one file name, on the usual file systems
 
-// Records from the list file or from --record, then the chunk asked for.
-std::vector<SuiteEntry> suiteEntries(const Options& options)
+// Records from the list file or from --record, the whole list.
+std::vector<SuiteEntry> listEntries(const Options& options)
 {
     std::vector<SuiteEntry> entries;
     if (options.recordList) {
@@ -32,9 +33,42 @@ std::vector<SuiteEntry> suiteEntries(const Options& options)
         for (const std::string& record : options.records)
             entries.push_back({record, record, std::nullopt});
     }
-    if (options.chunk)
-        entries = chunkOf(entries, options.chunk->first, options.chunk->second);
     return entries;
+}
+
+// What a chunk summary says of itself: its place in the list, and the list
+// and every option that shapes its numbers, as numbers read back rather than
+// as typed ("0.050" and "0.05" are one damping). The list's records are named
+// as listed, with their own multipliers; their files are not read again here.
+files::ChunkStamp chunkStamp(const Options& options, const std::vector<SuiteEntry>& list,
+                             const analysis::Model& model)
+{
+    files::ChunkStamp stamp;
+    stamp.index = options.chunk->first;
+    stamp.count = options.chunk->second;
+    const std::size_t n = list.size();
+    const std::size_t first = n * static_cast<std::size_t>(stamp.index - 1) / static_cast<std::size_t>(stamp.count);
+    stamp.firstRecord = first + 1;
+    stamp.records = chunkOf(list, stamp.index, stamp.count).size();
+    stamp.listRecords = n;
+    if (options.scales)
+        for (const double factor : *options.scales)
+            stamp.scales.push_back(files::csvNumber(factor));
+    std::string listed;
+    for (const SuiteEntry& entry : list)
+        listed += entry.listed + '\n' + (entry.multiplier ? files::csvNumber(platform::textToFloat(*entry.multiplier)) : "") + '\n';
+    std::string building;
+    for (int i = 1; i <= model.storyCount; ++i)
+        building += files::csvNumber(model.mass[i]) + ' ' + files::csvNumber(model.stiffness[i]) + '\n';
+    stamp.run = {
+        {"list", "fingerprint " + files::fingerprint(listed)},
+        {"model", std::to_string(model.storyCount) + " stories, fingerprint " + files::fingerprint(building)},
+        {"multiplier", files::csvNumber(platform::textToFloat(options.multiplier))},
+        {"damping", files::csvNumber(options.settings.damping)},
+        {"dt", options.timeStepGiven ? files::csvNumber(options.settings.timeStep) : "from each record"},
+        {"steps", options.stepsGiven ? std::to_string(options.settings.steps) : "each record's own"},
+    };
+    return stamp;
 }
 
 std::filesystem::path makeOutputFolder(const std::string& folder)
@@ -55,7 +89,9 @@ std::filesystem::path makeOutputFolder(const std::string& folder)
 
 int runSuiteOfRecords(const Options& options, std::ostream& out, std::ostream& err)
 {
-    const std::vector<SuiteEntry> entries = suiteEntries(options);
+    const std::vector<SuiteEntry> list = listEntries(options);
+    const std::vector<SuiteEntry> entries =
+        options.chunk ? chunkOf(list, options.chunk->first, options.chunk->second) : list;
     platform::TextLines modelFile;
     const files::ModelTexts texts = readModelTexts(options, modelFile);
     SuiteSettings settings;
@@ -93,11 +129,19 @@ int runSuiteOfRecords(const Options& options, std::ostream& out, std::ostream& e
                              peaksNames[i] + "\", longer than the " + std::to_string(kMostNameBytes) +
                              " bytes a file name may have; give the record a shorter name"};
 
-    // The summary's file is opened and the output folder made before anything is computed.
-    Outputs summary(requests, out);
+    for (const std::string& name : peaksNames) {
+        const std::filesystem::path peaksPath = std::filesystem::path(*options.outDir) / name;
+        std::error_code error;
+        if (std::filesystem::is_directory(peaksPath, error))
+            throw platform::AppError("Cannot create file \"" + peaksPath.string() + "\". A folder of that name is in the way.");
+    }
+
+    // The output folder is made and the summary's file opened before anything is
+    // computed; the folder first, so that the summary may be inside it.
     std::filesystem::path outDir;
     if (options.outDir)
         outDir = makeOutputFolder(*options.outDir);
+    Outputs summary(requests, out);
 
     FailingNotifier notifier;
     settings.solution = analysis::solveModes(settings.model, notifier);
@@ -106,8 +150,12 @@ int runSuiteOfRecords(const Options& options, std::ostream& out, std::ostream& e
     const std::vector<RecordOutcome> outcomes = runSuite(settings, entries, jobs);
 
     // Each record's peaks at its own multiplier, every file whole; the summary last,
-    // so that a summary on disk means the suite's files are complete.
+    // so that a summary on disk means the suite's files are complete. A summary
+    // of an earlier run into the folder goes first: stopped while the peaks
+    // files are replaced, the run leaves no summary over a mix of two runs.
     if (options.outDir) {
+        if (summaryPath && !streamDescriptor(*summaryPath))
+            platform::withdrawFile(*summaryPath);
         for (std::size_t i = 0; i < entries.size(); ++i)
             if (outcomes[i].error.empty())
                 platform::saveFileAtomically((outDir / peaksNames[i]).string(), files::peaksCsv(outcomes[i].peaks));
@@ -120,7 +168,9 @@ int runSuiteOfRecords(const Options& options, std::ostream& out, std::ostream& e
             block.rows.push_back({entries[i].listed, files::summaryFields(outcomes[i], factor)});
         blocks.push_back(std::move(block));
     }
-    summary.find(Output::Summary)->write(files::summaryCsv(blocks, options.scales.has_value()));
+    summary.find(Output::Summary)
+        ->write(options.chunk ? files::chunkSummaryCsv(chunkStamp(options, list, settings.model), blocks)
+                              : files::summaryCsv(blocks, options.scales.has_value()));
     summary.commitAll();
 
     int failed = 0;

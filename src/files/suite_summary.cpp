@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
 #include <cmath>
-#include <optional>
 
 namespace files {
 
@@ -216,54 +218,216 @@ std::string summaryCsv(const std::vector<SummaryBlock>& blocks, bool withScale)
     return table.take();
 }
 
-std::string mergeSummaries(const std::vector<std::string>& texts, const std::vector<std::string>& names)
+std::string fingerprint(const std::string& text)
 {
-    std::optional<bool> withScale;
-    std::vector<SummaryBlock> blocks;
-    for (std::size_t f = 0; f < texts.size(); ++f) {
-        const std::vector<std::vector<std::string>> rows = parseCsv(texts[f]);
-        const auto fail = [&](const std::string& why) {
-            throw platform::AppError("Summary \"" + names[f] + "\": " + why);
-        };
-        if (rows.empty())
-            fail("the file is empty.");
-        const bool scaleColumn = rows[0] == headerFields(true);
-        if (!scaleColumn && rows[0] != headerFields(false))
-            fail("the first line is not a suite summary's header.");
-        if (withScale && *withScale != scaleColumn)
-            fail("it has " + std::string(scaleColumn ? "a" : "no") + " scale column and the first summary has " +
-                 (scaleColumn ? "none" : "one") + "; summaries of one suite have the same columns.");
-        withScale = scaleColumn;
-        const std::size_t first = scaleColumn ? 2 : 1;
-        for (std::size_t r = 1; r < rows.size(); ++r) {
-            const std::vector<std::string>& row = rows[r];
-            if (row.size() != first + ColumnCount)
-                fail("line " + std::to_string(r + 1) + " has " + std::to_string(row.size()) + " fields instead of " +
-                     std::to_string(first + ColumnCount) + ".");
-            SummaryRow summaryRow{row[0], SummaryFields(row.begin() + static_cast<std::ptrdiff_t>(first), row.end())};
-            const std::string scale = scaleColumn ? row[1] : std::string();
-            // Blocks keep the order of their first appearance, also from a chunk without records.
-            auto block = std::find_if(blocks.begin(), blocks.end(),
-                                      [&](const SummaryBlock& b) { return b.scale == scale; });
-            if (block == blocks.end()) {
-                blocks.push_back({scale, {}});
-                block = blocks.end() - 1;
-            }
-            // A statistics row names no samples and no error; every record row has one or the other.
-            if (summaryRow.fields[Samples].empty() && summaryRow.fields[Error].empty())
-                continue;
-            for (const Column column : kStatisticColumns)
-                if (summaryRow.fields[Error].empty()) {
-                    try {
-                        parseNumber(summaryRow.fields[column]);
-                    } catch (const platform::AppError& error) {
-                        fail("line " + std::to_string(r + 1) + ": " + error.what() + ".");
-                    }
-                }
-            block->rows.push_back(std::move(summaryRow));
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const unsigned char c : text) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+    return hex;
+}
+
+namespace {
+
+const char* const kStampMark = "# mdof-batch chunk summary";
+
+std::string chunkLine(const ChunkStamp& stamp)
+{
+    return "# chunk: " + std::to_string(stamp.index) + "/" + std::to_string(stamp.count) + ", " +
+           std::to_string(stamp.records) + " records from record " + std::to_string(stamp.firstRecord) + " of " +
+           std::to_string(stamp.listRecords);
+}
+
+std::string scalesLine(const ChunkStamp& stamp)
+{
+    std::string line = "# scales: ";
+    if (stamp.scales.empty())
+        return line + "none";
+    for (std::size_t i = 0; i < stamp.scales.size(); ++i)
+        line += (i > 0 ? ";" : "") + stamp.scales[i];
+    return line;
+}
+
+std::string stampText(const ChunkStamp& stamp)
+{
+    std::string text = std::string(kStampMark) + "\n" + chunkLine(stamp) + "\n" + scalesLine(stamp) + "\n";
+    for (const auto& [key, value] : stamp.run)
+        text += "# " + key + ": " + value + "\n";
+    return text;
+}
+
+// The stamp read back from the leading '#' lines; each line must be the text
+// its values give again, so a changed or partial stamp is never taken.
+struct ReadChunk {
+    ChunkStamp stamp;
+    std::vector<std::string> runLines; // "# key: value" after the scales line
+    std::string body;                  // from the header on
+};
+
+ReadChunk readChunk(const std::string& text, const std::function<void(const std::string&)>& fail)
+{
+    ReadChunk chunk;
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while (at < text.size() && text[at] == '#') {
+        const std::size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            fail("it ends inside its first lines: cut short.");
+        lines.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    chunk.body = text.substr(at);
+    if (lines.empty() || lines[0] != kStampMark)
+        fail("it is not a chunk summary: it does not begin with \"" + std::string(kStampMark) +
+             "\". Only the summaries of mdof-batch --chunk K/M are merged.");
+    if (lines.size() < 3)
+        fail("its first lines end before they say which chunk it is: cut short.");
+    ChunkStamp& stamp = chunk.stamp;
+    unsigned long long records = 0, first = 0, total = 0;
+    if (std::sscanf(lines[1].c_str(), "# chunk: %d/%d, %llu records from record %llu of %llu", &stamp.index,
+                    &stamp.count, &records, &first, &total) != 5)
+        fail("line 2 is not \"# chunk: K/M, R records from record F of N\".");
+    stamp.records = records;
+    stamp.firstRecord = first;
+    stamp.listRecords = total;
+    if (chunkLine(stamp) != lines[1] || stamp.count < 1 || stamp.index < 1 || stamp.index > stamp.count)
+        fail("line 2 is not \"# chunk: K/M, R records from record F of N\".");
+    const std::string scales = lines[2].rfind("# scales: ", 0) == 0 ? lines[2].substr(10) : std::string();
+    if (scales != "none") {
+        for (std::size_t from = 0; from <= scales.size();) {
+            const std::size_t semicolon = std::min(scales.find(';', from), scales.size());
+            stamp.scales.push_back(scales.substr(from, semicolon - from));
+            from = semicolon + 1;
         }
     }
-    return summaryCsv(blocks, withScale.value_or(false));
+    if (lines[2] != scalesLine(stamp) || std::count(stamp.scales.begin(), stamp.scales.end(), std::string()) > 0)
+        fail("line 3 is not \"# scales: LIST\".");
+    chunk.runLines.assign(lines.begin() + 3, lines.end());
+    for (std::size_t i = 3; i < lines.size(); ++i) {
+        const std::size_t colon = lines[i].find(": ");
+        if (lines[i].rfind("# ", 0) != 0 || colon == std::string::npos)
+            fail("line " + std::to_string(i + 1) + " is not \"# NAME: VALUE\".");
+        stamp.run.emplace_back(lines[i].substr(2, colon - 2), lines[i].substr(colon + 2));
+    }
+    return chunk;
+}
+
+} // namespace
+
+std::string chunkSummaryCsv(const ChunkStamp& stamp, const std::vector<SummaryBlock>& blocks)
+{
+    return stampText(stamp) + summaryCsv(blocks, !stamp.scales.empty());
+}
+
+std::string mergeSummaries(const std::vector<std::string>& texts, const std::vector<std::string>& names)
+{
+    struct Chunk {
+        ChunkStamp stamp;
+        std::vector<SummaryBlock> blocks;
+        std::size_t file = 0;
+    };
+    std::vector<Chunk> chunks;
+    std::vector<std::string> runLines;
+    for (std::size_t f = 0; f < texts.size(); ++f) {
+        const auto fail = [&](const std::string& why) {
+            throw MergeRefusal("Summary \"" + names[f] + "\": " + why);
+        };
+        if (texts[f].empty())
+            fail("the file is empty.");
+        const ReadChunk read = readChunk(texts[f], fail);
+        const ChunkStamp& stamp = read.stamp;
+        const bool withScale = !stamp.scales.empty();
+
+        // One suite: the options and the list of the first chunk, line by line.
+        if (f == 0) {
+            runLines = read.runLines;
+        } else if (read.runLines != runLines || stamp.count != chunks[0].stamp.count ||
+                   stamp.listRecords != chunks[0].stamp.listRecords || stamp.scales != chunks[0].stamp.scales) {
+            std::string differs = "its list or options";
+            for (std::size_t i = 0; i < std::min(runLines.size(), read.runLines.size()); ++i)
+                if (runLines[i] != read.runLines[i]) {
+                    differs = "\"" + read.runLines[i].substr(2) + "\" against \"" + runLines[i].substr(2) + "\"";
+                    break;
+                }
+            if (stamp.scales != chunks[0].stamp.scales)
+                differs = "\"" + scalesLine(stamp).substr(2) + "\" against \"" + scalesLine(chunks[0].stamp).substr(2) +
+                          "\"";
+            else if (stamp.count != chunks[0].stamp.count || stamp.listRecords != chunks[0].stamp.listRecords)
+                differs = "it is a chunk of " + std::to_string(stamp.count) + " of a list of " +
+                          std::to_string(stamp.listRecords) + " records, that one of " +
+                          std::to_string(chunks[0].stamp.count) + " of " + std::to_string(chunks[0].stamp.listRecords);
+            fail("it is not of the same suite as \"" + names[0] + "\": " + differs +
+                 ". Chunks of one suite come from one list with the same options.");
+        }
+        for (const Chunk& other : chunks)
+            if (other.stamp.index == stamp.index)
+                fail("chunk " + std::to_string(stamp.index) + "/" + std::to_string(stamp.count) +
+                     " is given twice, also as \"" + names[other.file] + "\".");
+        const std::size_t first = stamp.listRecords * static_cast<std::size_t>(stamp.index - 1) /
+                                  static_cast<std::size_t>(stamp.count);
+        const std::size_t last =
+            stamp.listRecords * static_cast<std::size_t>(stamp.index) / static_cast<std::size_t>(stamp.count);
+        if (stamp.firstRecord != first + 1 || stamp.records != last - first)
+            fail("chunk " + std::to_string(stamp.index) + "/" + std::to_string(stamp.count) + " of " +
+                 std::to_string(stamp.listRecords) + " records holds records " + std::to_string(first + 1) + " to " +
+                 std::to_string(last) + ", not what its second line says.");
+
+        // The rows: each block's records, then its mean, median and max.
+        const std::vector<std::vector<std::string>> rows = parseCsv(read.body);
+        if (rows.empty() || rows[0] != headerFields(withScale))
+            fail("the line after its first lines is not the header of a suite summary" +
+                 std::string(withScale ? " with a scale column." : " without a scale column."));
+        const std::size_t columns = (withScale ? 2 : 1) + ColumnCount;
+        const std::size_t blockRows = stamp.records + 3;
+        const std::size_t blockCount = withScale ? stamp.scales.size() : 1;
+        if (rows.size() - 1 < blockCount * blockRows)
+            fail("it holds " + std::to_string(rows.size() - 1) + " rows of the " +
+                 std::to_string(blockCount * blockRows) + " it was written with: cut short.");
+        Chunk chunk{stamp, {}, f};
+        for (std::size_t b = 0; b < blockCount; ++b) {
+            SummaryBlock block{withScale ? stamp.scales[b] : std::string(), {}};
+            for (std::size_t r = 0; r < stamp.records; ++r) {
+                const std::size_t line = 1 + b * blockRows + r;
+                const std::vector<std::string>& row = rows[line];
+                if (row.size() != columns || (withScale && row[1] != block.scale))
+                    fail("row " + std::to_string(line) + " is not a record's row of the scale " + block.scale + ".");
+                SummaryRow summaryRow{row[0], SummaryFields(row.end() - ColumnCount, row.end())};
+                if (summaryRow.fields[Error].empty())
+                    for (const Column column : kStatisticColumns) {
+                        try {
+                            parseNumber(summaryRow.fields[column]);
+                        } catch (const platform::AppError& error) {
+                            fail("row " + std::to_string(line) + ": " + error.what() + ".");
+                        }
+                    }
+                block.rows.push_back(std::move(summaryRow));
+            }
+            chunk.blocks.push_back(std::move(block));
+        }
+        // Written again from its rows, a chunk must give its own bytes back:
+        // a file cut short at a line boundary or changed by hand does not.
+        if (chunkSummaryCsv(stamp, chunk.blocks) != texts[f])
+            fail(texts[f].back() != '\n' ? "its last line ends without a line break: cut short."
+                                         : "its rows are not the ones it was written with (cut short or changed).");
+        chunks.push_back(std::move(chunk));
+    }
+
+    const int count = chunks.empty() ? 0 : chunks[0].stamp.count;
+    std::sort(chunks.begin(), chunks.end(),
+              [](const Chunk& a, const Chunk& b) { return a.stamp.index < b.stamp.index; });
+    for (int k = 1; k <= count; ++k)
+        if (static_cast<int>(chunks.size()) < k || chunks[static_cast<std::size_t>(k - 1)].stamp.index != k)
+            throw MergeRefusal("Chunk " + std::to_string(k) + "/" + std::to_string(count) + " of the suite of \"" +
+                               names[0] + "\" is missing; a merge needs every chunk.");
+    std::vector<SummaryBlock> blocks = chunks[0].blocks;
+    for (std::size_t c = 1; c < chunks.size(); ++c)
+        for (std::size_t b = 0; b < blocks.size(); ++b)
+            blocks[b].rows.insert(blocks[b].rows.end(), chunks[c].blocks[b].rows.begin(),
+                                  chunks[c].blocks[b].rows.end());
+    return summaryCsv(blocks, !chunks[0].stamp.scales.empty());
 }
 
 } // namespace files

@@ -4,9 +4,11 @@
 // factor. The statistics are computed from the rows' own number texts (each
 // reads back as the double it was written from), so a summary merged from
 // chunk summaries is the same bytes as one written by a single run.
+#include "platform/errors.h"
 #include "response/peaks.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace files {
@@ -47,9 +49,37 @@ std::string summaryHeader(bool withScale);
 // Every block's rows followed by its mean, median and max rows.
 std::string summaryCsv(const std::vector<SummaryBlock>& blocks, bool withScale);
 
-// The summaries of consecutive chunks of one list, in list order, joined into
-// the summary of the whole list. Throws AppError naming the file at fault
-// when a text is not a summary or their columns or scales differ.
+// What a chunk summary (--chunk K/M) says it is, in comment lines before its
+// header: which run of the list it holds and everything that shapes its
+// numbers, so that a merge can prove its chunks are one suite, each whole.
+struct ChunkStamp {
+    int index = 0;               // K
+    int count = 0;               // M
+    std::size_t firstRecord = 1; // the list entry (from 1) the chunk starts at
+    std::size_t records = 0;     // entries in the chunk
+    std::size_t listRecords = 0; // entries in the whole list
+    std::vector<std::string> scales; // the scale column's texts, one block each; empty: no scale column
+    // ("list", ...), ("model", ...), ("damping", ...), ...: the same texts for
+    // every chunk of one suite.
+    std::vector<std::pair<std::string, std::string>> run;
+};
+
+// A short fingerprint of a text (64-bit FNV-1a, in hex): it tells two
+// lists or models apart, against mistakes rather than forgery.
+std::string fingerprint(const std::string& text);
+
+// The stamp's lines, then the summary of the chunk's blocks.
+std::string chunkSummaryCsv(const ChunkStamp& stamp, const std::vector<SummaryBlock>& blocks);
+
+// A merge the inputs cannot make: not chunk summaries of one suite, a chunk
+// given twice or missing, or a chunk cut short or changed. It names the file.
+struct MergeRefusal : platform::AppError {
+    using platform::AppError::AppError;
+};
+
+// Chunk summaries of one list, in any order, joined into the summary one
+// run over the whole list writes, byte for byte. Throws MergeRefusal unless
+// the texts are every chunk of one suite exactly once, each as written.
 std::string mergeSummaries(const std::vector<std::string>& texts, const std::vector<std::string>& names);
 
 } // namespace files

@@ -211,6 +211,16 @@ void saveFileAtomically(const std::string& path, std::string_view bytes)
     file.commit();
 }
 
+void withdrawFile(const std::string& path)
+{
+    std::string target;
+    struct stat info;
+    if (resolveLinks(path, target) != 0 || ::lstat(target.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return;
+    if (::unlink(target.c_str()) != 0 && errno != ENOENT)
+        throw AppError("Cannot remove file \"" + path + "\". " + std::generic_category().message(errno));
+}
+
 bool sameFile(const std::string& first, const std::string& second)
 {
     struct stat a, b;

@@ -41,6 +41,12 @@ private:
     bool committed_ = false;
 };
 
+// Removes the regular file the path leads to (through any links), so that
+// a file which would no longer describe what is beside it cannot be taken
+// for current. A missing file, a device or a FIFO is left alone. Throws
+// AppError "Cannot remove file ..." when the file stays.
+void withdrawFile(const std::string& path);
+
 // Writes every byte to the descriptor; a short write is retried so that only
 // a real failure (a full disk, a closed pipe) ends it. Returns 0 or the errno.
 int writeAll(int descriptor, std::string_view bytes);

@@ -16,6 +16,8 @@
 #include <map>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace {
 
 struct ProgramRun {
@@ -289,6 +291,87 @@ TEST_F(SuiteTest, ChunkSummariesMergeIntoTheWholeSuitesBytes)
     }
 }
 
+TEST_F(SuiteTest, AMergeTakesOnlyEveryChunkOfOneSuiteEachWhole)
+{
+    const QStringList common = {"--model", "five.dat", "--records", "list.txt", "--scales", "0.5,1"};
+    const ProgramRun whole = batch(common + QStringList{"--summary", "whole.csv"});
+    ASSERT_EQ(whole.status, 1) << "bad.txt fails";
+    for (int k = 1; k <= 3; ++k)
+        batch(common + QStringList{"--chunk", QStringLiteral("%1/3").arg(k), "--summary", QStringLiteral("p%1.csv").arg(k)});
+    batch(common + QStringList{"--chunk", "4/4", "--summary", "of4.csv"});
+    batch({"--model", "five.dat", "--records", "list.txt", "--scales", "2", "--chunk", "2/3", "--summary", "scale2.csv"});
+    batch(common + QStringList{"--damping", "0.02", "--chunk", "2/3", "--summary", "damped.csv"});
+    write("other.txt", "a.txt\nb.at2, 2.5\nc.txt\nsub/a.txt 800\nbad.txt\n");
+    batch({"--model", "five.dat", "--records", "other.txt", "--scales", "0.5,1", "--chunk", "2/3", "--summary", "other.csv"});
+    const QByteArray second = bytes("p2.csv");
+    const QList<QByteArray> lines = second.split('\n');
+    write("cutline.csv", second.left(second.indexOf(lines[lines.size() - 3]))); // at a line boundary
+    write("cutmid.csv", second.left(second.size() - 9));
+    write("header.csv", second.left(second.indexOf('\n', second.indexOf("record,scale,")) + 1));
+    QList<QByteArray> row = lines[10].split(','); // the first record's row
+    row[4].prepend('9');                            // its pga changed by hand
+    write("edited.csv", QByteArray(second).replace(lines[10], row.join(',')));
+
+    // In any order, every chunk once: the one-process summary, byte for byte.
+    const ProgramRun merged = batch({"--merge-summaries", "merged.csv", "p3.csv", "p1.csv", "p2.csv"});
+    ASSERT_EQ(merged.status, 0) << merged.err.toStdString();
+    EXPECT_EQ(bytes("merged.csv"), bytes("whole.csv"));
+    EXPECT_TRUE(bytes("p2.csv").startsWith("# mdof-batch chunk summary\n# chunk: 2/3, 2 records from record 2 of 5\n"))
+        << bytes("p2.csv").left(200).toStdString();
+
+    struct Refusal {
+        QStringList inputs;
+        const char* says;
+    };
+    const Refusal refusals[] = {
+        {{"p1.csv", "p2.csv", "p3.csv", "p2.csv"}, "\"p2.csv\": chunk 2/3 is given twice"},
+        {{"p1.csv", "p3.csv"}, "Chunk 2/3 of the suite of \"p1.csv\" is missing"},
+        {{"p1.csv", "cutline.csv", "p3.csv"}, "\"cutline.csv\": it holds 8 rows of the 10 it was written with: cut short"},
+        {{"p1.csv", "cutmid.csv", "p3.csv"}, "\"cutmid.csv\": its last line ends without a line break: cut short"},
+        {{"p1.csv", "header.csv", "p3.csv"}, "\"header.csv\": it holds 0 rows of the 10"},
+        {{"p1.csv", "edited.csv", "p3.csv"}, "\"edited.csv\": its rows are not the ones it was written with"},
+        {{"p1.csv", "scale2.csv", "p3.csv"}, "\"scale2.csv\": it is not of the same suite as \"p1.csv\": \"scales: 2\""},
+        {{"p1.csv", "damped.csv", "p3.csv"}, "\"damped.csv\": it is not of the same suite as \"p1.csv\": \"damping: 0.02\""},
+        {{"p1.csv", "other.csv", "p3.csv"}, "\"other.csv\": it is not of the same suite as \"p1.csv\": \"list: fingerprint"},
+        {{"p1.csv", "p2.csv", "of4.csv"}, "\"of4.csv\": it is not of the same suite as \"p1.csv\": it is a chunk of 4"},
+        {{"p1.csv", "whole.csv", "p3.csv"}, "\"whole.csv\": it is not a chunk summary"},
+    };
+    for (const Refusal& refusal : refusals) {
+        const ProgramRun run = batch(QStringList{"--merge-summaries", "refused.csv"} + refusal.inputs);
+        EXPECT_EQ(run.status, 2) << refusal.says;
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(refusal.says))) << refusal.says << "\n" << run.err.toStdString();
+        EXPECT_FALSE(QFile::exists(path("refused.csv"))) << refusal.says;
+    }
+}
+
+// A rerun into the same output folder that is stopped while it replaces the
+// peaks files leaves no summary over a mix of two runs' files.
+TEST_F(SuiteTest, AStoppedRerunLeavesNoSummaryOverMixedFiles)
+{
+    const QStringList run = {"--model", "five.dat", "--records", "list.txt", "--summary", "out/suite.csv", "--out-dir", "out"};
+    ASSERT_EQ(batch(run).status, 1);
+    ASSERT_TRUE(QFile::exists(path("out/suite.csv")));
+    const QByteArray oldFirst = bytes("out/a.peaks.csv");
+
+    // The second record's peaks file becomes a FIFO nobody reads: the rerun
+    // waits there, in its writing phase, after the first file, and is killed.
+    QFile::remove(path("out/b.peaks.csv"));
+    ASSERT_EQ(::mkfifo(path("out/b.peaks.csv").toLocal8Bit().constData(), 0666), 0);
+    QProcess rerun;
+    rerun.setWorkingDirectory(folder.path());
+    rerun.start(QStringLiteral(MDOF_BATCH_EXE), run + QStringList{"--multiplier", "2000"});
+    ASSERT_TRUE(rerun.waitForStarted());
+    for (int waited = 0; bytes("out/a.peaks.csv") == oldFirst && waited < 1200; ++waited)
+        if (rerun.waitForFinished(50))
+            break;
+    EXPECT_EQ(rerun.state(), QProcess::Running) << rerun.readAllStandardError().toStdString();
+    rerun.kill();
+    rerun.waitForFinished();
+
+    EXPECT_NE(bytes("out/a.peaks.csv"), oldFirst) << "the rerun had replaced the first peaks file";
+    EXPECT_FALSE(QFile::exists(path("out/suite.csv")));
+}
+
 TEST_F(SuiteTest, TheGnuParallelRecipeGivesTheOneProcessSummary)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("parallel")).isEmpty())
@@ -308,6 +391,91 @@ TEST_F(SuiteTest, TheGnuParallelRecipeGivesTheOneProcessSummary)
     const ProgramRun again = runProgram(folder.path(), script, QStringList{"-r"} + arguments);
     EXPECT_EQ(bytes("merged.csv"), bytes("whole.csv")) << again.err.toStdString();
     EXPECT_EQ(linesOf(bytes("merged.csv.parts/joblog")).size(), 1 + 3);
+}
+
+// A rerun at another multiplier whose chunk 2 is killed merges nothing of the
+// earlier run; -r resumes only the run with the same options.
+TEST_F(SuiteTest, TheParallelRecipeNeverMergesAnEarlierRunsChunk)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("parallel")).isEmpty())
+        GTEST_SKIP() << "GNU parallel is not installed (scripts/setup.sh installs it)";
+    // mdof-batch, except that chunk 2 dies by SIGKILL while KILL_CHUNK_2 is set.
+    write("batch.sh", "#!/bin/sh\ncase \"$*\" in *\"--chunk 2/\"*) [ -n \"$KILL_CHUNK_2\" ] && kill -KILL $$ ;; esac\n"
+                      "exec '" MDOF_BATCH_EXE "' \"$@\"\n");
+    QFile::setPermissions(path("batch.sh"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString script = QStringLiteral(MDOF_SOURCE_DIR "/tools/run_suite_parallel.sh");
+    const auto recipe = [&](const QStringList& flags, const QString& multiplier, bool killChunk2) {
+        QProcess process;
+        process.setWorkingDirectory(folder.path());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (killChunk2)
+            environment.insert(QStringLiteral("KILL_CHUNK_2"), QStringLiteral("1"));
+        process.setProcessEnvironment(environment);
+        process.start(script, flags + QStringList{"-c", "3", "-b", path("batch.sh"), "list.txt", "suite.csv", "--",
+                                                  "--model", path("five.dat"), "--multiplier", multiplier});
+        process.waitForFinished(120000);
+        return ProgramRun{process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+                          QString::fromUtf8(process.readAllStandardError())};
+    };
+    ASSERT_EQ(recipe({}, "1000", false).status, 1) << "bad.txt fails";
+    const QByteArray first = bytes("suite.csv");
+
+    const ProgramRun killed = recipe({}, "2000", true);
+    EXPECT_EQ(killed.status, 3) << killed.err.toStdString();
+    EXPECT_TRUE(killed.err.contains(QStringLiteral("chunk 2/3 was killed by signal 9"))) << killed.err.toStdString();
+    EXPECT_EQ(bytes("suite.csv"), first) << "nothing merged; the earlier summary as it was";
+
+    const ProgramRun otherOptions = recipe({"-r"}, "3000", false);
+    EXPECT_EQ(otherOptions.status, 2);
+    EXPECT_TRUE(otherOptions.err.contains(QStringLiteral("then: options"))) << otherOptions.err.toStdString();
+    EXPECT_EQ(bytes("suite.csv"), first);
+
+    const ProgramRun resumed = recipe({"-r"}, "2000", false);
+    EXPECT_EQ(resumed.status, 1) << resumed.err.toStdString();
+    ASSERT_EQ(batch({"--model", "five.dat", "--records", "list.txt", "--multiplier", "2000", "--summary", "whole.csv"}).status, 1);
+    EXPECT_EQ(bytes("suite.csv"), bytes("whole.csv"));
+    EXPECT_EQ(linesOf(bytes("suite.csv.parts/joblog")).size(), 1 + 1) << "only chunk 2 ran again";
+}
+
+// The Slurm recipe run as Slurm would run it, with an sbatch that only keeps
+// the merge job's command: a whole array merges to the one-process summary; a
+// later array with a task that never ran merges nothing of the earlier one.
+TEST_F(SuiteTest, TheSlurmRecipeMergesOnlyItsOwnArraysChunks)
+{
+    QDir(folder.path()).mkdir(QStringLiteral("bin"));
+    write("bin/sbatch", "#!/bin/sh\nfor argument in \"$@\"; do last=\"$argument\"; done\nprintf '%s' \"$last\" > merge.sh\n");
+    QFile::setPermissions(path("bin/sbatch"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const auto task = [&](const QString& job, int index, const QString& multiplier) {
+        QProcess process;
+        process.setWorkingDirectory(folder.path());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PATH"), path("bin") + u':' + environment.value(QStringLiteral("PATH")));
+        const QStringList settings = {"LIST=list.txt", "MODEL=five.dat", "OUT=suite.csv", "MDOF_BATCH=" MDOF_BATCH_EXE,
+                                      "SLURM_ARRAY_JOB_ID=" + job, "SLURM_ARRAY_TASK_ID=" + QString::number(index),
+                                      "SLURM_ARRAY_TASK_MIN=1", "SLURM_ARRAY_TASK_MAX=3",
+                                      "MDOF_OPTIONS=--multiplier " + multiplier};
+        for (const QString& setting : settings)
+            environment.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral("bash"), {QStringLiteral(MDOF_SOURCE_DIR "/tools/suite.slurm")});
+        process.waitForFinished(60000);
+        return process.exitCode();
+    };
+    const auto merge = [&] {
+        return runProgram(folder.path(), QStringLiteral("sh"), {QStringLiteral("merge.sh")});
+    };
+    for (int k = 1; k <= 3; ++k)
+        EXPECT_EQ(task("77", k, "1000"), k == 3 ? 1 : 0) << "bad.txt is in chunk 3";
+    EXPECT_EQ(merge().status, 0);
+    ASSERT_EQ(batch({"--model", "five.dat", "--records", "list.txt", "--summary", "whole.csv"}).status, 1);
+    EXPECT_EQ(bytes("suite.csv"), bytes("whole.csv"));
+
+    task("78", 1, "2000");
+    task("78", 3, "2000"); // task 2 never ran
+    const ProgramRun refused = merge();
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("Chunk 2/3"))) << refused.err.toStdString();
+    EXPECT_EQ(bytes("suite.csv"), bytes("whole.csv"));
 }
 
 TEST_F(SuiteTest, WrongOptionsAndFailuresLeaveNoHalfFile)
@@ -333,7 +501,8 @@ TEST_F(SuiteTest, WrongOptionsAndFailuresLeaveNoHalfFile)
         {{"--model", "bad.dat", "--records", "list.txt", "--summary", "old.csv"}, 1, "'heavy'"},
         {{"--records", "list.txt", "--summary", "no/such/folder/s.csv"}, 1, "Cannot create file"},
         {{"--merge-summaries", "old.csv"}, 2, "needs the merged file and at least one summary"},
-        {{"--merge-summaries", "old.csv", "a.txt"}, 1, "is not a suite summary's header"},
+        {{"--merge-summaries", "old.csv", "a.txt"}, 2, "\"a.txt\": it is not a chunk summary"},
+        {{"--records", "list.txt", "--scales", "1,0.5,1.0"}, 2, "--scales: '1,0.5,1.0' gives the factor 1 twice"},
     };
     for (const Case& c : cases) {
         const ProgramRun run = batch(c.arguments);
