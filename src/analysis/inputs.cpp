@@ -75,6 +75,21 @@ Model readModel(const std::vector<std::string>& massTexts, const std::vector<std
     return model;
 }
 
+void readHeights(Model& model, const std::vector<std::string>& heightTexts)
+{
+    const int N = model.storyCount;
+    if (heightTexts.size() < static_cast<std::size_t>(N))
+        throw AppError("The model needs the heights of all " + std::to_string(N) + " stories.");
+    std::vector<double> heights(static_cast<std::size_t>(N) + 1, 0.0);
+    for (int i = 1; i <= N; ++i) {
+        heights[i] = parseCell(heightTexts[i - 1], i, "Height");
+        if (!(std::isnormal(heights[i]) && heights[i] > 0.0))
+            throw AppError("Story_" + std::to_string(i) + ", column Height: the height " +
+                           platform::quoteForMessage(heightTexts[i - 1]) + " must be a positive number.");
+    }
+    model.height = std::move(heights);
+}
+
 double freeVibrationSteps(double period, double timeStep)
 {
     return std::max(1.0, std::ceil(period / timeStep));

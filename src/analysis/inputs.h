@@ -12,6 +12,10 @@ struct Model {
     int storyCount = 0;
     std::vector<double> mass;      // mass unit of the table
     std::vector<double> stiffness; // story stiffness, force unit per displacement unit
+    // Story heights in the model's length unit, or empty: a model without
+    // heights has no drift ratios and no overturning moments.
+    std::vector<double> height;
+    bool hasHeights() const { return !height.empty(); }
 };
 
 // The ground acceleration, already multiplied by the record multiplier, at a
@@ -45,6 +49,10 @@ int parseSteps(const std::string& text, const char* caption = "总计算步数 (
 // subnormal) or a mass of zero or below is refused naming its story.
 Model readModel(const std::vector<std::string>& massTexts, const std::vector<std::string>& stiffnessTexts,
                 int storyCount);
+
+// The story heights' texts, story 1 first, into the model; each must be a
+// positive number, refused naming its story.
+void readHeights(Model& model, const std::vector<std::string>& heightTexts);
 
 // The steps of free vibration that follow a record so that a peak after its
 // end is not missed: at least one period, at least one step. A double, since

@@ -12,9 +12,17 @@ namespace batch {
 files::ModelTexts readModelTexts(const Options& options, platform::TextLines& file)
 {
     if (!options.model)
-        return files::defaultModel();
+        return options.projectModel ? *options.projectModel : files::defaultModel();
     file.loadFromFile(*options.model);
     return files::parseModelFile(file.lines, *options.model);
+}
+
+analysis::Model readModelValues(const files::ModelTexts& texts)
+{
+    analysis::Model model = analysis::readModel(texts.masses, texts.stiffnesses, texts.storyCount);
+    if (!texts.heights.empty())
+        analysis::readHeights(model, texts.heights);
+    return model;
 }
 
 std::optional<std::string> timeStepDisagreement(const analysis::Record& record, const std::string& timeStepText,

@@ -3,8 +3,10 @@
 #include "analysis/defaults.h"
 #include "analysis/inputs.h"
 #include "files/csv.h"
+#include "files/project_file.h"
 #include "platform/errors.h"
 #include "platform/number_text.h"
+#include "platform/text_lines.h"
 
 #include <CLI/CLI.hpp>
 
@@ -49,7 +51,25 @@ const std::vector<OptionDeclaration>& optionTable()
              "that states its time step uses it, and --dt given with such a file must agree with it. Given "
              "more than once: a suite of those records",
          {}},
-        {"--multiplier", "X", Scope::Any, "record multiplier" + defaultOf(kMultiplierText), {}},
+        {"--project", "FILE", Scope::Any,
+         "a project file as the window saves it (JSON): its model, heights, units, record, multiplier, damping, "
+         "time step and steps; every option given beside it overrides the project's value",
+         {}},
+        {"--units", "SYSTEM", Scope::Any,
+         "the model's units: t-kN-m (mass t, stiffness kN/m, height m), kg-N-m, or kip-in (mass kip·s²/in, "
+         "stiffness kip/in, height in). With --record-unit every output is in engineering units: displacements "
+         "and drifts in mm (in), shears in kN (kip), overturning moments in kN·m (kip·in), accelerations and Sa "
+         "in g, Sv in mm/s (in/s), drift ratios as ratios",
+         {}},
+        {"--record-unit", "UNIT", Scope::Any,
+         "the record's unit: g, m/s2, cm/s2 (gal), mm/s2, in/s2 or ft/s2; goes with --units",
+         {}},
+        {"--multiplier", "X", Scope::Any,
+         "record multiplier" + defaultOf(kMultiplierText) +
+             ". Undeclared units make every result the record's unit times the multiplier (1000 turns a "
+             "record in m/s² into mm); with --units and --record-unit it is a pure scale factor on the record "
+             "as recorded, default 1",
+         {}},
         {"--damping", "X", Scope::Any, "damping ratio" + defaultOf(kDampingText), {}},
         {"--dt", "X", Scope::Any, "time step in seconds" + defaultOf(kTimeStepText), {}},
         {"--steps", "N", Scope::Any,
@@ -261,6 +281,43 @@ const std::string* Options::output(Output which) const
     return found == outputs.end() ? nullptr : &found->second;
 }
 
+// The project's values for every option not given; the options given win.
+template <typename Given>
+void takeFromProject(Options& options, const std::string& path, const Given& given)
+{
+    options.project = path;
+    const files::Project project = files::parseProject(platform::TextLines::readBytes(path), path);
+    if (!given("--units") && !given("--record-unit"))
+        options.units = project.units;
+    if (!given("--model")) {
+        files::ModelTexts model;
+        model.storyCount = static_cast<int>(project.masses.size());
+        for (const double mass : project.masses)
+            model.masses.push_back(files::csvNumber(mass));
+        for (const double stiffness : project.stiffnesses)
+            model.stiffnesses.push_back(files::csvNumber(stiffness));
+        for (const double height : project.heights)
+            model.heights.push_back(files::csvNumber(height));
+        options.projectModel = std::move(model);
+    }
+    if (!given("--record") && !given("--records") && project.recordPath)
+        options.records = {files::projectRecordFile(path, *project.recordPath)};
+    if (!given("--multiplier")) {
+        options.multiplier = files::csvNumber(project.multiplier);
+        options.multiplierFromProject = true;
+    }
+    if (!given("--damping"))
+        options.damping = files::csvNumber(project.damping);
+    if (!given("--dt")) {
+        options.timeStep = files::csvNumber(project.timeStep);
+        options.timeStepGiven = true;
+    }
+    if (!given("--steps")) {
+        options.steps = std::to_string(project.steps);
+        options.stepsGiven = true;
+    }
+}
+
 Options parseOptions(const std::vector<std::string>& arguments)
 {
     Options options;
@@ -295,6 +352,14 @@ Options parseOptions(const std::vector<std::string>& arguments)
     declared["--chunk"]->check(checked([](const std::string& text) { parseChunk(text); }));
     declared["--scales"]->check(checked([](const std::string& text) { parseScales(text); }));
     declared["--periods"]->check(checked([](const std::string& text) { parsePeriods(text); }));
+    declared["--units"]->check(checked([](const std::string& text) {
+        if (!analysis::modelUnitsNamed(text))
+            throw AppError("'" + text + "' is not one of t-kN-m, kg-N-m, kip-in");
+    }));
+    declared["--record-unit"]->check(checked([](const std::string& text) {
+        if (!analysis::recordUnitNamed(text))
+            throw AppError("'" + text + "' is not one of g, m/s2, cm/s2, mm/s2, in/s2, ft/s2");
+    }));
     declared["--records"]->excludes(declared["--record"]);
     declared["--story"]->needs(declared["--history"]);
     declared["--history"]->needs(declared["--story"]);
@@ -353,6 +418,20 @@ Options parseOptions(const std::vector<std::string>& arguments)
         options.scales = parseScales(values["--scales"]);
     if (given("--periods"))
         options.periods = parsePeriods(values["--periods"]);
+
+    if (given("--units"))
+        options.units.model = *analysis::modelUnitsNamed(values["--units"]);
+    if (given("--record-unit"))
+        options.units.record = *analysis::recordUnitNamed(values["--record-unit"]);
+    if (given("--project"))
+        takeFromProject(options, values["--project"], given);
+    if ((options.units.model == analysis::ModelUnits::Undeclared) !=
+        (options.units.record == analysis::RecordUnit::Undeclared))
+        throw UsageError{"--units and --record-unit go together: declare both, or neither"};
+    // A declared record is taken as recorded unless a multiplier is asked for:
+    // the example's 1000 (m/s² into mm) would make it a thousand times too strong.
+    if (options.units.declared() && !given("--multiplier") && !(options.project && options.multiplierFromProject))
+        options.multiplier = "1";
 
     // An option of the other kind of run is a mistake, not something to ignore.
     const bool suite = options.suite();

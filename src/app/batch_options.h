@@ -3,6 +3,8 @@
 // gives its value, its help text and whether it belongs to a single run or
 // to a suite; the parser, the exclusions and --help are all made from it.
 #include "analysis/inputs.h"
+#include "analysis/units.h"
+#include "files/model_file.h"
 
 #include <map>
 #include <optional>
@@ -43,6 +45,11 @@ struct Options {
     std::optional<std::string> outDir;
     int jobs = 0; // 0: every core
     std::optional<std::pair<int, int>> chunk; // (k, m): the k-th of m chunks
+    // Declared units; undeclared, every number is in the record's unit times the multiplier.
+    analysis::Units units;
+    std::optional<std::string> project;         // --project FILE
+    std::optional<files::ModelTexts> projectModel; // the project's stories, unless --model is given
+    bool multiplierFromProject = false;
     bool help = false;
 
     // Many records through one model: --records, --record more than once, or --summary.

@@ -29,9 +29,13 @@ public:
     void notify(const std::string& message) override { throw platform::AppError(message); }
 };
 
-// The model file read with the window's all-or-nothing rules, or the window's
-// default model; `file` keeps the file's lines and encoding.
+// The model file read with the window's all-or-nothing rules, the project's
+// stories, or the window's default model; `file` keeps the file's lines and
+// encoding.
 files::ModelTexts readModelTexts(const Options& options, platform::TextLines& file);
+
+// The model's values, with its heights when the texts have them.
+analysis::Model readModelValues(const files::ModelTexts& texts);
 
 // Why a record that states its own time step cannot be analysed at the --dt
 // given with --dt (timeStepGiven), or nothing: the two must agree to a relative 1e-6.

@@ -12,6 +12,7 @@
 #include "files/story_recorders.h"
 #include "response/spectrum.h"
 #include "response/peaks.h"
+#include "response/result_units.h"
 #include "response/rsa.h"
 
 #include <memory>
@@ -43,6 +44,7 @@ analysis::Record readRecordFor(const Options& options)
     analysis::Record record = files::loadAnyRecord(path, options.multiplier, options.timeStep);
     if (const auto disagreement = timeStepDisagreement(record, options.timeStep, options.timeStepGiven, path))
         throw UsageError{*disagreement};
+    analysis::convertRecord(record, options.units);
     return record;
 }
 
@@ -56,6 +58,7 @@ std::vector<double> modalPeriods(const analysis::ModalSolution& solution)
 // N × steps values is kept.
 void writeStepOutputs(const analysis::Calculation& calculation, const Options& options, Outputs& outputs)
 {
+    const analysis::ResultUnits shown = analysis::resultUnits(options.units);
     const analysis::ModalSolution& solution = calculation.solution;
     std::vector<std::unique_ptr<analysis::StepRecorder>> owned;
     std::vector<analysis::StepRecorder*> recorders;
@@ -66,9 +69,9 @@ void writeStepOutputs(const analysis::Calculation& calculation, const Options& o
     if (OutputFile* report = outputs.find(Output::Report))
         attach(std::make_unique<analysis::ReportRecorder>(solution, calculation.settings.damping, *report));
     if (OutputFile* history = outputs.find(Output::History))
-        attach(std::make_unique<files::StoryListingRecorder>(solution, *options.story, *history));
+        attach(std::make_unique<files::StoryListingRecorder>(solution, *options.story, *history, shown.length));
     if (OutputFile* csv = outputs.find(Output::Csv))
-        attach(std::make_unique<files::StoryCsvRecorder>(solution, *csv));
+        attach(std::make_unique<files::StoryCsvRecorder>(solution, *csv, shown.length));
     response::PeakRecorder* peaks = nullptr;
     if (outputs.find(Output::Peaks)) {
         auto recorder = std::make_unique<response::PeakRecorder>(calculation);
@@ -82,7 +85,7 @@ void writeStepOutputs(const analysis::Calculation& calculation, const Options& o
     analysis::NoProgress progress;
     analysis::runSteps(calculation, recorders, progress);
     if (peaks)
-        outputs.find(Output::Peaks)->write(files::peaksCsv(peaks->result()));
+        outputs.find(Output::Peaks)->write(files::peaksCsv(response::inResultUnits(peaks->result(), shown)));
 }
 
 } // namespace
@@ -93,6 +96,8 @@ int runSingle(const Options& options, std::ostream& out, std::ostream& err)
     std::vector<InputFile> inputs{{"--record", options.record()}};
     if (options.model)
         inputs.push_back({"--model", *options.model});
+    if (options.project)
+        inputs.push_back({"--project", *options.project});
     for (const auto& clash : {findSameFile(requests), findOutputOverInput(requests, inputs)})
         if (clash) {
             err << "mdof-batch: " << *clash << " (try --help)\n";
@@ -105,8 +110,9 @@ int runSingle(const Options& options, std::ostream& out, std::ostream& err)
         Outputs outputs(requests, out);
         const std::vector<double> periods = options.periods.value_or(response::defaultPeriods());
         outputs.find(Output::Spectrum)
-            ->write(files::spectrumCsv(
-                response::responseSpectrum(record.samples, record.timeStep, options.settings.damping, periods)));
+            ->write(files::spectrumCsv(response::inResultUnits(
+                response::responseSpectrum(record.samples, record.timeStep, options.settings.damping, periods),
+                analysis::resultUnits(options.units))));
         outputs.commitAll();
         return 0;
     }
@@ -119,7 +125,7 @@ int runSingle(const Options& options, std::ostream& out, std::ostream& err)
 
     analysis::Calculation calculation;
     calculation.record = readRecordFor(options);
-    calculation.model = analysis::readModel(texts.masses, texts.stiffnesses, texts.storyCount);
+    calculation.model = readModelValues(texts);
     calculation.settings = options.settings;
     calculation.settings.timeStep = calculation.record.timeStep;
 
@@ -146,11 +152,14 @@ int runSingle(const Options& options, std::ostream& out, std::ostream& err)
     if (OutputFile* spectrum = outputs.find(Output::Spectrum)) {
         const std::vector<double> periods =
             options.periods.value_or(response::defaultPeriods(modalPeriods(calculation.solution)));
-        spectrum->write(files::spectrumCsv(response::responseSpectrum(
-            calculation.record.samples, calculation.record.timeStep, calculation.settings.damping, periods)));
+        spectrum->write(files::spectrumCsv(response::inResultUnits(
+            response::responseSpectrum(calculation.record.samples, calculation.record.timeStep,
+                                       calculation.settings.damping, periods),
+            analysis::resultUnits(options.units))));
     }
     if (OutputFile* rsa = outputs.find(Output::Rsa))
-        rsa->write(files::rsaCsv(response::responseSpectrumAnalysis(calculation)));
+        rsa->write(files::rsaCsv(
+            response::inResultUnits(response::responseSpectrumAnalysis(calculation), analysis::resultUnits(options.units))));
     writeStepOutputs(calculation, options, outputs);
     outputs.commitAll();
     return 0;

@@ -59,10 +59,15 @@ files::ChunkStamp chunkStamp(const Options& options, const std::vector<SuiteEntr
         listed += entry.listed + '\n' + (entry.multiplier ? files::csvNumber(platform::textToFloat(*entry.multiplier)) : "") + '\n';
     std::string building;
     for (int i = 1; i <= model.storyCount; ++i)
-        building += files::csvNumber(model.mass[i]) + ' ' + files::csvNumber(model.stiffness[i]) + '\n';
+        building += files::csvNumber(model.mass[i]) + ' ' + files::csvNumber(model.stiffness[i]) +
+                    (model.hasHeights() ? ' ' + files::csvNumber(model.height[i]) : std::string()) + '\n';
+    stamp.heights = model.hasHeights();
     stamp.run = {
         {"list", "fingerprint " + files::fingerprint(listed)},
         {"model", std::to_string(model.storyCount) + " stories, fingerprint " + files::fingerprint(building)},
+        {"units", options.units.declared() ? analysis::unitsName(options.units.model) + ", record in " +
+                                                 analysis::unitName(options.units.record)
+                                           : "undeclared"},
         {"multiplier", files::csvNumber(platform::textToFloat(options.multiplier))},
         {"damping", files::csvNumber(options.settings.damping)},
         {"dt", options.timeStepGiven ? files::csvNumber(options.settings.timeStep) : "from each record"},
@@ -95,7 +100,8 @@ int runSuiteOfRecords(const Options& options, std::ostream& out, std::ostream& e
     platform::TextLines modelFile;
     const files::ModelTexts texts = readModelTexts(options, modelFile);
     SuiteSettings settings;
-    settings.model = analysis::readModel(texts.masses, texts.stiffnesses, texts.storyCount);
+    settings.model = readModelValues(texts);
+    settings.units = options.units;
     // A step count of a record's own length is checked with the record.
     settings.damping = options.settings.damping;
     if (options.stepsGiven)
@@ -112,6 +118,8 @@ int runSuiteOfRecords(const Options& options, std::ostream& out, std::ostream& e
         inputs.push_back({"--model", *options.model});
     if (options.recordList)
         inputs.push_back({"--records", *options.recordList});
+    if (options.project)
+        inputs.push_back({"--project", *options.project});
     for (const SuiteEntry& entry : entries)
         inputs.push_back({"--record", entry.path});
     std::vector<std::string> peaksNames;
@@ -165,12 +173,13 @@ int runSuiteOfRecords(const Options& options, std::ostream& out, std::ostream& e
     for (const double factor : factors) {
         files::SummaryBlock block{options.scales ? files::csvNumber(factor) : std::string(), {}};
         for (std::size_t i = 0; i < entries.size(); ++i)
-            block.rows.push_back({entries[i].listed, files::summaryFields(outcomes[i], factor)});
+            block.rows.push_back(
+                {entries[i].listed, files::summaryFields(outcomes[i], factor, settings.model.hasHeights())});
         blocks.push_back(std::move(block));
     }
     summary.find(Output::Summary)
         ->write(options.chunk ? files::chunkSummaryCsv(chunkStamp(options, list, settings.model), blocks)
-                              : files::summaryCsv(blocks, options.scales.has_value()));
+                              : files::summaryCsv(blocks, options.scales.has_value(), settings.model.hasHeights()));
     summary.commitAll();
 
     int failed = 0;

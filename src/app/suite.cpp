@@ -5,6 +5,7 @@
 #include "files/record_file.h"
 #include "platform/errors.h"
 #include "response/peaks.h"
+#include "response/result_units.h"
 
 #include <algorithm>
 #include <atomic>
@@ -64,6 +65,7 @@ private:
         if (const auto disagreement =
                 timeStepDisagreement(record, settings_.timeStepText, settings_.timeStepGiven, entry.listed))
             throw platform::AppError(*disagreement);
+        analysis::convertRecord(record, settings_.units);
         if (record.count() < 1)
             throw platform::AppError("Ground-motion record \"" + entry.listed + "\" has no samples.");
         // Each record whole and a fundamental period after it, unless --steps gives the count.
@@ -74,8 +76,9 @@ private:
         double peak = 0.0;
         for (int i = 1; i <= record.count(); ++i)
             peak = std::max(peak, std::fabs(record.samples[static_cast<std::size_t>(i)]));
-        outcome.peakGroundAcceleration = peak;
-        outcome.peaks = response::storyPeaks(calculation_);
+        const analysis::ResultUnits shown = analysis::resultUnits(settings_.units);
+        outcome.peakGroundAcceleration = peak * shown.acceleration;
+        outcome.peaks = response::inResultUnits(response::storyPeaks(calculation_), shown);
     }
 
     const SuiteSettings& settings_;

@@ -5,6 +5,7 @@
 // more than reading its records.
 #include "analysis/inputs.h"
 #include "analysis/modal_solution.h"
+#include "analysis/units.h"
 #include "files/record_list.h"
 #include "files/suite_summary.h"
 
@@ -30,6 +31,7 @@ struct SuiteSettings {
     std::string multiplierText;        // for records without their own
     std::string timeStepText;          // for records that do not state their time step
     bool timeStepGiven = false;        // then a record that states its own must agree
+    analysis::Units units;             // declared: records converted in, peaks and pga converted out
 };
 
 // Runs every entry on up to `jobs` threads. The outcomes are in the entries'

@@ -6,13 +6,18 @@ namespace files {
 
 std::string peaksCsv(const response::StoryPeaks& peaks)
 {
-    CsvTable table("story,displacement,displacement_time,drift,drift_time,shear,shear_time,acceleration,"
-                   "acceleration_time");
+    // Without heights the header is the one scripts have always read.
+    CsvTable table(std::string("story,displacement,displacement_time,drift,drift_time,shear,shear_time,acceleration,"
+                               "acceleration_time") +
+                   (peaks.hasHeights ? ",drift_ratio,drift_ratio_time,overturning_moment,overturning_moment_time" : ""));
     for (int i = 1; i <= peaks.storyCount; ++i) {
         const response::StoryPeak& story = peaks.stories[i];
         table.integer(i);
         for (const response::Peak* peak : {&story.displacement, &story.drift, &story.shear, &story.acceleration})
             table.number(peak->value).number(peak->time);
+        if (peaks.hasHeights)
+            for (const response::Peak* peak : {&story.driftRatio, &story.overturningMoment})
+                table.number(peak->value).number(peak->time);
         table.endRow();
     }
     return table.take();

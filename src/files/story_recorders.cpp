@@ -19,16 +19,18 @@ std::string csvHeader(int storyCount)
 } // namespace
 
 StoryListingRecorder::StoryListingRecorder(const analysis::ModalSolution& solution, int story,
-                                           platform::TextSink& sink)
+                                           platform::TextSink& sink, double scale)
     : phiRow_(solution.phi[static_cast<std::size_t>(solution.storyCount + 1 - story)]),
       modeCount_(solution.storyCount),
+      scale_(scale),
       sink_(sink)
 {
 }
 
 void StoryListingRecorder::record(const analysis::StepState& state)
 {
-    pending_ += platform::formatScientific(analysis::superposeStory(phiRow_, state.modes.displacement(), modeCount_), 6);
+    pending_ += platform::formatScientific(
+        analysis::superposeStory(phiRow_, state.modes.displacement(), modeCount_) * scale_, 6);
     pending_ += '\n';
     if (pending_.size() > kPiece) {
         sink_.write(pending_);
@@ -42,8 +44,8 @@ void StoryListingRecorder::finish()
     pending_.clear();
 }
 
-StoryCsvRecorder::StoryCsvRecorder(const analysis::ModalSolution& solution, platform::TextSink& sink)
-    : solution_(solution), sink_(sink), table_(csvHeader(solution.storyCount))
+StoryCsvRecorder::StoryCsvRecorder(const analysis::ModalSolution& solution, platform::TextSink& sink, double scale)
+    : solution_(solution), scale_(scale), sink_(sink), table_(csvHeader(solution.storyCount))
 {
 }
 
@@ -53,7 +55,8 @@ void StoryCsvRecorder::record(const analysis::StepState& state)
     const std::vector<double>& modal = state.modes.displacement();
     table_.number(state.time);
     for (int story = 1; story <= N; ++story)
-        table_.number(analysis::superposeStory(solution_.phi[static_cast<std::size_t>(N + 1 - story)], modal, N));
+        table_.number(analysis::superposeStory(solution_.phi[static_cast<std::size_t>(N + 1 - story)], modal, N) *
+                      scale_);
     table_.endRow();
     if (table_.size() > kPiece)
         sink_.write(table_.take());

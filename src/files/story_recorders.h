@@ -16,13 +16,16 @@ namespace files {
 // One "%0.6e" line a step: the displacement of `story` (1 at the ground).
 class StoryListingRecorder final : public analysis::StepRecorder {
 public:
-    StoryListingRecorder(const analysis::ModalSolution& solution, int story, platform::TextSink& sink);
+    // `scale` turns the model's length unit into the unit shown (1: as computed).
+    StoryListingRecorder(const analysis::ModalSolution& solution, int story, platform::TextSink& sink,
+                         double scale = 1.0);
     void record(const analysis::StepState& state) override;
     void finish() override;
 
 private:
     const std::vector<double>& phiRow_;
     int modeCount_;
+    double scale_;
     platform::TextSink& sink_;
     std::string pending_;
 };
@@ -30,12 +33,13 @@ private:
 // time,story1,...,storyN and one row a step.
 class StoryCsvRecorder final : public analysis::StepRecorder {
 public:
-    StoryCsvRecorder(const analysis::ModalSolution& solution, platform::TextSink& sink);
+    StoryCsvRecorder(const analysis::ModalSolution& solution, platform::TextSink& sink, double scale = 1.0);
     void record(const analysis::StepState& state) override;
     void finish() override;
 
 private:
     const analysis::ModalSolution& solution_;
+    double scale_;
     platform::TextSink& sink_;
     CsvTable table_;
 };

@@ -26,16 +26,28 @@ enum Column {
     MaxFloorAcceleration,
     MaxFloorAccelerationStory,
     Error,
-    ColumnCount
+    ColumnCount,
+    // With story heights, after the columns every summary has.
+    MaxDriftRatio = ColumnCount,
+    MaxDriftRatioStory,
+    BaseOverturningMoment,
+    ColumnCountWithHeights
 };
+
+int columnCount(bool withHeights)
+{
+    return withHeights ? ColumnCountWithHeights : ColumnCount;
+}
 
 // The columns whose mean, median and max are listed; the others (counts,
 // times, stories, messages) have no meaningful average.
-constexpr Column kStatisticColumns[] = {Pga, RoofDisplacement, MaxDrift, BaseShear, MaxFloorAcceleration};
+constexpr Column kStatisticColumns[] = {Pga,      RoofDisplacement,     MaxDrift, BaseShear, MaxFloorAcceleration,
+                                        MaxDriftRatio, BaseOverturningMoment};
 
 const char* const kColumnNames =
     "samples,dt,pga,roof_displacement,roof_displacement_time,max_drift,max_drift_story,base_shear,"
     "max_floor_acceleration,max_floor_acceleration_story,error";
+const char* const kHeightColumnNames = ",max_drift_ratio,max_drift_ratio_story,base_overturning_moment";
 
 // A peak times the factor; + 0.0 keeps a zero response from printing as -0.
 double scaled(double value, double factor)
@@ -63,21 +75,23 @@ double parseNumber(const std::string& text)
     return value;
 }
 
-void appendStatistics(CsvTable& table, const SummaryBlock& block, bool withScale)
+void appendStatistics(CsvTable& table, const SummaryBlock& block, bool withScale, bool withHeights)
 {
-    std::vector<std::vector<double>> columns(ColumnCount);
+    const int count = columnCount(withHeights);
+    std::vector<std::vector<double>> columns(static_cast<std::size_t>(count));
     for (const SummaryRow& row : block.rows) {
         if (!row.fields[Error].empty())
             continue;
         for (const Column column : kStatisticColumns)
-            columns[column].push_back(std::fabs(parseNumber(row.fields[column])));
+            if (column < count)
+                columns[column].push_back(std::fabs(parseNumber(row.fields[column])));
     }
     for (const char* statistic : {"mean", "median", "max"}) {
         table.raw(statistic);
         if (withScale)
             table.text(block.scale);
-        for (int column = 0; column < ColumnCount; ++column) {
-            std::vector<double>& values = columns[column];
+        for (int column = 0; column < count; ++column) {
+            std::vector<double>& values = columns[static_cast<std::size_t>(column)];
             if (values.empty()) {
                 table.empty();
                 continue;
@@ -147,16 +161,16 @@ std::vector<std::vector<std::string>> parseCsv(const std::string& text)
     return rows;
 }
 
-std::vector<std::string> headerFields(bool withScale)
+std::vector<std::string> headerFields(bool withScale, bool withHeights)
 {
-    return parseCsv(summaryHeader(withScale))[0];
+    return parseCsv(summaryHeader(withScale, withHeights))[0];
 }
 
 } // namespace
 
-SummaryFields summaryFields(const RecordOutcome& outcome, double factor)
+SummaryFields summaryFields(const RecordOutcome& outcome, double factor, bool withHeights)
 {
-    SummaryFields fields(ColumnCount);
+    SummaryFields fields(static_cast<std::size_t>(columnCount(withHeights)));
     if (outcome.recordRead) {
         fields[Samples] = std::to_string(outcome.samples);
         fields[TimeStep] = csvNumber(outcome.timeStep);
@@ -191,17 +205,25 @@ SummaryFields summaryFields(const RecordOutcome& outcome, double factor)
     fields[MaxFloorAcceleration] =
         number("max_floor_acceleration", scaled(peaks.stories[accelerationStory].acceleration.value, factor));
     fields[MaxFloorAccelerationStory] = std::to_string(accelerationStory);
+    if (withHeights && peaks.hasHeights) {
+        const int ratioStory = atRest ? 1 : storyOfGreatest(peaks, &response::StoryPeak::driftRatio);
+        fields[MaxDriftRatio] = number("max_drift_ratio", scaled(peaks.stories[ratioStory].driftRatio.value, factor));
+        fields[MaxDriftRatioStory] = std::to_string(ratioStory);
+        fields[BaseOverturningMoment] =
+            number("base_overturning_moment", scaled(peaks.stories[1].overturningMoment.value, factor));
+    }
     return fields;
 }
 
-std::string summaryHeader(bool withScale)
+std::string summaryHeader(bool withScale, bool withHeights)
 {
-    return std::string(withScale ? "record,scale," : "record,") + kColumnNames + "\n";
+    return std::string(withScale ? "record,scale," : "record,") + kColumnNames +
+           (withHeights ? kHeightColumnNames : "") + "\n";
 }
 
-std::string summaryCsv(const std::vector<SummaryBlock>& blocks, bool withScale)
+std::string summaryCsv(const std::vector<SummaryBlock>& blocks, bool withScale, bool withHeights)
 {
-    std::string header = summaryHeader(withScale);
+    std::string header = summaryHeader(withScale, withHeights);
     header.pop_back(); // the table ends its lines itself
     CsvTable table(header);
     for (const SummaryBlock& block : blocks) {
@@ -213,7 +235,7 @@ std::string summaryCsv(const std::vector<SummaryBlock>& blocks, bool withScale)
                 table.text(field);
             table.endRow();
         }
-        appendStatistics(table, block, withScale);
+        appendStatistics(table, block, withScale, withHeights);
     }
     return table.take();
 }
@@ -319,7 +341,7 @@ ReadChunk readChunk(const std::string& text, const std::function<void(const std:
 
 std::string chunkSummaryCsv(const ChunkStamp& stamp, const std::vector<SummaryBlock>& blocks)
 {
-    return stampText(stamp) + summaryCsv(blocks, !stamp.scales.empty());
+    return stampText(stamp) + summaryCsv(blocks, !stamp.scales.empty(), stamp.heights);
 }
 
 std::string mergeSummaries(const std::vector<std::string>& texts, const std::vector<std::string>& names)
@@ -337,7 +359,7 @@ std::string mergeSummaries(const std::vector<std::string>& texts, const std::vec
         };
         if (texts[f].empty())
             fail("the file is empty.");
-        const ReadChunk read = readChunk(texts[f], fail);
+        ReadChunk read = readChunk(texts[f], fail);
         const ChunkStamp& stamp = read.stamp;
         const bool withScale = !stamp.scales.empty();
 
@@ -377,10 +399,12 @@ std::string mergeSummaries(const std::vector<std::string>& texts, const std::vec
 
         // The rows: each block's records, then its mean, median and max.
         const std::vector<std::vector<std::string>> rows = parseCsv(read.body);
-        if (rows.empty() || rows[0] != headerFields(withScale))
+        if (rows.empty() || (rows[0] != headerFields(withScale, false) && rows[0] != headerFields(withScale, true)))
             fail("the line after its first lines is not the header of a suite summary" +
                  std::string(withScale ? " with a scale column." : " without a scale column."));
-        const std::size_t columns = (withScale ? 2 : 1) + ColumnCount;
+        read.stamp.heights = rows[0] == headerFields(withScale, true);
+        const int fieldCount = columnCount(stamp.heights);
+        const std::size_t columns = (withScale ? 2 : 1) + static_cast<std::size_t>(fieldCount);
         const std::size_t blockRows = stamp.records + 3;
         const std::size_t blockCount = withScale ? stamp.scales.size() : 1;
         if (rows.size() - 1 < blockCount * blockRows)
@@ -394,9 +418,11 @@ std::string mergeSummaries(const std::vector<std::string>& texts, const std::vec
                 const std::vector<std::string>& row = rows[line];
                 if (row.size() != columns || (withScale && row[1] != block.scale))
                     fail("row " + std::to_string(line) + " is not a record's row of the scale " + block.scale + ".");
-                SummaryRow summaryRow{row[0], SummaryFields(row.end() - ColumnCount, row.end())};
+                SummaryRow summaryRow{row[0], SummaryFields(row.end() - fieldCount, row.end())};
                 if (summaryRow.fields[Error].empty())
                     for (const Column column : kStatisticColumns) {
+                        if (column >= fieldCount)
+                            continue;
                         try {
                             parseNumber(summaryRow.fields[column]);
                         } catch (const platform::AppError& error) {
@@ -427,7 +453,7 @@ std::string mergeSummaries(const std::vector<std::string>& texts, const std::vec
         for (std::size_t b = 0; b < blocks.size(); ++b)
             blocks[b].rows.insert(blocks[b].rows.end(), chunks[c].blocks[b].rows.begin(),
                                   chunks[c].blocks[b].rows.end());
-    return summaryCsv(blocks, !chunks[0].stamp.scales.empty());
+    return summaryCsv(blocks, !chunks[0].stamp.scales.empty(), chunks[0].stamp.heights);
 }
 
 } // namespace files

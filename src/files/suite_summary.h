@@ -31,7 +31,9 @@ using SummaryFields = std::vector<std::string>;
 // The record's row with every response multiplied by `factor`: the analysis
 // is linear, so a scaled record's peaks are the peaks times the factor, at
 // the same steps and stories (pga by |factor|).
-SummaryFields summaryFields(const RecordOutcome& outcome, double factor);
+// With heights, max_drift_ratio, max_drift_ratio_story and
+// base_overturning_moment follow.
+SummaryFields summaryFields(const RecordOutcome& outcome, double factor, bool withHeights = false);
 
 struct SummaryRow {
     std::string record; // as listed
@@ -45,9 +47,9 @@ struct SummaryBlock {
     std::vector<SummaryRow> rows;
 };
 
-std::string summaryHeader(bool withScale);
+std::string summaryHeader(bool withScale, bool withHeights = false);
 // Every block's rows followed by its mean, median and max rows.
-std::string summaryCsv(const std::vector<SummaryBlock>& blocks, bool withScale);
+std::string summaryCsv(const std::vector<SummaryBlock>& blocks, bool withScale, bool withHeights = false);
 
 // What a chunk summary (--chunk K/M) says it is, in comment lines before its
 // header: which run of the list it holds and everything that shapes its
@@ -59,6 +61,7 @@ struct ChunkStamp {
     std::size_t records = 0;     // entries in the chunk
     std::size_t listRecords = 0; // entries in the whole list
     std::vector<std::string> scales; // the scale column's texts, one block each; empty: no scale column
+    bool heights = false;            // the model has story heights: the summary has their columns
     // ("list", ...), ("model", ...), ("damping", ...), ...: the same texts for
     // every chunk of one suite.
     std::vector<std::pair<std::string, std::string>> run;

@@ -166,6 +166,8 @@ inline void track(Peak& peak, double value, int step)
 PeakRecorder::PeakRecorder(const analysis::Calculation& calculation)
     : timeStep_(calculation.settings.timeStep),
       stiffness_(calculation.model.stiffness),
+      height_(calculation.model.height),
+      shear_(static_cast<std::size_t>(calculation.solution.storyCount) + 1, 0.0),
       superposition_(calculation),
       peaks_(static_cast<std::size_t>(calculation.solution.storyCount) + 1),
       displacement_(static_cast<std::size_t>(calculation.solution.storyCount) * StorySuperposition::kBlockSteps),
@@ -199,11 +201,23 @@ void PeakRecorder::scanPending(std::vector<StoryPeak>& peaks) const
         for (int i = 1; i <= N; ++i) {
             const double drift = u[i - 1] - below;
             StoryPeak& peak = peaks[i];
+            shear_[i] = stiffness_[i] * drift;
             track(peak.displacement, u[i - 1], step);
             track(peak.drift, drift, step);
-            track(peak.shear, stiffness_[i] * drift, step);
+            track(peak.shear, shear_[i], step);
             track(peak.acceleration, a[i - 1], step);
+            if (!height_.empty())
+                track(peak.driftRatio, drift / height_[i], step);
             below = u[i - 1];
+        }
+        if (height_.empty())
+            continue;
+        // Each story's shear acts over its height on every story below it: the
+        // moment at a story's base sums h_j·V_j from the top story down to it.
+        double moment = 0.0;
+        for (int i = N; i >= 1; --i) {
+            moment += height_[i] * shear_[i];
+            track(peaks[i].overturningMoment, moment, step);
         }
     }
 }
@@ -214,12 +228,14 @@ StoryPeaks PeakRecorder::result() const
     result.storyCount = superposition_.storyCount();
     result.steps = stepsRecorded_;
     result.timeStep = timeStep_;
+    result.hasHeights = !height_.empty();
     result.stories = peaks_;
     scanPending(result.stories);
     const analysis::StepClock clock(timeStep_);
     for (int i = 1; i <= result.storyCount; ++i)
         for (Peak* peak : {&result.stories[i].displacement, &result.stories[i].drift, &result.stories[i].shear,
-                           &result.stories[i].acceleration})
+                           &result.stories[i].acceleration, &result.stories[i].driftRatio,
+                           &result.stories[i].overturningMoment})
             peak->time = clock.time(peak->step); // the time as the record's step writes it
     return result;
 }

@@ -39,14 +39,20 @@ struct Peak {
 // acceleration of its floor. Units follow the inputs: displacement in the
 // length unit of the scaled record, shear in stiffness unit × that unit,
 // acceleration in the scaled record's unit.
+// With story heights h: the drift ratio drift_i / h_i, and the overturning
+// moment at the story's base, M_i = Σ_{j ≥ i} h_j·V_j (story 1's is the
+// building's), in shear unit × height unit.
 struct StoryPeak {
     Peak displacement;
     Peak drift;
     Peak shear;
     Peak acceleration;
+    Peak driftRatio;
+    Peak overturningMoment;
 };
 
 struct StoryPeaks {
+    bool hasHeights = false; // driftRatio and overturningMoment hold values
     int storyCount = 0;
     int steps = 0;
     double timeStep = 0.0;
@@ -105,6 +111,8 @@ private:
 
     double timeStep_;
     std::vector<double> stiffness_; // [1..N]
+    std::vector<double> height_;    // [1..N], or empty
+    mutable std::vector<double> shear_; // one step's story shears [1..N]
     StorySuperposition superposition_;
     std::vector<StoryPeak> peaks_; // [1..N], steps superposed so far (times set by result())
     int stepsRecorded_ = 0;

@@ -308,9 +308,12 @@ TEST_F(SuiteTest, AMergeTakesOnlyEveryChunkOfOneSuiteEachWhole)
     write("cutline.csv", second.left(second.indexOf(lines[lines.size() - 3]))); // at a line boundary
     write("cutmid.csv", second.left(second.size() - 9));
     write("header.csv", second.left(second.indexOf('\n', second.indexOf("record,scale,")) + 1));
-    QList<QByteArray> row = lines[10].split(','); // the first record's row
-    row[4].prepend('9');                            // its pga changed by hand
-    write("edited.csv", QByteArray(second).replace(lines[10], row.join(',')));
+    const QByteArray firstRow = *std::find_if(lines.begin(), lines.end(), [](const QByteArray& line) {
+        return line.startsWith("b.at2,");
+    });
+    QList<QByteArray> row = firstRow.split(','); // the chunk's first record
+    row[4].prepend('9');                         // its pga changed by hand
+    write("edited.csv", QByteArray(second).replace(firstRow, row.join(',')));
 
     // In any order, every chunk once: the one-process summary, byte for byte.
     const ProgramRun merged = batch({"--merge-summaries", "merged.csv", "p3.csv", "p1.csv", "p2.csv"});

@@ -55,7 +55,7 @@ TEST(RecordFile, AnEmptyFileIsRefusedByName)
     EXPECT_EQ(errorOf([&] { files::readRecord(path, 1.0); }), "Ground-motion record \"" + path + "\" holds no samples.");
 }
 
-TEST(ModelFile, OnlyBlankLinesMayFollowTheModel)
+TEST(ModelFile, OnlyBlankLinesOrTheHeightsMayFollowTheModel)
 {
     const std::string file = "Model file \"m.dat\"";
     const Lines model{"2", "1", "2", "10", "20"};
@@ -72,8 +72,11 @@ TEST(ModelFile, OnlyBlankLinesMayFollowTheModel)
         {with({}), "(accepted)"},
         {with({"", "  ", "\t"}), "(accepted)"},
         {with({"", "30"}), file + ", line 7: '30' follows the 5 lines of a 2-story model."},
-        {with({"x\ty"}), file + ", line 6: 'x\\ty' follows the 5 lines of a 2-story model."},
-        {with({std::string(200, 'z')}), file + ", line 6: '" + std::string(80, 'z') + "...' follows the 5 lines of a 2-story model."},
+        {with({"x\ty"}), file + " has 6 lines; a 2-story model with heights needs 7 (line 7 is missing)."},
+        {with({"3.5", "", "3"}), file + ", line 7: the height of story 2 is blank; a model with heights has 7 lines (2 heights)."},
+        {with({"3.5", "3", "", std::string(200, 'z')}),
+         file + ", line 9: '" + std::string(80, 'z') + "...' follows the 7 lines of a 2-story model with heights."},
+        {with({"3.5", "3", "", "  "}), "(accepted)"},
         {{std::string("2\0", 2)}, file + ", line 1: '2\\x00' is not a valid integer value"},
     };
     for (const Case& c : cases)
@@ -81,4 +84,9 @@ TEST(ModelFile, OnlyBlankLinesMayFollowTheModel)
     const files::ModelTexts parsed = files::parseModelFile(with({""}), "m.dat");
     EXPECT_EQ(parsed.masses, (Lines{"1", "2"}));
     EXPECT_EQ(parsed.stiffnesses, (Lines{"10", "20"}));
+    EXPECT_TRUE(parsed.heights.empty());
+    const files::ModelTexts tall = files::parseModelFile(with({"4.5", "3"}), "m.dat");
+    EXPECT_EQ(tall.heights, (Lines{"4.5", "3"}));
+    EXPECT_EQ(files::modelFileLines(tall), with({"4.5", "3"}));
+    EXPECT_EQ(files::modelFileLines(parsed), model) << "a model without heights is written as it always was";
 }

@@ -1,0 +1,57 @@
+#pragma once
+// The project file: one calculation's inputs in one human-readable JSON
+// file, so that a calculation can be repeated, shared and compared with diff.
+//
+//   {
+//     "format": "mdof-project",
+//     "version": 1,
+//     "units": { "model": "t-kN-m", "record": "g" },
+//     "stories": [ { "mass": 3, "stiffness": 3200, "height": 3.6 }, ... ],
+//     "record": { "path": "records/GM1.TXT", "use_imported": true },
+//     "analysis": { "multiplier": 1, "damping": 0.05, "time_step": 0.02, "steps": 1000 }
+//   }
+//
+// "units" and every story's "height" may be left out (all stories have a
+// height or none); "record" may be left out. Story 1 is the first story, at
+// the ground. The record's path is relative to the project file's folder.
+// Numbers are written with the shortest digits that read back as the same
+// double, so a project reproduces the calculation it was saved from.
+#include "analysis/units.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace files {
+
+struct Project {
+    analysis::Units units;
+    std::vector<double> masses;      // story 1 first
+    std::vector<double> stiffnesses; // story 1 first
+    std::vector<double> heights;     // story 1 first, or empty
+    std::optional<std::string> recordPath; // as written in the file: relative to its folder, '/' between names
+    bool useImportedRecord = false;
+    double multiplier = 1000.0;
+    double damping = 0.05;
+    double timeStep = 0.02;
+    int steps = 1000;
+};
+
+constexpr int kProjectVersion = 1;
+
+// The project's JSON text, ending with a line break.
+std::string projectJson(const Project& project);
+
+// Reads the JSON text of the project file `path` (for messages). Throws
+// AppError naming the file and the key at fault: not JSON, another format
+// or version, an unknown key, a value of the wrong kind, a story count
+// outside 2..100, heights for some stories only, an unknown unit.
+Project parseProject(const std::string& text, const std::string& path);
+
+// The file a project's record path names, for a project file at `projectPath`.
+std::string projectRecordFile(const std::string& projectPath, const std::string& recordPath);
+// The record file `recordFile` as a project at `projectPath` writes it:
+// relative to the project's folder where it can be, '/' between names.
+std::string projectRecordPath(const std::string& projectPath, const std::string& recordFile);
+
+} // namespace files

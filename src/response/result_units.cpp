@@ -1,0 +1,61 @@
+#include "response/result_units.h"
+
+namespace response {
+
+StoryPeaks inResultUnits(StoryPeaks peaks, const analysis::ResultUnits& units)
+{
+    if (!units.declared)
+        return peaks;
+    // + 0.0 keeps a response at rest from reading -0.
+    const auto scale = [](Peak& peak, double factor) { peak.value = peak.value * factor + 0.0; };
+    for (int i = 1; i <= peaks.storyCount; ++i) {
+        StoryPeak& story = peaks.stories[i];
+        scale(story.displacement, units.length);
+        scale(story.drift, units.length);
+        scale(story.shear, units.force);
+        scale(story.acceleration, units.acceleration);
+        scale(story.overturningMoment, units.moment); // the drift ratio is a ratio in any units
+    }
+    return peaks;
+}
+
+std::vector<SpectrumPoint> inResultUnits(std::vector<SpectrumPoint> points, const analysis::ResultUnits& units)
+{
+    if (!units.declared)
+        return points;
+    for (SpectrumPoint& point : points) {
+        point.sd *= units.length;
+        point.sv *= units.velocity;
+        point.sa *= units.acceleration;
+        point.absoluteAcceleration *= units.acceleration;
+    }
+    return points;
+}
+
+std::vector<StoryRsa> inResultUnits(std::vector<StoryRsa> stories, const analysis::ResultUnits& units)
+{
+    if (!units.declared)
+        return stories;
+    for (StoryRsa& story : stories) {
+        story.displacementSrss *= units.length;
+        story.displacementCqc *= units.length;
+        story.driftSrss *= units.length;
+        story.driftCqc *= units.length;
+        story.shearSrss *= units.force;
+        story.shearCqc *= units.force;
+    }
+    return stories;
+}
+
+double baseShearCoefficient(double baseShear, const analysis::Model& model, const analysis::Units& units)
+{
+    const double gravity = analysis::modelGravity(units);
+    if (gravity == 0.0)
+        return 0.0;
+    double mass = 0.0;
+    for (int i = 1; i <= model.storyCount; ++i)
+        mass += model.mass[i];
+    return baseShear / (gravity * mass);
+}
+
+} // namespace response

@@ -1,0 +1,23 @@
+#pragma once
+// Results turned from the model's consistent units into the units they are
+// shown in (see analysis::resultUnits): the last step before a table or a
+// chart, so that every computation before it stays in one unit system.
+#include "analysis/units.h"
+#include "response/peaks.h"
+#include "response/rsa.h"
+#include "response/spectrum.h"
+
+#include <vector>
+
+namespace response {
+
+StoryPeaks inResultUnits(StoryPeaks peaks, const analysis::ResultUnits& units);
+std::vector<SpectrumPoint> inResultUnits(std::vector<SpectrumPoint> points, const analysis::ResultUnits& units);
+std::vector<StoryRsa> inResultUnits(std::vector<StoryRsa> stories, const analysis::ResultUnits& units);
+
+// The base-shear coefficient V/W: the base shear over the building's weight
+// g·Σm, both in the model's force unit; 0 when the units are undeclared
+// (the weight is then unknown).
+double baseShearCoefficient(double baseShear, const analysis::Model& model, const analysis::Units& units);
+
+} // namespace response
