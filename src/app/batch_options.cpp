@@ -85,7 +85,8 @@ const std::vector<OptionDeclaration>& optionTable()
          Output::Csv},
         {"--peaks", "FILE", Scope::Single,
          "peak story responses as CSV: displacement, drift, story shear and absolute floor acceleration of "
-         "every story, each signed with the time of its peak",
+         "every story, each signed with the time of its peak; a model with story heights adds each story's "
+         "drift ratio and the overturning moment at its base",
          Output::Peaks},
         {"--modes", "FILE", Scope::Single,
          "modal properties as CSV: period, frequency, participation factor, effective modal mass, its ratio "
@@ -115,7 +116,8 @@ const std::vector<OptionDeclaration>& optionTable()
          "largest one; base_shear is story 1's signed peak shear; max_floor_acceleration the largest absolute "
          "floor acceleration, signed. Then rows mean, median and max of the successful records' ABSOLUTE "
          "values of pga, roof_displacement, max_drift, base_shear and max_floor_acceleration (a suite of seven "
-         "or more records is judged by its mean, a smaller one by its max)",
+         "or more records is judged by its mean, a smaller one by its max). A model with story heights adds "
+         "max_drift_ratio, max_drift_ratio_story and base_overturning_moment",
          Output::Summary},
         {"--jobs", "N", Scope::Suite,
          "records analysed at once on N threads (default: every core); the output is the same bytes for any N",
@@ -466,7 +468,8 @@ Options parseOptions(const std::vector<std::string>& arguments)
 std::string usage()
 {
     std::string text =
-        "usage: mdof-batch [--model FILE] [--record FILE] [--multiplier X] [--damping X] [--dt X] [--steps N]\n"
+        "usage: mdof-batch [--project FILE] [--model FILE] [--record FILE] [--units SYSTEM --record-unit UNIT]\n"
+        "                  [--multiplier X] [--damping X] [--dt X] [--steps N]\n"
         "                  [--report FILE] [--results FILE] [--story S --history FILE] [--csv FILE]\n"
         "                  [--peaks FILE] [--modes FILE] [--spectrum FILE [--periods LIST]] [--rsa FILE]\n"
         "       mdof-batch [--model FILE] (--records LIST | --record FILE --record FILE ...) [--summary FILE]\n"
