@@ -10,6 +10,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cmath>
 #include <functional>
 
 namespace batch {
@@ -63,6 +64,17 @@ const std::vector<OptionDeclaration>& optionTable()
          {}},
         {"--record-unit", "UNIT", Scope::Any,
          "the record's unit: g, m/s2, cm/s2 (gal), mm/s2, in/s2 or ft/s2; goes with --units",
+         {}},
+        {"--design-spectrum", "KIND:KEY=VALUE,...", Scope::Any,
+         "a code's design spectrum at --damping, in g: gb50011:intensity=6|7|7.5|8|8.5|9,level=frequent|rare,"
+         "site=I0|I1|II|III|IV,group=1|2|3 (7.5 and 8.5: 0.15g and 0.30g; or gb50011:alpha_max=A,tg=T), "
+         "asce7:sds=X,sd1=X,tl=T (5 %), ec8:ag=X,ground=A..E,type=1|2 (ag in g with the importance factor). "
+         "--spectrum then adds the column design_sa; without a record of its own it writes period,design_sa",
+         {}},
+        {"--scale-to", "TARGET", Scope::Any,
+         "scales each record by one factor: pga=VALUE[g|gal|m/s2] to that peak ground acceleration, pga=code to "
+         "GB 50011's peak for time histories, or spectrum[:T1-T2] to the design spectrum's mean over the periods "
+         "T1 to T2 (default: the range the code's record-set check uses). Needs declared units",
          {}},
         {"--multiplier", "X", Scope::Any,
          "record multiplier" + defaultOf(kMultiplierText) +
@@ -119,6 +131,12 @@ const std::vector<OptionDeclaration>& optionTable()
          "or more records is judged by its mean, a smaller one by its max). A model with story heights adds "
          "max_drift_ratio, max_drift_ratio_story and base_overturning_moment",
          Output::Summary},
+        {"--check", "FILE", Scope::Suite,
+         "the record-set check against --design-spectrum as CSV: each record's scale factor, pga, base shear and "
+         "its ratio to the design spectrum's CQC base shear; the code's tests with PASS or FAIL; the spectra at "
+         "the check periods; and each story's design values (the larger of the time histories' mean, or "
+         "envelope below 7 records, and the CQC). A set that fails is a result: the exit status stays 0",
+         Output::Check},
         {"--jobs", "N", Scope::Suite,
          "records analysed at once on N threads (default: every core); the output is the same bytes for any N",
          {}},
@@ -262,6 +280,7 @@ const char* optionName(Output output)
     case Output::Spectrum: return "--spectrum";
     case Output::Rsa: return "--rsa";
     case Output::Summary: return "--summary";
+    case Output::Check: return "--check";
     case Output::Merged: return "--merge-summaries";
     }
     return "";
@@ -281,6 +300,59 @@ const std::string* Options::output(Output which) const
 {
     const auto found = outputs.find(which);
     return found == outputs.end() ? nullptr : &found->second;
+}
+
+// pga=VALUE[UNIT], pga=code, spectrum or spectrum:T1-T2.
+ScaleTarget parseScaleTarget(const std::string& text)
+{
+    ScaleTarget target;
+    if (text == "pga=code")
+        return target;
+    if (text.rfind("pga=", 0) == 0) {
+        std::string value = text.substr(4);
+        double unit = 1.0; // g
+        for (const auto& [suffix, inG] : {std::pair<const char*, double>{"gal", 0.01 / analysis::kStandardGravity},
+                                          {"m/s2", 1.0 / analysis::kStandardGravity},
+                                          {"g", 1.0}}) {
+            const std::string ending = suffix;
+            if (value.size() > ending.size() && value.compare(value.size() - ending.size(), ending.size(), ending) == 0) {
+                value.resize(value.size() - ending.size());
+                unit = inG;
+                break;
+            }
+        }
+        double pga = 0.0;
+        try {
+            pga = platform::textToFloat(value);
+        } catch (const AppError&) {
+            pga = -1.0;
+        }
+        if (!(pga > 0.0) || !std::isfinite(pga))
+            throw AppError("'" + text + "' is not pga=VALUE with a positive value and a unit g, gal or m/s2");
+        target.pga = pga * unit;
+        return target;
+    }
+    if (text == "spectrum" || text.rfind("spectrum:", 0) == 0) {
+        target.kind = ScaleTarget::Kind::DesignSpectrum;
+        if (text.size() > 9) {
+            const std::string range = text.substr(9);
+            const std::size_t dash = range.find('-');
+            double low = 0.0, high = 0.0;
+            try {
+                if (dash == std::string::npos)
+                    throw AppError("");
+                low = platform::textToFloat(range.substr(0, dash));
+                high = platform::textToFloat(range.substr(dash + 1));
+            } catch (const AppError&) {
+                low = high = 0.0;
+            }
+            if (!(low > 0.0 && high > low && std::isfinite(high)))
+                throw AppError("'" + text + "' is not spectrum:T1-T2 with 0 < T1 < T2 in seconds");
+            target.periods = std::make_pair(low, high);
+        }
+        return target;
+    }
+    throw AppError("'" + text + "' is not pga=VALUE[g|gal|m/s2], pga=code, spectrum or spectrum:T1-T2");
 }
 
 // The project's values for every option not given; the options given win.
@@ -362,6 +434,7 @@ Options parseOptions(const std::vector<std::string>& arguments)
         if (!analysis::recordUnitNamed(text))
             throw AppError("'" + text + "' is not one of g, m/s2, cm/s2, mm/s2, in/s2, ft/s2");
     }));
+    declared["--scale-to"]->check(checked([](const std::string& text) { parseScaleTarget(text); }));
     declared["--records"]->excludes(declared["--record"]);
     declared["--story"]->needs(declared["--history"]);
     declared["--history"]->needs(declared["--story"]);
@@ -458,6 +531,30 @@ Options parseOptions(const std::vector<std::string>& arguments)
     } catch (const AppError& error) {
         throw UsageError{error.what()};
     }
+    if (given("--design-spectrum")) {
+        try {
+            options.design = response::parseDesignSpectrum(values["--design-spectrum"], options.settings.damping);
+        } catch (const AppError& error) {
+            throw UsageError{"--design-spectrum: " + std::string(error.what())};
+        }
+    }
+    if (given("--scale-to"))
+        options.scaleTo = parseScaleTarget(values["--scale-to"]);
+    if (options.scaleTo && !options.units.declared())
+        throw UsageError{"--scale-to needs --units and --record-unit: a target is a physical quantity"};
+    if (options.scaleTo && options.scaleTo->kind == ScaleTarget::Kind::DesignSpectrum && !options.design)
+        throw UsageError{"--scale-to spectrum needs --design-spectrum"};
+    if (options.scaleTo && options.scaleTo->kind == ScaleTarget::Kind::PeakGroundAcceleration &&
+        !options.scaleTo->pga && !(options.design && options.design->codePeakAcceleration))
+        throw UsageError{"--scale-to pga=code needs --design-spectrum gb50011 with intensity and level"};
+    if (options.scaleTo && options.scaleTo->periods && options.design &&
+        options.scaleTo->periods->second > options.design->longestPeriod())
+        throw UsageError{"--scale-to: the design spectrum " + options.design->text + " ends at " +
+                         files::csvNumber(options.design->longestPeriod()) + " s"};
+    if (options.output(Output::Check) && !options.design)
+        throw UsageError{"--check needs --design-spectrum"};
+    if (options.output(Output::Check) && !options.units.declared())
+        throw UsageError{"--check needs --units and --record-unit: the design spectrum is in g"};
     if (suite && options.stepsGiven && options.settings.steps < 1)
         throw UsageError{"--steps " + options.steps + ": a suite analyses at least one step of every record"};
     if (options.story && options.settings.steps < 1)

@@ -5,6 +5,7 @@
 #include "analysis/inputs.h"
 #include "analysis/units.h"
 #include "files/model_file.h"
+#include "response/design_spectrum.h"
 
 #include <map>
 #include <optional>
@@ -15,7 +16,7 @@
 namespace batch {
 
 // The files a run can write.
-enum class Output { Report, Results, History, Csv, Peaks, Modes, Spectrum, Rsa, Summary, Merged };
+enum class Output { Report, Results, History, Csv, Peaks, Modes, Spectrum, Rsa, Summary, Check, Merged };
 
 // The option that names the output ("--report", ...).
 const char* optionName(Output output);
@@ -23,6 +24,13 @@ const char* optionName(Output output);
 // A wrong option or option value: exit status 2.
 struct UsageError {
     std::string message;
+};
+
+// --scale-to: what each record is scaled to, by one factor.
+struct ScaleTarget {
+    enum class Kind { PeakGroundAcceleration, DesignSpectrum } kind = Kind::PeakGroundAcceleration;
+    std::optional<double> pga;                         // g; none: the code's table value (pga=code)
+    std::optional<std::pair<double, double>> periods;  // s; none: the code's check range
 };
 
 struct Options {
@@ -50,6 +58,8 @@ struct Options {
     std::optional<std::string> project;         // --project FILE
     std::optional<files::ModelTexts> projectModel; // the project's stories, unless --model is given
     bool multiplierFromProject = false;
+    std::optional<response::DesignSpectrum> design; // --design-spectrum, at --damping
+    std::optional<ScaleTarget> scaleTo;
     bool help = false;
 
     // Many records through one model: --records, --record more than once, or --summary.

@@ -6,6 +6,9 @@
 #include "app/batch_output.h"
 #include "app/batch_progress.h"
 #include "app/batch_runs.h"
+#include "app/suite.h"
+#include "files/csv.h"
+#include "response/record_set_check.h"
 #include "files/record_file.h"
 #include "files/response_csv.h"
 #include "files/results_file.h"
@@ -46,6 +49,16 @@ analysis::Record readRecordFor(const Options& options)
         throw UsageError{*disagreement};
     analysis::convertRecord(record, options.units);
     return record;
+}
+
+// The record scaled to --scale-to by one factor, said on standard error.
+void scaleRecord(analysis::Record& record, const Options& options, std::pair<double, double> periods, std::ostream& err)
+{
+    const double factor = scaleFactorTo(record, *options.scaleTo, options.design ? &*options.design : nullptr, periods,
+                                        options.units, options.settings.damping);
+    for (std::size_t k = 1; k < record.samples.size(); ++k)
+        record.samples[k] *= factor;
+    err << "mdof-batch: \"" << record.path << "\" is scaled by " << files::csvNumber(factor) << "\n";
 }
 
 std::vector<double> modalPeriods(const analysis::ModalSolution& solution)
@@ -104,15 +117,35 @@ int runSingle(const Options& options, std::ostream& out, std::ostream& err)
             return 2;
         }
 
-    // The spectrum alone is a property of the record: no model is analysed.
-    if (requests.size() == 1 && requests[0].output == Output::Spectrum) {
-        const analysis::Record record = readRecordFor(options);
-        Outputs outputs(requests, out);
+    const response::DesignSpectrum* design = options.design ? &*options.design : nullptr;
+    // A record's spectrum against a design spectrum compares g with g.
+    if (design && !options.units.declared() && (!options.records.empty() || requests.size() > 1 ||
+                                                requests[0].output != Output::Spectrum))
+        throw UsageError{"--design-spectrum with a record needs --units and --record-unit: the design spectrum is in g"};
+
+    // The spectrum alone is a property of the record: no model is analysed;
+    // with a design spectrum and no record of its own, the design spectrum alone.
+    // Scaling to the design spectrum over the code's range needs the building's periods.
+    const bool needsModes = options.scaleTo && options.scaleTo->kind == ScaleTarget::Kind::DesignSpectrum &&
+                            !options.scaleTo->periods;
+    if (requests.size() == 1 && requests[0].output == Output::Spectrum && !needsModes) {
         const std::vector<double> periods = options.periods.value_or(response::defaultPeriods());
+        if (design && options.records.empty()) {
+            Outputs outputs(requests, out);
+            outputs.find(Output::Spectrum)->write(files::designSpectrumCsv(periods, *design));
+            outputs.commitAll();
+            return 0;
+        }
+        analysis::Record record = readRecordFor(options);
+        if (options.scaleTo)
+            scaleRecord(record, options, options.scaleTo->periods.value_or(std::make_pair(0.0, 0.0)), err);
+        Outputs outputs(requests, out);
         outputs.find(Output::Spectrum)
-            ->write(files::spectrumCsv(response::inResultUnits(
-                response::responseSpectrum(record.samples, record.timeStep, options.settings.damping, periods),
-                analysis::resultUnits(options.units))));
+            ->write(files::spectrumCsv(
+                response::inResultUnits(
+                    response::responseSpectrum(record.samples, record.timeStep, options.settings.damping, periods),
+                    analysis::resultUnits(options.units)),
+                design));
         outputs.commitAll();
         return 0;
     }
@@ -136,6 +169,19 @@ int runSingle(const Options& options, std::ostream& out, std::ostream& err)
     calculation.solution = analysis::solveModes(calculation.model, notifier);
     // The whole record unless --steps says otherwise; a count that leaves part of it out is said.
     const analysis::Record& record = calculation.record;
+    if (options.scaleTo) {
+        std::pair<double, double> range{0.0, 0.0};
+        if (design) {
+            const response::ModalProperties modal = response::modalProperties(calculation);
+            std::vector<double> periods, massRatios;
+            for (std::size_t k = 1; k < modal.modes.size(); ++k) {
+                periods.push_back(modal.modes[k].period);
+                massRatios.push_back(modal.modes[k].effectiveMassRatio);
+            }
+            range = options.scaleTo->periods.value_or(response::checkPeriodRange(*design, periods, massRatios));
+        }
+        scaleRecord(calculation.record, options, range, err);
+    }
     if (!options.stepsGiven)
         calculation.settings.steps = analysis::wholeRecordSteps(record, calculation.solution.shapes.periods[1]);
     else if (calculation.settings.steps < record.count())
@@ -155,7 +201,8 @@ int runSingle(const Options& options, std::ostream& out, std::ostream& err)
         spectrum->write(files::spectrumCsv(response::inResultUnits(
             response::responseSpectrum(calculation.record.samples, calculation.record.timeStep,
                                        calculation.settings.damping, periods),
-            analysis::resultUnits(options.units))));
+            analysis::resultUnits(options.units)),
+            design));
     }
     if (OutputFile* rsa = outputs.find(Output::Rsa))
         rsa->write(files::rsaCsv(

@@ -5,6 +5,9 @@
 #include "files/csv.h"
 #include "files/response_csv.h"
 #include "files/suite_summary.h"
+#include "response/record_set_check.h"
+#include "response/result_units.h"
+#include "response/rsa.h"
 #include "platform/number_text.h"
 #include "platform/save_file.h"
 
@@ -61,7 +64,7 @@ files::ChunkStamp chunkStamp(const Options& options, const std::vector<SuiteEntr
     for (int i = 1; i <= model.storyCount; ++i)
         building += files::csvNumber(model.mass[i]) + ' ' + files::csvNumber(model.stiffness[i]) +
                     (model.hasHeights() ? ' ' + files::csvNumber(model.height[i]) : std::string()) + '\n';
-    stamp.heights = model.hasHeights();
+    stamp.columns = {options.scales.has_value(), model.hasHeights(), options.scaleTo.has_value()};
     stamp.run = {
         {"list", "fingerprint " + files::fingerprint(listed)},
         {"model", std::to_string(model.storyCount) + " stories, fingerprint " + files::fingerprint(building)},
@@ -73,6 +76,15 @@ files::ChunkStamp chunkStamp(const Options& options, const std::vector<SuiteEntr
         {"dt", options.timeStepGiven ? files::csvNumber(options.settings.timeStep) : "from each record"},
         {"steps", options.stepsGiven ? std::to_string(options.settings.steps) : "each record's own"},
     };
+    if (options.scaleTo) {
+        std::string target = options.scaleTo->kind == ScaleTarget::Kind::DesignSpectrum ? "spectrum" : "pga";
+        if (options.scaleTo->pga)
+            target += " " + files::csvNumber(*options.scaleTo->pga) + " g";
+        if (options.scaleTo->periods)
+            target += " " + files::csvNumber(options.scaleTo->periods->first) + "-" +
+                      files::csvNumber(options.scaleTo->periods->second) + " s";
+        stamp.run.emplace_back("scale to", target + (options.design ? " of " + options.design->text : ""));
+    }
     return stamp;
 }
 
@@ -88,6 +100,42 @@ std::filesystem::path makeOutputFolder(const std::string& folder)
         throw platform::AppError("Cannot write into folder \"" + folder + "\". " +
                                  std::generic_category().message(errno));
     return path;
+}
+
+// The record-set check's file: each record as scaled, against the design
+// spectrum's CQC result on the same building.
+std::string recordSetCheck(const Options& options, const SuiteSettings& settings, const std::vector<SuiteEntry>& entries,
+                           const std::vector<RecordOutcome>& outcomes, const std::vector<double>& periods,
+                           const std::vector<double>& massRatios)
+{
+    const response::DesignSpectrum& design = *options.design;
+    analysis::Calculation calculation;
+    calculation.model = settings.model;
+    calculation.solution = settings.solution;
+    calculation.settings.damping = settings.damping;
+    const std::vector<response::StoryRsa> modelRsa = response::responseSpectrumAnalysis(
+        calculation, response::designModalDisplacements(design, periods, analysis::modelGravity(options.units)));
+    std::vector<double> driftRatios;
+    if (settings.model.hasHeights())
+        for (int i = 1; i <= settings.model.storyCount; ++i)
+            driftRatios.push_back(modelRsa[static_cast<std::size_t>(i) - 1].driftCqc / settings.model.height[i]);
+    std::vector<response::SetRecord> records;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        response::SetRecord record;
+        record.name = entries[i].listed;
+        record.natural = !entries[i].artificial;
+        record.scaleFactor = outcomes[i].scaleFactor.value_or(1.0);
+        record.pga = outcomes[i].peakGroundAcceleration;
+        record.peaks = outcomes[i].peaks;
+        record.spectrum = outcomes[i].checkSpectrum;
+        record.error = outcomes[i].error;
+        records.push_back(std::move(record));
+    }
+    const std::vector<response::StoryRsa> shownRsa =
+        response::inResultUnits(modelRsa, analysis::resultUnits(options.units));
+    const response::SetCheck check =
+        response::checkRecordSet(design, periods, massRatios, records, shownRsa, driftRatios);
+    return files::setCheckCsv(check, records, design, settings.model.hasHeights());
 }
 
 } // namespace
@@ -112,7 +160,14 @@ int runSuiteOfRecords(const Options& options, std::ostream& out, std::ostream& e
 
     // No output replaces an input or another output, checked before anything is computed.
     const std::string* summaryPath = options.output(Output::Summary);
-    const std::vector<OutputRequest> requests{{Output::Summary, summaryPath ? *summaryPath : std::string("-")}};
+    std::vector<OutputRequest> requests{{Output::Summary, summaryPath ? *summaryPath : std::string("-")}};
+    if (const std::string* checkPath = options.output(Output::Check)) {
+        if (options.chunk)
+            throw UsageError{"--check judges a whole set of records; it does not go with --chunk"};
+        requests.push_back({Output::Check, *checkPath});
+        if (const auto clash = findSameFile(requests))
+            throw UsageError{*clash};
+    }
     std::vector<InputFile> inputs;
     if (options.model)
         inputs.push_back({"--model", *options.model});
@@ -153,6 +208,22 @@ int runSuiteOfRecords(const Options& options, std::ostream& out, std::ostream& e
 
     FailingNotifier notifier;
     settings.solution = analysis::solveModes(settings.model, notifier);
+    // The building's periods and mass ratios decide the periods a code compares spectra over.
+    const response::ModalProperties modal = response::modalProperties({settings.model, {}, {}, settings.solution});
+    std::vector<double> periods, massRatios;
+    for (std::size_t k = 1; k < modal.modes.size(); ++k) {
+        periods.push_back(modal.modes[k].period);
+        massRatios.push_back(modal.modes[k].effectiveMassRatio);
+    }
+    settings.scaleTo = options.scaleTo;
+    if (options.design) {
+        settings.design = &*options.design;
+        settings.scalePeriods = options.scaleTo && options.scaleTo->periods
+                                    ? *options.scaleTo->periods
+                                    : response::checkPeriodRange(*options.design, periods, massRatios);
+        if (options.output(Output::Check))
+            settings.checkPeriods = response::checkPeriods(*options.design, periods, massRatios);
+    }
     const int jobs =
         options.jobs > 0 ? options.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     const std::vector<RecordOutcome> outcomes = runSuite(settings, entries, jobs);
@@ -168,18 +239,22 @@ int runSuiteOfRecords(const Options& options, std::ostream& out, std::ostream& e
             if (outcomes[i].error.empty())
                 platform::saveFileAtomically((outDir / peaksNames[i]).string(), files::peaksCsv(outcomes[i].peaks));
     }
+    const files::SummaryColumns columns{options.scales.has_value(), settings.model.hasHeights(),
+                                        options.scaleTo.has_value()};
     const std::vector<double> factors = options.scales.value_or(std::vector<double>{1.0});
     std::vector<files::SummaryBlock> blocks;
     for (const double factor : factors) {
         files::SummaryBlock block{options.scales ? files::csvNumber(factor) : std::string(), {}};
         for (std::size_t i = 0; i < entries.size(); ++i)
             block.rows.push_back(
-                {entries[i].listed, files::summaryFields(outcomes[i], factor, settings.model.hasHeights())});
+                {entries[i].listed, files::summaryFields(outcomes[i], factor, columns)});
         blocks.push_back(std::move(block));
     }
     summary.find(Output::Summary)
         ->write(options.chunk ? files::chunkSummaryCsv(chunkStamp(options, list, settings.model), blocks)
-                              : files::summaryCsv(blocks, options.scales.has_value(), settings.model.hasHeights()));
+                              : files::summaryCsv(blocks, columns));
+    if (OutputFile* check = summary.find(Output::Check))
+        check->write(recordSetCheck(options, settings, entries, outcomes, periods, massRatios));
     summary.commitAll();
 
     int failed = 0;

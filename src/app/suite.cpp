@@ -6,6 +6,7 @@
 #include "platform/errors.h"
 #include "response/peaks.h"
 #include "response/result_units.h"
+#include "response/spectrum.h"
 
 #include <algorithm>
 #include <atomic>
@@ -66,6 +67,13 @@ private:
                 timeStepDisagreement(record, settings_.timeStepText, settings_.timeStepGiven, entry.listed))
             throw platform::AppError(*disagreement);
         analysis::convertRecord(record, settings_.units);
+        if (settings_.scaleTo) {
+            const double factor = scaleFactorTo(record, *settings_.scaleTo, settings_.design, settings_.scalePeriods,
+                                                settings_.units, settings_.damping);
+            for (std::size_t k = 1; k < record.samples.size(); ++k)
+                record.samples[k] *= factor;
+            outcome.scaleFactor = factor;
+        }
         if (record.count() < 1)
             throw platform::AppError("Ground-motion record \"" + entry.listed + "\" has no samples.");
         // Each record whole and a fundamental period after it, unless --steps gives the count.
@@ -79,6 +87,10 @@ private:
         const analysis::ResultUnits shown = analysis::resultUnits(settings_.units);
         outcome.peakGroundAcceleration = peak * shown.acceleration;
         outcome.peaks = response::inResultUnits(response::storyPeaks(calculation_), shown);
+        if (!settings_.checkPeriods.empty())
+            for (const response::SpectrumPoint& point : response::responseSpectrum(
+                     record.samples, record.timeStep, settings_.damping, settings_.checkPeriods, 1))
+                outcome.checkSpectrum.push_back(point.sa * shown.acceleration);
     }
 
     const SuiteSettings& settings_;
@@ -86,6 +98,34 @@ private:
 };
 
 } // namespace
+
+double scaleFactorTo(const analysis::Record& record, const ScaleTarget& target, const response::DesignSpectrum* design,
+                     std::pair<double, double> periods, const analysis::Units& units, double damping)
+{
+    const double toG = analysis::resultUnits(units).acceleration;
+    double factor = 0.0;
+    if (target.kind == ScaleTarget::Kind::PeakGroundAcceleration) {
+        double peak = 0.0;
+        for (std::size_t k = 1; k < record.samples.size(); ++k)
+            peak = std::max(peak, std::fabs(record.samples[k]));
+        const double wanted = target.pga ? *target.pga : design->codePeakAcceleration.value_or(0.0);
+        factor = wanted / (peak * toG);
+    } else {
+        constexpr int kCount = 40;
+        std::vector<double> grid;
+        for (int k = 0; k < kCount; ++k)
+            grid.push_back(periods.first * std::pow(periods.second / periods.first, static_cast<double>(k) / (kCount - 1)));
+        double recordSum = 0.0, designSum = 0.0;
+        for (const response::SpectrumPoint& point : response::responseSpectrum(record.samples, record.timeStep, damping, grid, 1)) {
+            recordSum += point.sa * toG;
+            designSum += design->sa(point.period).value_or(0.0);
+        }
+        factor = designSum / recordSum;
+    }
+    if (!std::isfinite(factor) || !(factor > 0.0))
+        throw platform::AppError("Ground-motion record \"" + record.path + "\" has no motion to scale.");
+    return factor;
+}
 
 std::vector<RecordOutcome> runSuite(const SuiteSettings& settings, const std::vector<SuiteEntry>& entries, int jobs)
 {

@@ -6,6 +6,8 @@
 #include "analysis/inputs.h"
 #include "analysis/modal_solution.h"
 #include "analysis/units.h"
+#include "app/batch_options.h"
+#include "response/design_spectrum.h"
 #include "files/record_list.h"
 #include "files/suite_summary.h"
 
@@ -32,7 +34,18 @@ struct SuiteSettings {
     std::string timeStepText;          // for records that do not state their time step
     bool timeStepGiven = false;        // then a record that states its own must agree
     analysis::Units units;             // declared: records converted in, peaks and pga converted out
+    std::optional<ScaleTarget> scaleTo;
+    const response::DesignSpectrum* design = nullptr;
+    std::pair<double, double> scalePeriods; // the periods a record is scaled to the design spectrum over
+    std::vector<double> checkPeriods;       // each record's Sa (g) is kept at these, for the record-set check
 };
+
+// The factor that brings a record, already in the model's units, to the
+// target: its peak ground acceleration to the target's (g), or its mean
+// spectral acceleration over `periods` (40 periods evenly in log T) to the
+// design spectrum's. Throws AppError for a record without motion.
+double scaleFactorTo(const analysis::Record& record, const ScaleTarget& target, const response::DesignSpectrum* design,
+                     std::pair<double, double> periods, const analysis::Units& units, double damping);
 
 // Runs every entry on up to `jobs` threads. The outcomes are in the entries'
 // order whatever the number of threads, and each is computed the same way on

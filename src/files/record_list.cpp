@@ -5,6 +5,7 @@
 #include "platform/number_text.h"
 #include "platform/text_lines.h"
 
+#include <cctype>
 #include <filesystem>
 
 namespace files {
@@ -48,12 +49,19 @@ std::vector<SuiteEntry> readRecordList(const std::string& listPath)
         if (line.find('\0') != std::string_view::npos)
             throw platform::AppError("Record list \"" + listPath + "\", line " + std::to_string(lineNumber) +
                                      ": the line holds a NUL byte, which no file name can hold.");
-        if (const std::size_t hash = line.find('#'); hash != std::string_view::npos)
+        bool artificial = false;
+        if (const std::size_t hash = line.find('#'); hash != std::string_view::npos) {
+            std::string comment(trimmed(line.substr(hash + 1)));
+            for (char& c : comment)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            artificial = comment == "artificial";
             line = line.substr(0, hash);
+        }
         line = trimmed(line);
         if (line.empty())
             continue;
         SuiteEntry entry;
+        entry.artificial = artificial;
         std::string_view path = line;
         if (const std::size_t comma = line.rfind(','); comma != std::string_view::npos) {
             path = trimmed(line.substr(0, comma));

@@ -4,6 +4,7 @@
 // and in full precision with a point.
 #include "response/spectrum.h"
 #include "response/peaks.h"
+#include "response/record_set_check.h"
 #include "response/rsa.h"
 
 #include <string>
@@ -16,8 +17,19 @@ std::string peaksCsv(const response::StoryPeaks& peaks);
 // mode,period,frequency,participation,effective_mass,effective_mass_ratio,cumulative_ratio
 std::string modesCsv(const response::ModalProperties& properties);
 // period,sd,sv,sa,absolute_acceleration
-std::string spectrumCsv(const std::vector<response::SpectrumPoint>& points);
+// With a design spectrum, the column design_sa (g) follows; it is empty
+// beyond the longest period the code defines.
+std::string spectrumCsv(const std::vector<response::SpectrumPoint>& points,
+                        const response::DesignSpectrum* design = nullptr);
+// period,design_sa: the design spectrum alone.
+std::string designSpectrumCsv(const std::vector<double>& periods, const response::DesignSpectrum& design);
 // story,displacement_srss,displacement_cqc,drift_srss,drift_cqc,shear_srss,shear_cqc
 std::string rsaCsv(const std::vector<response::StoryRsa>& stories);
+
+// The record-set check: a first line naming the design spectrum and the
+// verdict, then four tables parted by blank lines: the records, the tests,
+// the spectra at the check periods, and the design values per story.
+std::string setCheckCsv(const response::SetCheck& check, const std::vector<response::SetRecord>& records,
+                        const response::DesignSpectrum& design, bool withHeights);
 
 } // namespace files

@@ -34,15 +34,25 @@ enum Column {
     ColumnCountWithHeights
 };
 
-int columnCount(bool withHeights)
+// Where the scale factor stands: after the heights' columns, or where they would be.
+int scaleFactorColumn(const SummaryColumns& columns)
 {
-    return withHeights ? ColumnCountWithHeights : ColumnCount;
+    return columns.heights ? ColumnCountWithHeights : ColumnCount;
 }
 
-// The columns whose mean, median and max are listed; the others (counts,
-// times, stories, messages) have no meaningful average.
-constexpr Column kStatisticColumns[] = {Pga,      RoofDisplacement,     MaxDrift, BaseShear, MaxFloorAcceleration,
-                                        MaxDriftRatio, BaseOverturningMoment};
+int columnCount(const SummaryColumns& columns)
+{
+    return scaleFactorColumn(columns) + (columns.scaleFactor ? 1 : 0);
+}
+
+bool isStatistic(int column, const SummaryColumns& columns)
+{
+    if (column >= ColumnCount)
+        return columns.heights && (column == MaxDriftRatio || column == BaseOverturningMoment);
+    return column == Pga || column == RoofDisplacement || column == MaxDrift || column == BaseShear ||
+           column == MaxFloorAcceleration;
+}
+
 
 const char* const kColumnNames =
     "samples,dt,pga,roof_displacement,roof_displacement_time,max_drift,max_drift_story,base_shear,"
@@ -75,20 +85,22 @@ double parseNumber(const std::string& text)
     return value;
 }
 
-void appendStatistics(CsvTable& table, const SummaryBlock& block, bool withScale, bool withHeights)
+// The columns whose mean, median and max are listed (isStatistic); the others
+// (counts, times, stories, factors, messages) have no meaningful average.
+void appendStatistics(CsvTable& table, const SummaryBlock& block, const SummaryColumns& shape)
 {
-    const int count = columnCount(withHeights);
+    const int count = columnCount(shape);
     std::vector<std::vector<double>> columns(static_cast<std::size_t>(count));
     for (const SummaryRow& row : block.rows) {
         if (!row.fields[Error].empty())
             continue;
-        for (const Column column : kStatisticColumns)
-            if (column < count)
-                columns[column].push_back(std::fabs(parseNumber(row.fields[column])));
+        for (int column = 0; column < count; ++column)
+            if (isStatistic(column, shape))
+                columns[static_cast<std::size_t>(column)].push_back(std::fabs(parseNumber(row.fields[column])));
     }
     for (const char* statistic : {"mean", "median", "max"}) {
         table.raw(statistic);
-        if (withScale)
+        if (shape.scale)
             table.text(block.scale);
         for (int column = 0; column < count; ++column) {
             std::vector<double>& values = columns[static_cast<std::size_t>(column)];
@@ -161,16 +173,18 @@ std::vector<std::vector<std::string>> parseCsv(const std::string& text)
     return rows;
 }
 
-std::vector<std::string> headerFields(bool withScale, bool withHeights)
+std::vector<std::string> headerFields(const SummaryColumns& columns)
 {
-    return parseCsv(summaryHeader(withScale, withHeights))[0];
+    return parseCsv(summaryHeader(columns))[0];
 }
 
 } // namespace
 
-SummaryFields summaryFields(const RecordOutcome& outcome, double factor, bool withHeights)
+SummaryFields summaryFields(const RecordOutcome& outcome, double factor, const SummaryColumns& columns)
 {
-    SummaryFields fields(static_cast<std::size_t>(columnCount(withHeights)));
+    SummaryFields fields(static_cast<std::size_t>(columnCount(columns)));
+    if (columns.scaleFactor && outcome.scaleFactor)
+        fields[static_cast<std::size_t>(scaleFactorColumn(columns))] = csvNumber(*outcome.scaleFactor);
     if (outcome.recordRead) {
         fields[Samples] = std::to_string(outcome.samples);
         fields[TimeStep] = csvNumber(outcome.timeStep);
@@ -205,7 +219,7 @@ SummaryFields summaryFields(const RecordOutcome& outcome, double factor, bool wi
     fields[MaxFloorAcceleration] =
         number("max_floor_acceleration", scaled(peaks.stories[accelerationStory].acceleration.value, factor));
     fields[MaxFloorAccelerationStory] = std::to_string(accelerationStory);
-    if (withHeights && peaks.hasHeights) {
+    if (columns.heights && peaks.hasHeights) {
         const int ratioStory = atRest ? 1 : storyOfGreatest(peaks, &response::StoryPeak::driftRatio);
         fields[MaxDriftRatio] = number("max_drift_ratio", scaled(peaks.stories[ratioStory].driftRatio.value, factor));
         fields[MaxDriftRatioStory] = std::to_string(ratioStory);
@@ -215,15 +229,16 @@ SummaryFields summaryFields(const RecordOutcome& outcome, double factor, bool wi
     return fields;
 }
 
-std::string summaryHeader(bool withScale, bool withHeights)
+std::string summaryHeader(const SummaryColumns& columns)
 {
-    return std::string(withScale ? "record,scale," : "record,") + kColumnNames +
-           (withHeights ? kHeightColumnNames : "") + "\n";
+    return std::string(columns.scale ? "record,scale," : "record,") + kColumnNames +
+           (columns.heights ? kHeightColumnNames : "") + (columns.scaleFactor ? ",scale_factor" : "") + "\n";
 }
 
-std::string summaryCsv(const std::vector<SummaryBlock>& blocks, bool withScale, bool withHeights)
+std::string summaryCsv(const std::vector<SummaryBlock>& blocks, const SummaryColumns& columns)
 {
-    std::string header = summaryHeader(withScale, withHeights);
+    const bool withScale = columns.scale;
+    std::string header = summaryHeader(columns);
     header.pop_back(); // the table ends its lines itself
     CsvTable table(header);
     for (const SummaryBlock& block : blocks) {
@@ -235,7 +250,7 @@ std::string summaryCsv(const std::vector<SummaryBlock>& blocks, bool withScale, 
                 table.text(field);
             table.endRow();
         }
-        appendStatistics(table, block, withScale, withHeights);
+        appendStatistics(table, block, columns);
     }
     return table.take();
 }
@@ -341,7 +356,7 @@ ReadChunk readChunk(const std::string& text, const std::function<void(const std:
 
 std::string chunkSummaryCsv(const ChunkStamp& stamp, const std::vector<SummaryBlock>& blocks)
 {
-    return stampText(stamp) + summaryCsv(blocks, !stamp.scales.empty(), stamp.heights);
+    return stampText(stamp) + summaryCsv(blocks, stamp.columns);
 }
 
 std::string mergeSummaries(const std::vector<std::string>& texts, const std::vector<std::string>& names)
@@ -399,11 +414,19 @@ std::string mergeSummaries(const std::vector<std::string>& texts, const std::vec
 
         // The rows: each block's records, then its mean, median and max.
         const std::vector<std::vector<std::string>> rows = parseCsv(read.body);
-        if (rows.empty() || (rows[0] != headerFields(withScale, false) && rows[0] != headerFields(withScale, true)))
+        bool known = false;
+        for (const bool heights : {false, true})
+            for (const bool factor : {false, true})
+                if (!rows.empty() && rows[0] == headerFields({withScale, heights, factor})) {
+                    read.stamp.columns = {withScale, heights, factor};
+                    known = true;
+                }
+        if (!known)
             fail("the line after its first lines is not the header of a suite summary" +
                  std::string(withScale ? " with a scale column." : " without a scale column."));
-        read.stamp.heights = rows[0] == headerFields(withScale, true);
-        const int fieldCount = columnCount(stamp.heights);
+        if (f > 0 && !(stamp.columns == chunks[0].stamp.columns))
+            fail("its header differs from that of \"" + names[0] + "\"; chunks of one suite have the same columns.");
+        const int fieldCount = columnCount(stamp.columns);
         const std::size_t columns = (withScale ? 2 : 1) + static_cast<std::size_t>(fieldCount);
         const std::size_t blockRows = stamp.records + 3;
         const std::size_t blockCount = withScale ? stamp.scales.size() : 1;
@@ -420,8 +443,8 @@ std::string mergeSummaries(const std::vector<std::string>& texts, const std::vec
                     fail("row " + std::to_string(line) + " is not a record's row of the scale " + block.scale + ".");
                 SummaryRow summaryRow{row[0], SummaryFields(row.end() - fieldCount, row.end())};
                 if (summaryRow.fields[Error].empty())
-                    for (const Column column : kStatisticColumns) {
-                        if (column >= fieldCount)
+                    for (int column = 0; column < fieldCount; ++column) {
+                        if (!isStatistic(column, stamp.columns))
                             continue;
                         try {
                             parseNumber(summaryRow.fields[column]);
@@ -453,7 +476,7 @@ std::string mergeSummaries(const std::vector<std::string>& texts, const std::vec
         for (std::size_t b = 0; b < blocks.size(); ++b)
             blocks[b].rows.insert(blocks[b].rows.end(), chunks[c].blocks[b].rows.begin(),
                                   chunks[c].blocks[b].rows.end());
-    return summaryCsv(blocks, !chunks[0].stamp.scales.empty(), chunks[0].stamp.heights);
+    return summaryCsv(blocks, chunks[0].stamp.columns);
 }
 
 } // namespace files

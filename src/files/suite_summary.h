@@ -7,6 +7,7 @@
 #include "platform/errors.h"
 #include "response/peaks.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +22,16 @@ struct RecordOutcome {
     response::StoryPeaks peaks;
     std::string error;                   // empty on success
     bool recordRead = false;             // samples and timeStep are known
+    std::optional<double> scaleFactor;   // the factor the record was scaled by to its target
+    std::vector<double> checkSpectrum;   // Sa (g) at a record-set check's periods
+};
+
+// The columns a summary has beyond the ones every summary has.
+struct SummaryColumns {
+    bool scale = false;       // a scale column after record (--scales)
+    bool heights = false;     // max_drift_ratio, max_drift_ratio_story, base_overturning_moment
+    bool scaleFactor = false; // scale_factor, last (--scale-to)
+    bool operator==(const SummaryColumns&) const = default;
 };
 
 // A record's row without its name and scale: samples, dt, pga,
@@ -32,8 +43,8 @@ using SummaryFields = std::vector<std::string>;
 // is linear, so a scaled record's peaks are the peaks times the factor, at
 // the same steps and stories (pga by |factor|).
 // With heights, max_drift_ratio, max_drift_ratio_story and
-// base_overturning_moment follow.
-SummaryFields summaryFields(const RecordOutcome& outcome, double factor, bool withHeights = false);
+// base_overturning_moment follow, then scale_factor.
+SummaryFields summaryFields(const RecordOutcome& outcome, double factor, const SummaryColumns& columns);
 
 struct SummaryRow {
     std::string record; // as listed
@@ -47,9 +58,9 @@ struct SummaryBlock {
     std::vector<SummaryRow> rows;
 };
 
-std::string summaryHeader(bool withScale, bool withHeights = false);
+std::string summaryHeader(const SummaryColumns& columns);
 // Every block's rows followed by its mean, median and max rows.
-std::string summaryCsv(const std::vector<SummaryBlock>& blocks, bool withScale, bool withHeights = false);
+std::string summaryCsv(const std::vector<SummaryBlock>& blocks, const SummaryColumns& columns);
 
 // What a chunk summary (--chunk K/M) says it is, in comment lines before its
 // header: which run of the list it holds and everything that shapes its
@@ -61,7 +72,7 @@ struct ChunkStamp {
     std::size_t records = 0;     // entries in the chunk
     std::size_t listRecords = 0; // entries in the whole list
     std::vector<std::string> scales; // the scale column's texts, one block each; empty: no scale column
-    bool heights = false;            // the model has story heights: the summary has their columns
+    SummaryColumns columns;          // scale: as scales says; heights and scale factor read from the header
     // ("list", ...), ("model", ...), ("damping", ...), ...: the same texts for
     // every chunk of one suite.
     std::vector<std::pair<std::string, std::string>> run;

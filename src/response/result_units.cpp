@@ -43,6 +43,8 @@ std::vector<StoryRsa> inResultUnits(std::vector<StoryRsa> stories, const analysi
         story.driftCqc *= units.length;
         story.shearSrss *= units.force;
         story.shearCqc *= units.force;
+        story.momentSrss *= units.moment;
+        story.momentCqc *= units.moment;
     }
     return stories;
 }

@@ -45,18 +45,32 @@ std::vector<StoryRsa> responseSpectrumAnalysis(const analysis::Calculation& calc
 {
     const analysis::ModalSolution& solution = calculation.solution;
     const int N = solution.storyCount;
+    const std::vector<double> periods(solution.shapes.periods.begin() + 1, solution.shapes.periods.begin() + 1 + N);
+    const std::vector<SpectrumPoint> spectrum = responseSpectrum(
+        calculation.record.samples, calculation.record.timeStep, calculation.settings.damping, periods);
+    std::vector<double> modalSd(static_cast<std::size_t>(N) + 1, 0.0);
+    for (int n = 1; n <= N; ++n)
+        modalSd[n] = spectrum[static_cast<std::size_t>(n) - 1].sd;
+    return responseSpectrumAnalysis(calculation, modalSd);
+}
+
+std::vector<StoryRsa> responseSpectrumAnalysis(const analysis::Calculation& calculation,
+                                               const std::vector<double>& modalSd)
+{
+    const analysis::ModalSolution& solution = calculation.solution;
+    const int N = solution.storyCount;
     const double damping = calculation.settings.damping;
     const std::vector<double> periods(solution.shapes.periods.begin() + 1, solution.shapes.periods.begin() + 1 + N);
-    const std::vector<SpectrumPoint> spectrum =
-        responseSpectrum(calculation.record.samples, calculation.record.timeStep, damping, periods);
+    const std::vector<double>& height = calculation.model.height;
 
     // Signed modal peaks, [story - 1][mode - 1]: Γₙ φᵢₙ Dₙ. The sign of Γφ is
     // kept, since drifts subtract and CQC's cross terms multiply them.
     using Table = std::vector<std::vector<double>>;
-    Table displacement(N, std::vector<double>(N)), drift(N, std::vector<double>(N)), shear(N, std::vector<double>(N));
+    Table displacement(N, std::vector<double>(N)), drift(N, std::vector<double>(N)), shear(N, std::vector<double>(N)),
+        moment(N, std::vector<double>(N));
     for (int n = 1; n <= N; ++n) {
         const double participation = solution.participation[n];
-        const double sd = spectrum[static_cast<std::size_t>(n) - 1].sd;
+        const double sd = modalSd[static_cast<std::size_t>(n)];
         double below = 0.0;
         for (int i = 1; i <= N; ++i) {
             const double u = participation * solution.phi[N + 1 - i][n] * sd; // phi's row 1 is the top story
@@ -64,6 +78,13 @@ std::vector<StoryRsa> responseSpectrumAnalysis(const analysis::Calculation& calc
             drift[i - 1][n - 1] = u - below;
             shear[i - 1][n - 1] = calculation.model.stiffness[i] * (u - below);
             below = u;
+        }
+        if (!height.empty()) {
+            double sum = 0.0;
+            for (int i = N; i >= 1; --i) {
+                sum += height[i] * shear[i - 1][n - 1];
+                moment[i - 1][n - 1] = sum;
+            }
         }
     }
 
@@ -77,6 +98,10 @@ std::vector<StoryRsa> responseSpectrumAnalysis(const analysis::Calculation& calc
         story.driftCqc = combineCqc(drift[i - 1], periods, damping);
         story.shearSrss = combineSrss(shear[i - 1]);
         story.shearCqc = combineCqc(shear[i - 1], periods, damping);
+        if (!height.empty()) {
+            story.momentSrss = combineSrss(moment[i - 1]);
+            story.momentCqc = combineCqc(moment[i - 1], periods, damping);
+        }
     }
     return stories;
 }

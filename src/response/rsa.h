@@ -19,6 +19,9 @@ struct StoryRsa {
     double displacementSrss = 0.0, displacementCqc = 0.0;
     double driftSrss = 0.0, driftCqc = 0.0;
     double shearSrss = 0.0, shearCqc = 0.0;
+    // With story heights: the overturning moment at the story's base,
+    // Σ_{j ≥ i} h_j·V_j mode by mode, then combined.
+    double momentSrss = 0.0, momentCqc = 0.0;
 };
 
 // Der Kiureghian's correlation coefficient of two modes with the same damping
@@ -35,5 +38,10 @@ double combineCqc(std::span<const double> modalPeaks, std::span<const double> pe
 // The peaks of every story, story 1 first (element i - 1 is story i). Each
 // mode n contributes uᵢₙ = Γₙ φᵢₙ Dₙ with Dₙ = Sd(Tₙ, ζ) of the record.
 std::vector<StoryRsa> responseSpectrumAnalysis(const analysis::Calculation& calculation);
+
+// The same combination with each mode's spectral displacement given, [1..N]
+// in the model's length unit (slot 0 unused).
+std::vector<StoryRsa> responseSpectrumAnalysis(const analysis::Calculation& calculation,
+                                               const std::vector<double>& modalSd);
 
 } // namespace response

@@ -1,0 +1,176 @@
+#include "response/record_set_check.h"
+
+#include "platform/errors.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace response {
+
+namespace {
+
+// The modes (longest period first) that together carry 90 % of the mass.
+std::size_t modesFor90Percent(const std::vector<double>& massRatios)
+{
+    double cumulative = 0.0;
+    for (std::size_t k = 0; k < massRatios.size(); ++k) {
+        cumulative += massRatios[k];
+        if (cumulative >= 0.9 - 1e-12)
+            return k + 1;
+    }
+    return massRatios.size();
+}
+
+} // namespace
+
+std::pair<double, double> checkPeriodRange(const DesignSpectrum& design, const std::vector<double>& periods,
+                                           const std::vector<double>& massRatios)
+{
+    const double first = periods.front();
+    const double ninety = periods[modesFor90Percent(massRatios) - 1];
+    std::pair<double, double> range;
+    switch (design.code) {
+    case DesignCode::Gb50011: range = {ninety, first}; break;
+    case DesignCode::Ec8: range = {0.2 * first, 2.0 * first}; break;
+    case DesignCode::Asce7: range = {std::min(0.2 * first, ninety), 2.0 * first}; break;
+    }
+    range.second = std::min(range.second, design.longestPeriod());
+    range.first = std::min(range.first, range.second);
+    return range;
+}
+
+std::vector<double> checkPeriods(const DesignSpectrum& design, const std::vector<double>& periods,
+                                 const std::vector<double>& massRatios)
+{
+    if (design.code == DesignCode::Gb50011) {
+        std::vector<double> modal(periods.begin(), periods.begin() + static_cast<std::ptrdiff_t>(modesFor90Percent(massRatios)));
+        std::reverse(modal.begin(), modal.end());
+        return modal;
+    }
+    const auto [low, high] = checkPeriodRange(design, periods, massRatios);
+    constexpr int kCount = 40;
+    std::vector<double> grid;
+    for (int k = 0; k < kCount; ++k)
+        grid.push_back(low * std::pow(high / low, static_cast<double>(k) / (kCount - 1)));
+    return grid;
+}
+
+std::vector<double> designModalDisplacements(const DesignSpectrum& design, const std::vector<double>& periods,
+                                             double gravity)
+{
+    std::vector<double> sd(periods.size() + 1, 0.0);
+    for (std::size_t n = 0; n < periods.size(); ++n) {
+        const std::optional<double> sa = design.sa(periods[n]);
+        if (!sa)
+            throw platform::AppError("Mode " + std::to_string(n + 1) + "'s period " + std::to_string(periods[n]) +
+                                     " s lies beyond the " + std::to_string(design.longestPeriod()) +
+                                     " s the design spectrum " + design.text + " defines; the code asks for a special study there.");
+        const double omega = 2.0 * std::numbers::pi / periods[n];
+        sd[n + 1] = *sa * gravity / (omega * omega);
+    }
+    return sd;
+}
+
+SetCheck checkRecordSet(const DesignSpectrum& design, const std::vector<double>& periods,
+                        const std::vector<double>& massRatios, const std::vector<SetRecord>& records,
+                        const std::vector<StoryRsa>& designRsa, const std::vector<double>& designDriftRatios)
+{
+    SetCheck check;
+    check.checkPeriods = checkPeriods(design, periods, massRatios);
+    for (const double T : check.checkPeriods)
+        check.designSpectrum.push_back(design.sa(T).value_or(0.0));
+
+    std::vector<const SetRecord*> good;
+    for (const SetRecord& record : records)
+        if (record.error.empty())
+            good.push_back(&record);
+    const double cqcBaseShear = designRsa.front().shearCqc;
+    for (const SetRecord& record : records)
+        check.baseShearRatios.push_back(record.error.empty() ? std::fabs(record.peaks.stories[1].shear.value) / cqcBaseShear
+                                                             : 0.0);
+    check.meanSpectrum.assign(check.checkPeriods.size(), 0.0);
+    for (const SetRecord* record : good)
+        for (std::size_t k = 0; k < check.checkPeriods.size(); ++k)
+            check.meanSpectrum[k] += record->spectrum[k] / static_cast<double>(good.size());
+
+    const auto add = [&](std::string name, double value, std::string limit, bool pass, bool advice = false) {
+        check.tests.push_back({std::move(name), value, std::move(limit), pass, advice});
+        if (!advice && !pass)
+            check.pass = false;
+    };
+    const std::size_t n = good.size();
+    double smallest = 1e300, largest = 0.0, meanRatio = 0.0, meanPga = 0.0;
+    for (std::size_t r = 0; r < records.size(); ++r)
+        if (records[r].error.empty()) {
+            smallest = std::min(smallest, check.baseShearRatios[r]);
+            largest = std::max(largest, check.baseShearRatios[r]);
+            meanRatio += check.baseShearRatios[r] / static_cast<double>(n);
+            meanPga += records[r].pga / static_cast<double>(n);
+        }
+    if (n == 0)
+        smallest = 0.0;
+    // The mean spectrum's worst ratio to the design spectrum over the check periods.
+    double lowestRatio = 1e300, worstDeviation = 0.0;
+    for (std::size_t k = 0; k < check.checkPeriods.size(); ++k) {
+        const double ratio = check.designSpectrum[k] > 0.0 ? check.meanSpectrum[k] / check.designSpectrum[k] : 0.0;
+        lowestRatio = std::min(lowestRatio, ratio);
+        worstDeviation = std::max(worstDeviation, std::fabs(ratio - 1.0));
+    }
+
+    switch (design.code) {
+    case DesignCode::Gb50011: {
+        std::size_t natural = 0;
+        for (const SetRecord* record : good)
+            natural += record->natural ? 1 : 0;
+        add("records analysed", static_cast<double>(n), "≥ 3", n >= 3);
+        add("natural records, share of the set", n ? static_cast<double>(natural) / n : 0.0, "≥ 2/3",
+            3 * natural >= 2 * n && n > 0);
+        add("smallest record base shear / CQC base shear", smallest, "≥ 65 %", smallest >= 0.65);
+        add("mean record base shear / CQC base shear", meanRatio, "≥ 80 %", meanRatio >= 0.80);
+        add("largest record base shear / CQC base shear", largest, "≤ 135 % (commentary, advice)", largest <= 1.35, true);
+        add("mean record base shear / CQC base shear", meanRatio, "≤ 120 % (commentary, advice)", meanRatio <= 1.20, true);
+        add("mean spectrum against the design spectrum at the periods of the modes with 90 % of the mass, largest deviation",
+            worstDeviation, "within ±20 %", worstDeviation <= 0.20);
+        break;
+    }
+    case DesignCode::Ec8:
+        add("records analysed", static_cast<double>(n), "≥ 3", n >= 3);
+        add("mean PGA / (ag·S)", meanPga / (design.ag * design.soil), "≥ 1", meanPga >= design.ag * design.soil * (1 - 1e-12));
+        add("mean spectrum / elastic spectrum, lowest from 0.2 T1 to 2 T1", lowestRatio, "≥ 90 %", lowestRatio >= 0.9);
+        break;
+    case DesignCode::Asce7:
+        add("mean spectrum / target spectrum, lowest over the period range", lowestRatio, "≥ 90 %", lowestRatio >= 0.9);
+        break;
+    }
+
+    // Design values: GB 50011 takes the larger of the time histories' mean (7
+    // or more records) or envelope (3 to 6) and the CQC result.
+    check.meanOfTimeHistories = n >= 7;
+    const int N = static_cast<int>(designRsa.size());
+    for (int i = 1; i <= N; ++i) {
+        StoryDesign story;
+        story.story = i;
+        const auto timeHistory = [&](auto member) {
+            double combined = 0.0;
+            for (const SetRecord* record : good) {
+                const double value = std::fabs((record->peaks.stories[i].*member).value);
+                combined = check.meanOfTimeHistories ? combined + value / static_cast<double>(n) : std::max(combined, value);
+            }
+            return combined;
+        };
+        const auto value = [](double th, double cqc) { return DesignValue{th, cqc, std::max(th, cqc)}; };
+        const StoryRsa& rsa = designRsa[static_cast<std::size_t>(i) - 1];
+        story.displacement = value(timeHistory(&StoryPeak::displacement), rsa.displacementCqc);
+        story.drift = value(timeHistory(&StoryPeak::drift), rsa.driftCqc);
+        story.shear = value(timeHistory(&StoryPeak::shear), rsa.shearCqc);
+        if (!designDriftRatios.empty()) {
+            story.driftRatio = value(timeHistory(&StoryPeak::driftRatio), designDriftRatios[static_cast<std::size_t>(i) - 1]);
+            story.moment = value(timeHistory(&StoryPeak::overturningMoment), rsa.momentCqc);
+        }
+        check.stories.push_back(story);
+    }
+    return check;
+}
+
+} // namespace response
