@@ -1,0 +1,233 @@
+// Design spectra, scaling and the record-set check through the real
+// mdof-batch, against values worked out in the test.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+struct ProgramRun {
+    int status;
+    QString out;
+    QString err;
+};
+
+constexpr double kGravity = 9.80665;
+
+std::vector<double> accelerogram(double frequency, double amplitude)
+{
+    std::vector<double> samples;
+    for (int k = 0; k < 500; ++k) {
+        const double t = 0.02 * k;
+        samples.push_back(amplitude * std::exp(-0.25 * t) *
+                          (std::sin(2 * M_PI * frequency * t) + 0.5 * std::sin(2 * M_PI * 2.7 * frequency * t + 1.0)));
+    }
+    return samples;
+}
+
+QByteArray lines(const std::vector<double>& values)
+{
+    QByteArray text;
+    for (const double value : values)
+        text += QByteArray::number(value, 'g', 17) + '\n';
+    return text;
+}
+
+std::vector<std::vector<double>> table(const QString& text)
+{
+    std::vector<std::vector<double>> rows;
+    const QStringList all = text.split(u'\n', Qt::SkipEmptyParts);
+    for (int r = 1; r < all.size(); ++r) {
+        std::vector<double> row;
+        for (const QString& field : all[r].split(u','))
+            row.push_back(field.toDouble());
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+double scaledBy(const QString& err)
+{
+    const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("is scaled by ([0-9.e+-]+)")).match(err);
+    return match.hasMatch() ? match.captured(1).toDouble() : -1.0;
+}
+
+class DesignTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        // Two stories in t-kN-m: masses 2 and 1.5 t, stiffnesses 1800 and 1200 kN/m.
+        write("two.dat", "2\n2\n1.5\n1800\n1200\n");
+        write("a.txt", lines(accelerogram(1.1, 2.0)));
+        write("b.txt", lines(accelerogram(1.9, 1.5)));
+        write("c.txt", lines(accelerogram(0.8, 2.5)));
+    }
+    QString path(const QString& name) const { return folder.filePath(name); }
+    void write(const QString& name, const QByteArray& content) const
+    {
+        QFile file(path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    QByteArray bytes(const QString& name) const
+    {
+        QFile file(path(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+    ProgramRun batch(const QStringList& arguments) const
+    {
+        QProcess process;
+        process.setWorkingDirectory(folder.path());
+        process.start(QStringLiteral(MDOF_BATCH_EXE), QStringList{"--dt", "0.02", "--units", "t-kN-m", "--record-unit", "m/s2"} + arguments);
+        process.waitForFinished(60000);
+        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+                QString::fromUtf8(process.readAllStandardError())};
+    }
+    QTemporaryDir folder;
+};
+
+TEST_F(DesignTest, ARecordIsScaledToAPeakOrToTheDesignSpectrum)
+{
+    const std::vector<double> a = accelerogram(1.1, 2.0);
+    double peak = 0.0;
+    for (const double v : a)
+        peak = std::max(peak, std::fabs(v));
+    // To 0.2 g, given in g and in gal: one factor, and the same peaks as that multiplier.
+    for (const char* target : {"pga=0.2g", "pga=196.133gal", "pga=1.96133m/s2"}) {
+        const ProgramRun run = batch({"--model", "two.dat", "--record", "a.txt", "--scale-to", target, "--peaks", "scaled.csv"});
+        ASSERT_EQ(run.status, 0) << run.err.toStdString();
+        EXPECT_NEAR(scaledBy(run.err), 0.2 * kGravity / peak, 1e-12) << target;
+    }
+    ASSERT_EQ(batch({"--model", "two.dat", "--record", "a.txt", "--multiplier",
+                     QString::number(0.2 * kGravity / peak, 'g', 17), "--peaks", "multiplied.csv"}).status, 0);
+    const auto scaled = table(QString::fromUtf8(bytes("scaled.csv")));
+    const auto multiplied = table(QString::fromUtf8(bytes("multiplied.csv")));
+    for (std::size_t i = 0; i < scaled.size(); ++i)
+        for (std::size_t c = 0; c < scaled[i].size(); ++c)
+            EXPECT_NEAR(scaled[i][c], multiplied[i][c], 1e-9 * std::fabs(multiplied[i][c]) + 1e-15);
+
+    // To the spectrum over 0.2-1.5 s: the design's mean Sa over the record's, at 40 periods evenly in log T.
+    QStringList grid;
+    for (int k = 0; k < 40; ++k)
+        grid << QString::number(0.2 * std::pow(1.5 / 0.2, k / 39.0), 'g', 17);
+    const QString design = QStringLiteral("ec8:ag=0.3,ground=B,type=1");
+    ASSERT_EQ(batch({"--record", "a.txt", "--design-spectrum", design, "--spectrum", "unscaled.csv", "--periods",
+                     grid.join(u',')}).status, 0);
+    double recordSum = 0.0, designSum = 0.0;
+    for (const std::vector<double>& row : table(QString::fromUtf8(bytes("unscaled.csv")))) {
+        recordSum += row[3];
+        designSum += row[5];
+    }
+    const ProgramRun toSpectrum = batch({"--record", "a.txt", "--design-spectrum", design, "--scale-to",
+                                         "spectrum:0.2-1.5", "--spectrum", "s.csv"});
+    ASSERT_EQ(toSpectrum.status, 0) << toSpectrum.err.toStdString();
+    EXPECT_NEAR(scaledBy(toSpectrum.err), designSum / recordSum, 1e-9 * designSum / recordSum);
+}
+
+// GB 50011 with α_max = 0.16 and Tg = 0.35 s at 5 %: each record's base shear
+// over the design spectrum's CQC base shear, the CQC worked out in closed
+// form for the two-story building.
+TEST_F(DesignTest, TheRecordSetCheckOfASmallSuite)
+{
+    const double m1 = 2.0, m2 = 1.5, k1 = 1800, k2 = 1200, zeta = 0.05;
+    const double a = m1 * m2, b = -(m1 * k2 + m2 * (k1 + k2)), c = k1 * k2;
+    const double omega2[2] = {(-b - std::sqrt(b * b - 4 * a * c)) / (2 * a), (-b + std::sqrt(b * b - 4 * a * c)) / (2 * a)};
+    double baseShear[2], omega[2];
+    for (int n = 0; n < 2; ++n) {
+        omega[n] = std::sqrt(omega2[n]);
+        const double phi2 = (k1 + k2 - omega2[n] * m1) / k2; // story 1's component is 1
+        const double gamma = (m1 + m2 * phi2) / (m1 + m2 * phi2 * phi2);
+        const double period = 2 * M_PI / omega[n];
+        const double alpha = period <= 0.35 ? 0.16 : std::pow(0.35 / period, 0.9) * 0.16;
+        ASSERT_GT(period, 0.1);
+        const double sd = alpha * kGravity / omega2[n];
+        baseShear[n] = k1 * gamma * sd;
+    }
+    const double r = omega[1] / omega[0];
+    const double rho = 8 * zeta * zeta * (1 + r) * std::pow(r, 1.5) /
+                       ((1 - r * r) * (1 - r * r) + 4 * zeta * zeta * r * (1 + r) * (1 + r));
+    const double cqc = std::sqrt(baseShear[0] * baseShear[0] + baseShear[1] * baseShear[1] +
+                                 2 * rho * baseShear[0] * baseShear[1]);
+
+    write("set.txt", "a.txt\nb.txt   # artificial\nc.txt\n");
+    const QString design = QStringLiteral("gb50011:alpha_max=0.16,tg=0.35");
+    const ProgramRun suite = batch({"--model", "two.dat", "--records", "set.txt", "--design-spectrum", design,
+                                    "--check", "check.csv", "--summary", "summary.csv"});
+    ASSERT_EQ(suite.status, 0) << "a set that fails is a result: " << suite.err.toStdString();
+    const QStringList check = QString::fromUtf8(bytes("check.csv")).split(u'\n');
+    double ratios[3];
+    for (int i = 0; i < 3; ++i) {
+        const char* name = i == 0 ? "a.txt" : i == 1 ? "b.txt" : "c.txt";
+        const ProgramRun single = batch({"--model", "two.dat", "--record", name, "--peaks", "single.csv"});
+        ASSERT_EQ(single.status, 0);
+        ratios[i] = std::fabs(table(QString::fromUtf8(bytes("single.csv")))[0][5]) / cqc;
+        const QStringList row = check[2 + i].split(u',');
+        EXPECT_EQ(row[0], QString::fromUtf8(name));
+        EXPECT_EQ(row[1], i == 1 ? QStringLiteral("no") : QStringLiteral("yes"));
+        EXPECT_NEAR(row[5].toDouble(), ratios[i], 1e-5 * ratios[i]) << name;
+    }
+    const double smallest = *std::min_element(ratios, ratios + 3);
+    const double mean = (ratios[0] + ratios[1] + ratios[2]) / 3;
+    const auto testLine = [&](const QString& start) {
+        for (const QString& line : check)
+            if (line.startsWith(start))
+                return line;
+        return QString();
+    };
+    EXPECT_TRUE(testLine(QStringLiteral("smallest record base shear")).endsWith(smallest >= 0.65 ? ",PASS" : ",FAIL"));
+    EXPECT_NEAR(testLine(QStringLiteral("mean record base shear")).section(u',', 1, 1).toDouble(), mean, 1e-5 * mean);
+    EXPECT_TRUE(testLine(QStringLiteral("\"natural records")).endsWith(QStringLiteral(",PASS"))) << "2 of 3";
+    EXPECT_TRUE(check[0].startsWith(QStringLiteral("# record-set check against ") + design));
+    EXPECT_TRUE(check[0].contains(QStringLiteral("envelope"))) << "fewer than 7 records";
+    // The design base shear is the larger of the envelope and the CQC.
+    const QString designRow = testLine(QStringLiteral("1,"));
+    const double envelope = *std::max_element(ratios, ratios + 3) * cqc;
+    EXPECT_NEAR(designRow.section(u',', 7, 7).toDouble(), envelope, 1e-5 * envelope);
+    EXPECT_NEAR(designRow.section(u',', 8, 8).toDouble(), cqc, 1e-5 * cqc);
+    EXPECT_NEAR(designRow.section(u',', 9, 9).toDouble(), std::max(envelope, cqc), 1e-5 * cqc);
+}
+
+TEST_F(DesignTest, WrongDesignOptionsAreRefusedByName)
+{
+    struct Case {
+        QStringList arguments;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"--record", "a.txt", "--design-spectrum", "gb50011:intensity=8,level=frequent,site=V,group=1", "--spectrum", "s.csv"},
+         "--design-spectrum: site 'V' is not one of I0, I1, II, III, IV"},
+        {{"--record", "a.txt", "--design-spectrum", "asce7:sds=1,sd1=0.6", "--spectrum", "s.csv"}, "the key 'tl' is missing"},
+        {{"--record", "a.txt", "--scale-to", "spectrum", "--peaks", "s.csv"}, "--scale-to spectrum needs --design-spectrum"},
+        {{"--record", "a.txt", "--scale-to", "pga=code", "--design-spectrum", "asce7:sds=1,sd1=0.6,tl=8", "--peaks", "s.csv"},
+         "pga=code needs --design-spectrum gb50011 with intensity and level"},
+        {{"--record", "a.txt", "--scale-to", "pga=0.2furlong", "--peaks", "s.csv"}, "is not pga=VALUE"},
+        {{"--records", "set.txt", "--check", "s.csv"}, "--check needs --design-spectrum"},
+    };
+    write("set.txt", "a.txt\nb.txt\n");
+    for (const Case& c : cases) {
+        const ProgramRun run = batch(c.arguments);
+        EXPECT_EQ(run.status, 2) << c.says << ": " << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.says))) << c.says << "\n" << run.err.toStdString();
+        EXPECT_FALSE(QFile::exists(path("s.csv")));
+    }
+    // Undeclared units: a record's spectrum cannot be set against one in g.
+    QProcess process;
+    process.setWorkingDirectory(folder.path());
+    process.start(QStringLiteral(MDOF_BATCH_EXE), {"--record", "a.txt", "--dt", "0.02", "--design-spectrum",
+                                                   "ec8:ag=0.2,ground=A,type=1", "--spectrum", "s.csv"});
+    process.waitForFinished();
+    EXPECT_EQ(process.exitCode(), 2);
+    EXPECT_TRUE(process.readAllStandardError().contains("needs --units and --record-unit"));
+}
+
+} // namespace
