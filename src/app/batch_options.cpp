@@ -390,6 +390,10 @@ void takeFromProject(Options& options, const std::string& path, const Given& giv
         options.steps = std::to_string(project.steps);
         options.stepsGiven = true;
     }
+    if (!given("--design-spectrum") && project.designSpectrum)
+        options.projectDesignSpectrum = *project.designSpectrum;
+    if (!given("--scale-to") && project.scaleTo)
+        options.projectScaleTo = *project.scaleTo;
 }
 
 Options parseOptions(const std::vector<std::string>& arguments)
@@ -531,15 +535,25 @@ Options parseOptions(const std::vector<std::string>& arguments)
     } catch (const AppError& error) {
         throw UsageError{error.what()};
     }
-    if (given("--design-spectrum")) {
+    // The project's choices read as if given, and refused the same way.
+    const std::optional<std::string> designText =
+        given("--design-spectrum") ? std::optional(values["--design-spectrum"]) : options.projectDesignSpectrum;
+    if (designText) {
         try {
-            options.design = response::parseDesignSpectrum(values["--design-spectrum"], options.settings.damping);
+            options.design = response::parseDesignSpectrum(*designText, options.settings.damping);
         } catch (const AppError& error) {
             throw UsageError{"--design-spectrum: " + std::string(error.what())};
         }
     }
-    if (given("--scale-to"))
+    if (given("--scale-to")) {
         options.scaleTo = parseScaleTarget(values["--scale-to"]);
+    } else if (options.projectScaleTo) {
+        try {
+            options.scaleTo = parseScaleTarget(*options.projectScaleTo);
+        } catch (const AppError& error) {
+            throw UsageError{"--scale-to: " + std::string(error.what())};
+        }
+    }
     if (options.scaleTo && !options.units.declared())
         throw UsageError{"--scale-to needs --units and --record-unit: a target is a physical quantity"};
     if (options.scaleTo && options.scaleTo->kind == ScaleTarget::Kind::DesignSpectrum && !options.design)

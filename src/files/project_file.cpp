@@ -106,6 +106,14 @@ std::string projectJson(const Project& project)
                         {"damping", project.damping},
                         {"time_step", project.timeStep},
                         {"steps", project.steps}};
+    if (project.designSpectrum || project.scaleTo) {
+        ordered_json design = ordered_json::object();
+        if (project.designSpectrum)
+            design["spectrum"] = *project.designSpectrum;
+        if (project.scaleTo)
+            design["scale_to"] = *project.scaleTo;
+        root["design"] = std::move(design);
+    }
     return root.dump(2) + "\n";
 }
 
@@ -132,7 +140,7 @@ Project parseProject(const std::string& text, const std::string& path)
         reader.fail("", "version " + (version == root.end() ? std::string("(none)") : version->dump()) +
                             " is not one this program reads; it reads version " + std::to_string(kProjectVersion) +
                             ".");
-    reader.onlyKeys(root, "", {"format", "version", "units", "stories", "record", "analysis"});
+    reader.onlyKeys(root, "", {"format", "version", "units", "stories", "record", "analysis", "design"});
 
     Project project;
     if (root.contains("units")) {
@@ -197,6 +205,15 @@ Project parseProject(const std::string& text, const std::string& path)
         reader.fail("analysis", "\"steps\" must be a whole number from 1 to " + std::to_string(analysis::kMaxSteps) +
                                     (steps == settings.end() ? std::string(".") : ", not " + steps->dump() + "."));
     project.steps = steps->get<int>();
+
+    if (root.contains("design")) {
+        const ordered_json& design = reader.object(root, "design", "design");
+        reader.onlyKeys(design, "design", {"spectrum", "scale_to"});
+        if (design.contains("spectrum"))
+            project.designSpectrum = reader.text(design, "spectrum", "design");
+        if (design.contains("scale_to"))
+            project.scaleTo = reader.text(design, "scale_to", "design");
+    }
     return project;
 }
 

@@ -8,11 +8,14 @@
 //     "units": { "model": "t-kN-m", "record": "g" },
 //     "stories": [ { "mass": 3, "stiffness": 3200, "height": 3.6 }, ... ],
 //     "record": { "path": "records/GM1.TXT", "use_imported": true },
-//     "analysis": { "multiplier": 1, "damping": 0.05, "time_step": 0.02, "steps": 1000 }
+//     "analysis": { "multiplier": 1, "damping": 0.05, "time_step": 0.02, "steps": 1000 },
+//     "design": { "spectrum": "gb50011:intensity=8,level=frequent,site=II,group=1", "scale_to": "pga=code" }
 //   }
 //
 // "units" and every story's "height" may be left out (all stories have a
-// height or none); "record" may be left out. Story 1 is the first story, at
+// height or none); "record" and "design" (and either of its keys) may be
+// left out. The design spectrum and the scaling target are written as
+// mdof-batch's --design-spectrum and --scale-to take them. Story 1 is the first story, at
 // the ground. The record's path is relative to the project file's folder.
 // Numbers are written with the shortest digits that read back as the same
 // double, so a project reproduces the calculation it was saved from.
@@ -35,6 +38,8 @@ struct Project {
     double damping = 0.05;
     double timeStep = 0.02;
     int steps = 1000;
+    std::optional<std::string> designSpectrum; // "gb50011:...", as --design-spectrum takes it
+    std::optional<std::string> scaleTo;        // "pga=code", "spectrum:0.2-2", as --scale-to takes it
 };
 
 constexpr int kProjectVersion = 1;

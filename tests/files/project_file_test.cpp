@@ -19,6 +19,8 @@ TEST(ProjectFile, WhatIsWrittenReadsBackTheSame)
     project.damping = 0.02;
     project.timeStep = 0.005;
     project.steps = 12000;
+    project.designSpectrum = "gb50011:intensity=8,level=frequent,site=II,group=1";
+    project.scaleTo = "pga=code";
     const std::string text = files::projectJson(project);
     const files::Project back = files::parseProject(text, "p.json");
     EXPECT_EQ(back.units.model, project.units.model);
@@ -32,6 +34,8 @@ TEST(ProjectFile, WhatIsWrittenReadsBackTheSame)
     EXPECT_EQ(back.damping, 0.02);
     EXPECT_EQ(back.timeStep, 0.005);
     EXPECT_EQ(back.steps, 12000);
+    EXPECT_EQ(back.designSpectrum, project.designSpectrum);
+    EXPECT_EQ(back.scaleTo, project.scaleTo);
     EXPECT_EQ(files::projectJson(back), text);
 
     // Undeclared units and no heights leave their keys out.
@@ -41,6 +45,7 @@ TEST(ProjectFile, WhatIsWrittenReadsBackTheSame)
     const std::string plainText = files::projectJson(plain);
     EXPECT_EQ(plainText.find("units"), std::string::npos);
     EXPECT_EQ(plainText.find("height"), std::string::npos);
+    EXPECT_EQ(plainText.find("design"), std::string::npos);
     EXPECT_TRUE(files::parseProject(plainText, "p.json").heights.empty());
 }
 
