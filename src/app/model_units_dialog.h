@@ -1,0 +1,51 @@
+#pragma once
+// 单位与层高: the model's declared units and each story's height. Declared
+// units make every result an engineering quantity (mm, kN, g); heights give
+// drift ratios and overturning moments. Neither changes the story table.
+#include "analysis/units.h"
+
+#include <QDialog>
+
+#include <string>
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+namespace app {
+
+class ModelUnitsDialog : public QDialog {
+    Q_OBJECT
+public:
+    // `heights` holds a text for each of `storyCount` stories, story 1 first, or is empty.
+    ModelUnitsDialog(const analysis::Units& units, int storyCount, const std::vector<std::string>& heights,
+                     QWidget* parent = nullptr);
+
+    analysis::Units units() const;
+    // Every story's height text, or empty when the model has none.
+    std::vector<std::string> heights() const;
+
+    // Why the texts cannot be taken (a blank among given heights, a height
+    // that is not a positive number, one unit declared without the other),
+    // or empty.
+    QString problem() const;
+
+    QComboBox* modelUnitsBox = nullptr;
+    QComboBox* recordUnitBox = nullptr;
+    QTableWidget* heightTable = nullptr;
+    QLineEdit* uniformHeight = nullptr;
+    QPushButton* uniformButton = nullptr; // every story the uniform height
+    QPushButton* clearButton = nullptr;   // no heights
+    QLabel* heightUnitLabel = nullptr;
+    QLabel* problemLabel = nullptr;
+
+    void accept() override;
+
+private:
+    void showHeightUnit();
+};
+
+} // namespace app
