@@ -2,6 +2,7 @@
 
 #include "app/batch_options.h"
 #include "app/batch_runs.h"
+#include "platform/version.h"
 #include "files/csv.h"
 
 #include <cmath>
@@ -43,8 +44,9 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
         return runMerge(arguments, out, err);
     try {
         const Options options = parseOptions(arguments);
-        if (options.help) {
-            out << usage();
+        if (options.help || options.version) {
+            out << (options.help ? usage()
+                                 : std::string("mdof-batch ") + platform::kVersion + " (commit " + platform::kCommit + ")\n");
             out.flush();
             return out ? 0 : 1;
         }

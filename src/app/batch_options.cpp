@@ -155,6 +155,7 @@ const std::vector<OptionDeclaration>& optionTable()
          "shapes the numbers, for --merge-summaries",
          {}},
         {"--help", "", Scope::Any, "this text", {}},
+        {"--version", "", Scope::Any, "the version and the commit it was built from", {}},
     };
     return table;
 }
@@ -412,6 +413,8 @@ Options parseOptions(const std::vector<std::string>& arguments)
         const std::string name = entry.name;
         if (name == "--help")
             declared[name] = app.add_flag(name, options.help);
+        else if (name == "--version")
+            declared[name] = app.add_flag(name, options.version);
         else if (name == "--record")
             declared[name] = app.add_option(name, options.records)->allow_extra_args(false);
         else
@@ -464,7 +467,7 @@ Options parseOptions(const std::vector<std::string>& arguments)
     } catch (const CLI::ParseError& error) {
         throw UsageError{error.what()};
     }
-    if (options.help)
+    if (options.help || options.version)
         return options;
 
     const auto given = [&](const char* name) { return declared.at(name)->count() > 0; };

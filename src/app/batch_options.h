@@ -63,6 +63,7 @@ struct Options {
     std::optional<response::DesignSpectrum> design; // --design-spectrum, at --damping
     std::optional<ScaleTarget> scaleTo;
     bool help = false;
+    bool version = false;
 
     // Many records through one model: --records, --record more than once, or --summary.
     bool suite() const;

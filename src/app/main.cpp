@@ -3,12 +3,22 @@
 #include "app/tform1.h"
 #include "platform/system_locale.h"
 #include "platform/ui_seam.h"
+#include "platform/version.h"
 #include "workspace/workspace.h"
 
 #include <QApplication>
 
+#include <cstdio>
+#include <cstring>
+
 int main(int argc, char* argv[])
 {
+    // Answered before any window or display is needed, as scripts and packages ask it.
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("mdof %s (commit %s)\n", platform::kVersion, platform::kCommit);
+            return 0;
+        }
     QApplication application(argc, argv);
     application.setApplicationName(platform::applicationTitle());
     // Numbers use the user's decimal separator as it stands at start-up.
