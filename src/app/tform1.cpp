@@ -8,6 +8,7 @@
 #include "files/record_file.h"
 #include "workspace/results.h"
 #include "platform/image_view.h"
+#include "platform/lines_view.h"
 #include "platform/number_text.h"
 #include "platform/pick_list.h"
 #include "platform/spin_edit.h"
@@ -25,7 +26,6 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShowEvent>
@@ -212,14 +212,17 @@ void TForm1::createControls()
     Button3 = button(QStringLiteral("动画"), client, 520, 328, 75, 25);
 
     Label6 = label(QStringLiteral("Calculation"), client, 16, 368, 52, 14);
-    Memo2 = place(new QPlainTextEdit(QStringLiteral("Memo2"), client), 8, 388, 587, 293);
+    // The report pane lays out only the lines on screen: a report of 100
+    // stories and 100,000 steps (120 MB) shows at once. Its lines are not
+    // wrapped, so every step stays one line; the horizontal bar reaches the
+    // end of the longest.
+    Memo2 = place(new platform::LinesView("Memo2", client), 8, 388, 587, 293);
     QFont courier(QStringLiteral("Courier New"));
     courier.setPixelSize(11);
+    courier.setStyleHint(QFont::Monospace);
     Memo2->setFont(courier);
-    Memo2->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Memo2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo2->setTabChangesFocus(true); // Tab walks on to ComboBox2 instead of typing into the report
 
     Label5 = label(QStringLiteral("地震波(Ground Motion Data)"), client, 606, 70, 139, 14);
     Panel2 = loweredPanel(client, 604, 90, 437, 241);
@@ -416,7 +419,7 @@ void TForm1::Button2Click()
     }
     if (!report.empty() && report.back() == '\n')
         report.pop_back();
-    appendMemoText(report);
+    appendMemoText(std::move(report));
 }
 
 std::shared_ptr<const analysis::Calculation> TForm1::lastCalculation() const
@@ -652,39 +655,33 @@ void TForm1::clearMemo()
     Memo2->clear();
 }
 
-void TForm1::appendMemoText(const std::string& text)
+void TForm1::appendMemoText(std::string text)
 {
     if (text.empty())
         return;
-    if (Memo2->document()->isEmpty())
-        Memo2->setPlainText(fromUtf8(text));
+    if (Memo2->lineCount() == 0)
+        Memo2->setText(std::move(text)); // the report's bytes move into the pane, no copy
     else
-        Memo2->appendPlainText(fromUtf8(text));
+        Memo2->appendText(text);
 }
 
 void TForm1::appendMemo(const std::vector<std::string>& lines)
 {
     if (lines.empty())
         return;
-    QString text;
+    std::string text;
     std::size_t size = 0;
     for (const auto& line : lines)
         size += line.size() + 1;
-    text.reserve(static_cast<qsizetype>(size));
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0)
-            text += u'\n';
-        text += fromUtf8(lines[i]);
+    text.reserve(size);
+    for (const auto& line : lines) {
+        text += line;
+        text += '\n';
     }
-    if (Memo2->document()->isEmpty())
-        Memo2->setPlainText(text);
-    else
-        Memo2->appendPlainText(text);
+    appendMemoText(std::move(text));
 }
 
 QStringList TForm1::memoLines() const
 {
-    if (Memo2->document()->isEmpty())
-        return {};
-    return Memo2->toPlainText().split(u'\n');
+    return Memo2->lines();
 }

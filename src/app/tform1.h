@@ -22,12 +22,12 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
-class QPlainTextEdit;
 class QPushButton;
 class QTimer;
 
 namespace platform {
 class ImageView;
+class LinesView;
 class PickList;
 class SpinEdit;
 class StatusPanels;
@@ -59,7 +59,7 @@ public:
     QPushButton* Button2 = nullptr;
     QPushButton* Button3 = nullptr;
     QLabel* Label6 = nullptr;
-    QPlainTextEdit* Memo2 = nullptr;
+    platform::LinesView* Memo2 = nullptr;
     QLabel* Label5 = nullptr;
     QFrame* Panel2 = nullptr;
     platform::ImageView* Image2 = nullptr;
@@ -148,7 +148,7 @@ private:
     void connectHandlers();
     void clearMemo();
     void appendMemo(const std::vector<std::string>& lines);
-    void appendMemoText(const std::string& text);
+    void appendMemoText(std::string text);
     // Mode boxes, mode table and figure for one mode's period and components[1..storyCount].
     void showMode(double period, std::span<const double> components, int storyCount);
     bool prepareStoryHistory(int& steps);

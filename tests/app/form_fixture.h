@@ -3,6 +3,7 @@
 // dialogs scripted, in a temporary folder that holds the example GM1.TXT.
 #include "app/tform1.h"
 #include "platform/image_view.h"
+#include "platform/lines_view.h"
 #include "platform/pick_list.h"
 #include "platform/spin_edit.h"
 #include "platform/status_panels.h"
