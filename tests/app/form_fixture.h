@@ -22,7 +22,14 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <ostream>
 #include <optional>
+
+// Failed expectations print texts as the user reads them.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 struct ScriptedSeam : platform::UiSeam {
     std::vector<QString> messages;
