@@ -11,6 +11,7 @@
 
 #include <initializer_list>
 #include <span>
+#include <utility>
 
 namespace analysis {
 
@@ -47,6 +48,8 @@ public:
     void record(const StepState& state) override;
     // displacement[k][s]: sorted mode k at step s; row 0 and slot 0 unused.
     const Matrix& displacement() const { return displacement_; }
+    // The same rows, handed over: a long run's N × steps values are not copied.
+    Matrix takeDisplacement() { return std::move(displacement_); }
 
 private:
     int modeCount_;

@@ -4,6 +4,7 @@
 #include "files/response_csv.h"
 #include "platform/number_text.h"
 #include "platform/save_file.h"
+#include "app/value_text.h"
 #include "views/envelope_chart.h"
 
 #include <QBuffer>
@@ -12,7 +13,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPixmap>
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -27,32 +31,10 @@ namespace {
 // records and multipliers carry their own unit, which the note under the
 // caption explains.
 const QString kLengthUnit = QStringLiteral("mm");
-constexpr int kChartWidth = 1060;
-constexpr int kChartHeight = 330;
 
 QString fromUtf8(const std::string& text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-// Four significant digits at least, in fixed notation with the user's decimal separator.
-QString valueText(double value)
-{
-    const double magnitude = std::fabs(value);
-    const int integerDigits = magnitude >= 1.0 ? static_cast<int>(std::floor(std::log10(magnitude))) + 1 : 0;
-    int decimals = std::max(0, 4 - integerDigits);
-    if (magnitude > 0.0 && magnitude < 1.0)
-        decimals = std::min(10, 3 - static_cast<int>(std::floor(std::log10(magnitude))));
-    return fromUtf8(platform::formatFixed(value, decimals));
-}
-
-// The shortest text that reads back as the number, with the user's decimal
-// separator: the inputs as the user typed them, 0.05 rather than 0.05000.
-QString shortText(double value)
-{
-    std::string text = files::csvNumber(value);
-    std::replace(text.begin(), text.end(), '.', platform::decimalSeparator());
-    return fromUtf8(text);
 }
 
 // Enough decimals that every step's time is exact: 0.02 s steps show 2.34, 0.005 s steps 2.345.
@@ -95,45 +77,64 @@ QString PeaksWindow::refusal(int calculatedStories, int shownStories)
     return QStringLiteral("没有可显示的峰值响应：还没有完成的计算。\r请先按“计算”。");
 }
 
-QString PeaksWindow::describe(const analysis::Calculation& calculation)
-{
-    const QString record = QFileInfo(fromUtf8(calculation.record.path)).fileName();
-    return QStringLiteral("%1 层，地震记录 %2，%3 步，时间间隔 %4 s，阻尼比 %5")
-        .arg(calculation.model.storyCount)
-        .arg(record)
-        .arg(calculation.settings.steps)
-        .arg(shortText(calculation.settings.timeStep))
-        .arg(shortText(calculation.settings.damping));
-}
-
-PeaksWindow::PeaksWindow(std::shared_ptr<const analysis::Calculation> calculation, platform::UiSeam& seam,
-                         QWidget* parent)
-    : QWidget(parent, Qt::Window), calculation_(std::move(calculation)), seam_(seam)
+PeaksWindow::PeaksWindow(const ShownCalculation& shown, platform::UiSeam& seam, QWidget* parent)
+    : QWidget(parent, Qt::Window), seam_(seam)
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("峰值响应"));
-    peaks_ = response::storyPeaks(*calculation_);
-    modes_ = response::modalProperties(*calculation_);
-    rsa_ = response::responseSpectrumAnalysis(*calculation_);
-    chart_ = views::drawEnvelopes(peaks_, kChartWidth, kChartHeight, kLengthUnit);
+    storiesDialog = {QStringLiteral("CSV 文件|*.csv"), QStringLiteral("*.csv"), QStringLiteral("peaks.csv"), true};
+    modesDialog = {QStringLiteral("CSV 文件|*.csv"), QStringLiteral("*.csv"), QStringLiteral("modes.csv"), true};
+    rsaDialog = {QStringLiteral("CSV 文件|*.csv"), QStringLiteral("*.csv"), QStringLiteral("rsa.csv"), true};
+    chartDialog = {QStringLiteral("PNG 图像|*.png"), QStringLiteral("*.png"), QStringLiteral("envelopes.png"), true};
     createControls();
+    auto guarded = [this](void (PeaksWindow::*command)()) {
+        return [this, command] { platform::runGuarded(seam_, [this, command] { (this->*command)(); }); };
+    };
+    connect(saveStoriesButton, &QPushButton::clicked, this, guarded(&PeaksWindow::saveStories));
+    connect(saveModesButton, &QPushButton::clicked, this, guarded(&PeaksWindow::saveModes));
+    connect(saveRsaButton, &QPushButton::clicked, this, guarded(&PeaksWindow::saveRsa));
+    connect(saveChartButton, &QPushButton::clicked, this, guarded(&PeaksWindow::saveChart));
+    showCalculation(shown);
+}
+
+void PeaksWindow::showCalculation(const ShownCalculation& shown)
+{
+    shown_ = shown;
+    const analysis::Calculation& calculation = *shown_.calculation;
+    setWindowTitle(QStringLiteral("峰值响应 — 计算 #%1").arg(shown_.number));
+    summaryLabel->setText(describeCalculation(shown_));
+    earlierLabel->hide();
+    peaks_ = response::storyPeaks(calculation);
+    modes_ = response::modalProperties(calculation);
+    rsa_ = response::responseSpectrumAnalysis(calculation);
+    storyTable->setRowCount(peaks_.storyCount);
+    modeTable->setRowCount(static_cast<int>(modes_.modes.size()) - 1);
+    rsaTable->setRowCount(peaks_.storyCount);
     fillStoryTable();
     fillModeTable();
     fillRsaTable();
+    modeNote_->setText(QStringLiteral("Γ 随振型的缩放而变（此处振型顶层为 1）；Γφ 和有效质量与缩放无关。总质量 %1。")
+                           .arg(valueText(modes_.totalMass)));
+    redrawChart();
+}
 
-    storiesDialog = {QStringLiteral("CSV 文件|*.csv"), QStringLiteral("*.csv"), QStringLiteral("peaks.csv"), true};
-    modesDialog = {QStringLiteral("CSV 文件|*.csv"), QStringLiteral("*.csv"), QStringLiteral("modes.csv"), true};
-    chartDialog = {QStringLiteral("PNG 图像|*.png"), QStringLiteral("*.png"), QStringLiteral("envelopes.png"), true};
-    connect(saveStoriesButton, &QPushButton::clicked, this, [this] { platform::runGuarded(seam_, [this] { saveStories(); }); });
-    connect(saveModesButton, &QPushButton::clicked, this, [this] { platform::runGuarded(seam_, [this] { saveModes(); }); });
-    connect(saveChartButton, &QPushButton::clicked, this, [this] { platform::runGuarded(seam_, [this] { saveChart(); }); });
+void PeaksWindow::markEarlier()
+{
+    earlierLabel->setText(QStringLiteral("最近一次“计算”没有完成（取消或出错）：此窗口显示的是较早的计算 #%1。")
+                              .arg(shown_.number));
+    earlierLabel->show();
 }
 
 void PeaksWindow::createControls()
 {
     auto* layout = new QVBoxLayout(this);
-    summaryLabel = new QLabel(QStringLiteral("计算：") + describe(*calculation_), this);
+    summaryLabel = new QLabel(this);
+    summaryLabel->setWordWrap(true);
     layout->addWidget(summaryLabel);
+    earlierLabel = new QLabel(this);
+    earlierLabel->setWordWrap(true);
+    earlierLabel->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold"));
+    earlierLabel->hide();
+    layout->addWidget(earlierLabel);
     auto* units = new QLabel(
         QStringLiteral("单位随输入：位移、层间位移取放大后记录的长度单位（示例 GM1.TXT × 1000 为 mm）；"
                        "层剪力 = 刚度单位 × 位移单位；楼层绝对加速度与放大后的记录同单位。"
@@ -142,54 +143,87 @@ void PeaksWindow::createControls()
     units->setWordWrap(true);
     layout->addWidget(units);
 
-    auto* tables = new QHBoxLayout;
+    // Tables above, the chart below; the user moves the boundaries.
+    auto* splitter = new QSplitter(Qt::Vertical, this);
+    splitter->setChildrenCollapsible(false);
+    auto* tables = new QSplitter(Qt::Horizontal, splitter);
+    tables->setChildrenCollapsible(false);
     // Two-line headers: the quantity over its unit, so narrow columns keep both.
     const QString time = QStringLiteral("时刻\n(s)");
     storyTable = table({QStringLiteral("楼层"), QStringLiteral("位移\n(%1)").arg(kLengthUnit), time,
                         QStringLiteral("层间位移\n(%1)").arg(kLengthUnit), time,
                         QStringLiteral("层剪力\n(刚度×%1)").arg(kLengthUnit), time,
                         QStringLiteral("绝对加速度\n(%1/s²)").arg(kLengthUnit), time},
-                       peaks_.storyCount, this);
-    tables->addWidget(storyTable, 3);
-    auto* modeColumn = new QVBoxLayout;
+                       0, tables);
+    auto* modeColumn = new QWidget(tables);
+    auto* modeLayout = new QVBoxLayout(modeColumn);
+    modeLayout->setContentsMargins(0, 0, 0, 0);
     modeTable = table({QStringLiteral("振型"), QStringLiteral("周期\n(s)"), QStringLiteral("频率\n(Hz)"),
                        QStringLiteral("参与\n系数 Γ"), QStringLiteral("有效\n质量"), QStringLiteral("质量比\n(%)"),
                        QStringLiteral("累计\n(%)")},
-                      static_cast<int>(modes_.modes.size()) - 1, this);
-    modeColumn->addWidget(modeTable);
-    auto* note = new QLabel(QStringLiteral("Γ 随振型的缩放而变（此处振型顶层为 1）；Γφ 和有效质量与缩放无关。"
-                                           "总质量 %1。")
-                                .arg(valueText(modes_.totalMass)),
-                            this);
-    note->setWordWrap(true);
-    modeColumn->addWidget(note);
-    tables->addLayout(modeColumn, 2);
-    layout->addLayout(tables, 1);
+                      0, modeColumn);
+    modeLayout->addWidget(modeTable);
+    modeNote_ = new QLabel(modeColumn);
+    modeNote_->setWordWrap(true);
+    modeLayout->addWidget(modeNote_);
+    tables->setStretchFactor(0, 3);
+    tables->setStretchFactor(1, 2);
 
-    auto* rsaTitle = new QLabel(QStringLiteral("振型分解反应谱法（本记录、本阻尼比的反应谱，SRSS 与 CQC 组合）与时程峰值之比："), this);
-    layout->addWidget(rsaTitle);
+    auto* rsaBox = new QWidget(splitter);
+    auto* rsaLayout = new QVBoxLayout(rsaBox);
+    rsaLayout->setContentsMargins(0, 0, 0, 0);
+    auto* rsaTitle = new QLabel(
+        QStringLiteral("振型分解反应谱法（本记录、本阻尼比的反应谱，SRSS 与 CQC 组合）与时程峰值之比："), rsaBox);
+    rsaTitle->setWordWrap(true);
+    rsaLayout->addWidget(rsaTitle);
     QStringList rsaHeaders{QStringLiteral("楼层")};
     for (const QString& quantity : {QStringLiteral("位移"), QStringLiteral("层间位移"), QStringLiteral("层剪力")})
         rsaHeaders << quantity + QStringLiteral("\nSRSS") << quantity + QStringLiteral("\nCQC")
                    << QStringLiteral("SRSS/\n时程") << QStringLiteral("CQC/\n时程");
-    rsaTable = table(rsaHeaders, peaks_.storyCount, this);
-    layout->addWidget(rsaTable, 1);
+    rsaTable = table(rsaHeaders, 0, rsaBox);
+    rsaLayout->addWidget(rsaTable);
 
-    chartLabel = new QLabel(this);
-    chartLabel->setPixmap(QPixmap::fromImage(chart_));
-    chartLabel->setFixedSize(chart_.size());
-    layout->addWidget(chartLabel, 0, Qt::AlignHCenter);
+    // The chart is drawn at whatever size the splitter gives it.
+    chartLabel = new QLabel(splitter);
+    chartLabel->setMinimumSize(320, 160);
+    chartLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    chartLabel->setAlignment(Qt::AlignCenter);
+    chartLabel->installEventFilter(this);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 2);
+    splitter->setStretchFactor(2, 3);
+    layout->addWidget(splitter, 1);
 
     auto* buttons = new QHBoxLayout;
     saveStoriesButton = new QPushButton(QStringLiteral("保存楼层峰值 CSV"), this);
     saveModesButton = new QPushButton(QStringLiteral("保存振型参数 CSV"), this);
+    saveRsaButton = new QPushButton(QStringLiteral("保存反应谱法 CSV"), this);
     saveChartButton = new QPushButton(QStringLiteral("保存包络图 PNG"), this);
     buttons->addStretch();
     buttons->addWidget(saveStoriesButton);
     buttons->addWidget(saveModesButton);
+    buttons->addWidget(saveRsaButton);
     buttons->addWidget(saveChartButton);
     layout->addLayout(buttons);
-    resize(1120, 980);
+    // As large as a common screen allows, never larger than the screen.
+    QSize size(1100, 860);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableSize() - QSize(16, 48));
+    resize(size);
+}
+
+bool PeaksWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == chartLabel && event->type() == QEvent::Resize && shown_.calculation)
+        redrawChart();
+    return QWidget::eventFilter(watched, event);
+}
+
+void PeaksWindow::redrawChart()
+{
+    const QSize area = chartLabel->size().expandedTo(chartLabel->minimumSize());
+    chart_ = views::drawEnvelopes(peaks_, area.width(), area.height(), kLengthUnit);
+    chartLabel->setPixmap(QPixmap::fromImage(chart_));
 }
 
 void PeaksWindow::fillStoryTable()
@@ -261,6 +295,11 @@ void PeaksWindow::saveStories()
 void PeaksWindow::saveModes()
 {
     saveText(modesDialog, files::modesCsv(modes_));
+}
+
+void PeaksWindow::saveRsa()
+{
+    saveText(rsaDialog, files::rsaCsv(rsa_));
 }
 
 void PeaksWindow::saveChart()

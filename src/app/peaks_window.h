@@ -1,10 +1,14 @@
 #pragma once
 // The peak-response window: the story peaks and the modal properties of the
-// main window's last completed calculation in two tables, their envelopes
-// over the height in a chart, and commands that save each as a file. It
-// holds its own copy of the calculation's values, so a new Calculate in the
-// main window leaves what it shows unchanged.
+// main window's latest completed calculation in two tables, the
+// response-spectrum analysis beside them, their envelopes over the height in
+// a chart, and commands that save each as a file. The main window hands it
+// every new completed calculation; while the latest 计算 did not complete it
+// says that it shows an earlier one. Splitters share the room between the
+// tables and the chart, which is drawn at the size it is given, so the
+// window works from a 1024 × 600 screen up.
 #include "analysis/calculation.h"
+#include "app/shown_calculation.h"
 #include "platform/ui_seam.h"
 #include "response/peaks.h"
 #include "response/rsa.h"
@@ -23,20 +27,24 @@ namespace app {
 class PeaksWindow : public QWidget {
     Q_OBJECT
 public:
-    PeaksWindow(std::shared_ptr<const analysis::Calculation> calculation, platform::UiSeam& seam,
-                QWidget* parent = nullptr);
+    PeaksWindow(const ShownCalculation& shown, platform::UiSeam& seam, QWidget* parent = nullptr);
+
+    // Shows this calculation instead of the one shown.
+    void showCalculation(const ShownCalculation& shown);
+    // Says that the latest 计算 did not complete, so what is shown is earlier.
+    void markEarlier();
+    const ShownCalculation& shown() const { return shown_; }
 
     // Why there is nothing to show: the story count of the last completed
     // calculation (0 for none) against the story count the main window shows.
     static QString refusal(int calculatedStories, int shownStories);
-    // Which calculation the window shows, in one line.
-    static QString describe(const analysis::Calculation& calculation);
 
     const response::StoryPeaks& peaks() const { return peaks_; }
     const response::ModalProperties& modes() const { return modes_; }
     const QImage& chart() const { return chart_; }
 
     QLabel* summaryLabel = nullptr;
+    QLabel* earlierLabel = nullptr; // shown while the latest 计算 did not complete
     QTableWidget* storyTable = nullptr;
     QTableWidget* modeTable = nullptr;
     // Response-spectrum analysis beside the time history: SRSS and CQC and
@@ -45,14 +53,22 @@ public:
     QLabel* chartLabel = nullptr;
     QPushButton* saveStoriesButton = nullptr;
     QPushButton* saveModesButton = nullptr;
+    QPushButton* saveRsaButton = nullptr;
     QPushButton* saveChartButton = nullptr;
     platform::FileDialog storiesDialog;
     platform::FileDialog modesDialog;
+    platform::FileDialog rsaDialog;
     platform::FileDialog chartDialog;
 
     void saveStories();
     void saveModes();
+    void saveRsa();
     void saveChart();
+    // Draws the envelopes at the chart area's size.
+    void redrawChart();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void createControls();
@@ -61,8 +77,9 @@ private:
     void fillRsaTable();
     void saveText(platform::FileDialog& dialog, const std::string& text);
 
-    std::shared_ptr<const analysis::Calculation> calculation_;
+    ShownCalculation shown_;
     platform::UiSeam& seam_;
+    QLabel* modeNote_ = nullptr;
     response::StoryPeaks peaks_;
     std::vector<response::StoryRsa> rsa_; // story 1 first
     response::ModalProperties modes_;

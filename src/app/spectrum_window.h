@@ -1,14 +1,18 @@
 #pragma once
-// The window of 计算 › 反应谱: the response spectrum of the last completed
+// The window of 计算 › 反应谱: the response spectrum of the latest completed
 // calculation's record at its damping, as a chart with its modal periods
 // marked, and the response-spectrum analysis of its building per story.
-// It keeps the calculation it was opened for, so a later Calculate in the
-// main window does not change what it shows.
+// The main window hands it every new completed calculation; while the latest
+// 计算 did not complete it says that it shows an earlier one. A splitter
+// shares the height between the chart, drawn at the size it is given, and
+// the table, so the window works from a 1024 × 600 screen up.
 #include "analysis/calculation.h"
+#include "app/shown_calculation.h"
 #include "platform/ui_seam.h"
 #include "response/rsa.h"
 #include "response/spectrum.h"
 
+#include <QImage>
 #include <QWidget>
 
 #include <memory>
@@ -22,14 +26,22 @@ class QTableWidget;
 class SpectrumWindow : public QWidget {
     Q_OBJECT
 public:
-    SpectrumWindow(std::shared_ptr<const analysis::Calculation> calculation, platform::UiSeam& seam,
-                   QWidget* parent = nullptr);
+    SpectrumWindow(const app::ShownCalculation& shown, platform::UiSeam& seam, QWidget* parent = nullptr);
 
+    // Shows this calculation instead of the one shown.
+    void showCalculation(const app::ShownCalculation& shown);
+    // Says that the latest 计算 did not complete, so what is shown is earlier.
+    void markEarlier();
+    const app::ShownCalculation& shown() const { return shown_; }
+
+    QLabel* summaryLabel = nullptr;
+    QLabel* earlierLabel = nullptr;
     QComboBox* ordinateBox = nullptr; // Sa, Sv, Sd
     QComboBox* scaleBox = nullptr;    // 对数, 线性
     QLabel* chartLabel = nullptr;
     QPushButton* saveCsvButton = nullptr;
     QPushButton* savePngButton = nullptr;
+    QPushButton* saveRsaButton = nullptr;
     QTableWidget* rsaTable = nullptr;
 
     const std::vector<response::SpectrumPoint>& spectrum() const { return spectrum_; }
@@ -41,17 +53,23 @@ public:
     void redrawChart();
     void saveCsv();
     void savePng();
+    void saveRsa();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void createControls();
     void fillRsaTable();
 
-    std::shared_ptr<const analysis::Calculation> calculation_;
+    app::ShownCalculation shown_;
     platform::UiSeam& seam_;
-    std::vector<double> modalPeriods_; // mode 1 first
+    std::vector<double> modalPeriods_;     // mode 1 first
+    std::vector<double> modalMassRatios_;  // effective-mass ratio of each mode, mode 1 first
     std::vector<response::SpectrumPoint> spectrum_;
     std::vector<response::StoryRsa> stories_;
     QImage chart_;
     platform::FileDialog csvDialog_;
     platform::FileDialog pngDialog_;
+    platform::FileDialog rsaDialog_;
 };

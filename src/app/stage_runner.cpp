@@ -43,6 +43,8 @@ void StageRunner::run(const QString& stage, const std::function<void(analysis::P
         dialog->setAutoClose(false);
         dialog->setAutoReset(false);
         QObject::connect(dialog.get(), &QProgressDialog::canceled, [&progress] { progress.cancelled = true; });
+        // Esc rejects the dialog without pressing its button: it cancels too.
+        QObject::connect(dialog.get(), &QDialog::rejected, [&progress] { progress.cancelled = true; });
         dialog->setValue(static_cast<int>(progress.fraction.load() * 100.0));
         dialog->show();
         if (dialogShown_)

@@ -8,6 +8,7 @@
 #include "files/record_file.h"
 #include "workspace/results.h"
 #include "platform/image_view.h"
+#include "platform/lines_view.h"
 #include "platform/number_text.h"
 #include "platform/pick_list.h"
 #include "platform/spin_edit.h"
@@ -25,7 +26,6 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShowEvent>
@@ -189,7 +189,7 @@ void TForm1::createControls()
                                                    {QStringLiteral("迭代数"), 90},
                                                    {QString(), 50},
                                                    {QString(), 50},
-                                                   {QString(), 400}}, // the record Calculate reads
+                                                   {QString(), 662}}, // the record Calculate reads and where its step came from
                                                   client),
                        0, 699, 1062, 19);
 
@@ -212,14 +212,17 @@ void TForm1::createControls()
     Button3 = button(QStringLiteral("动画"), client, 520, 328, 75, 25);
 
     Label6 = label(QStringLiteral("Calculation"), client, 16, 368, 52, 14);
-    Memo2 = place(new QPlainTextEdit(QStringLiteral("Memo2"), client), 8, 388, 587, 293);
+    // The report pane lays out only the lines on screen: a report of 100
+    // stories and 100,000 steps (120 MB) shows at once. Its lines are not
+    // wrapped, so every step stays one line; the horizontal bar reaches the
+    // end of the longest.
+    Memo2 = place(new platform::LinesView("Memo2", client), 8, 388, 587, 293);
     QFont courier(QStringLiteral("Courier New"));
     courier.setPixelSize(11);
+    courier.setStyleHint(QFont::Monospace);
     Memo2->setFont(courier);
-    Memo2->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Memo2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo2->setTabChangesFocus(true); // Tab walks on to ComboBox2 instead of typing into the report
 
     Label5 = label(QStringLiteral("地震波(Ground Motion Data)"), client, 606, 70, 139, 14);
     Panel2 = loweredPanel(client, 604, 90, 437, 241);
@@ -303,6 +306,8 @@ void TForm1::connectHandlers()
     on(useImportedRecordAction, &QAction::toggled, &TForm1::useImportedRecordToggled);
     on(peaksAction, &QAction::triggered, &TForm1::showPeakResponses);
     on(spectrumAction, &QAction::triggered, &TForm1::openSpectrumWindow);
+    // The status panel says where the step in 时间间隔 came from, so it follows the box.
+    connect(Edit6, &QLineEdit::textChanged, this, [this] { showRecordChoice(); });
 }
 
 void TForm1::showEvent(QShowEvent* event)
@@ -402,21 +407,61 @@ void TForm1::Button2Click()
         inputs.recordPath = toUtf8(importedRecordPath_);
         inputs.anyFormat = true;
     }
+    const QString model =
+        !modelFile_.isEmpty() && modelTexts() == modelFileTexts_ ? QFileInfo(modelFile_).fileName() : QStringLiteral("未保存");
     CalculationView view(*this);
     std::string report;
     lastCalculation_.reset();
+    coverageNote_.clear();
     auto completed = std::make_shared<analysis::Calculation>();
     try {
         report = workspace::calculate(ws_, inputs, view, completed.get());
-        lastCalculation_ = std::move(completed);
-        showRecordChoice();
-        showRecordCoverage(*lastCalculation_);
     } catch (const analysis::Cancelled&) {
+        afterUnfinishedCalculation();
         return; // the user asked; the command ends as a failure at this point would
+    } catch (...) {
+        afterUnfinishedCalculation();
+        throw;
     }
-    if (!report.empty() && report.back() == '\n')
-        report.pop_back();
-    appendMemoText(report);
+    lastCalculation_ = std::move(completed);
+    showRecordCoverage(*lastCalculation_);
+    // The chart's history was the previous calculation's.
+    clearStoryChart();
+    shownCalculation_ = {lastCalculation_, model, Edit3->text().trimmed(), ++calculationCount_};
+    if (peaksWindow_)
+        peaksWindow_->showCalculation(shownCalculation_);
+    if (spectrumWindow_)
+        spectrumWindow_->showCalculation(shownCalculation_);
+    appendMemoText(std::move(report));
+}
+
+void TForm1::afterUnfinishedCalculation()
+{
+    showRecordChoice();
+    if (ws_.CALC_NSTORY != 0)
+        return; // failed before the results were touched: they, and what shows them, still stand
+    clearStoryChart();
+    if (peaksWindow_)
+        peaksWindow_->markEarlier();
+    if (spectrumWindow_)
+        spectrumWindow_->markEarlier();
+}
+
+void TForm1::clearStoryChart()
+{
+    views::drawTimeHistory(Image3->canvas(), {}, 0, 0.0, "Displacement");
+    Image3->update();
+}
+
+std::vector<std::string> TForm1::modelTexts() const
+{
+    files::ModelTexts model;
+    model.storyCount = ws_.NSTORY;
+    for (int i = 1; i <= ws_.NSTORY; ++i) {
+        model.masses.push_back(toUtf8(StringGrid1->cell(1, i)));
+        model.stiffnesses.push_back(toUtf8(StringGrid1->cell(2, i)));
+    }
+    return files::modelFileLines(model);
 }
 
 std::shared_ptr<const analysis::Calculation> TForm1::lastCalculation() const
@@ -440,8 +485,10 @@ void TForm1::Button4Click()
         importedSamples_ = record.count();
         // Calculate integrates at 时间间隔's step over 总计算步数 steps, so when it
         // is to read this record, the record's own step and its length go there.
-        if (useImportedRecordAction->isChecked())
+        if (useImportedRecordAction->isChecked()) {
             useImportedRecordSettings();
+            coverageNote_.clear();
+        }
         showRecordChoice();
     }
     DRAW_IMAGE_GM(1, ws_.GM_COUNT, Image2);
@@ -450,40 +497,67 @@ void TForm1::Button4Click()
 void TForm1::useImportedRecordToggled()
 {
     // Switched on after the import: the record's own step and length go into
-    // the boxes now, as they would have on import.
+    // the boxes now, as they would have on import. Switched off: GM1.TXT is
+    // analysed at the step the user had, not at the record's.
     if (useImportedRecordAction->isChecked() && !importedRecordPath_.isEmpty())
         useImportedRecordSettings();
+    else if (!useImportedRecordAction->isChecked())
+        giveBackBoxes();
+    coverageNote_.clear(); // it told of the record the last Calculate read
     showRecordChoice();
 }
 
 void TForm1::useImportedRecordSettings()
 {
+    if (!boxesBeforeRecord_)
+        boxesBeforeRecord_ = std::make_pair(Edit6->text(), Edit5->text());
+    recordStepText_.clear();
     if (importedTimeStep_)
-        Edit6->setText(boxNumber(*importedTimeStep_));
-    Edit5->setText(QString::number(importedSamples_));
+        recordStepText_ = boxNumber(*importedTimeStep_);
+    recordStepsText_ = QString::number(importedSamples_);
+    if (!recordStepText_.isEmpty())
+        Edit6->setText(recordStepText_);
+    Edit5->setText(recordStepsText_);
+}
+
+void TForm1::giveBackBoxes()
+{
+    if (!boxesBeforeRecord_)
+        return;
+    // A box the user has changed since keeps the user's newer text.
+    if (!recordStepText_.isEmpty() && Edit6->text() == recordStepText_)
+        Edit6->setText(boxesBeforeRecord_->first);
+    if (Edit5->text() == recordStepsText_)
+        Edit5->setText(boxesBeforeRecord_->second);
+    boxesBeforeRecord_.reset();
+    recordStepText_.clear();
+    recordStepsText_.clear();
 }
 
 void TForm1::showRecordCoverage(const analysis::Calculation& calculation)
 {
     const analysis::Record& record = calculation.record;
     const int steps = calculation.settings.steps;
-    if (steps >= record.count())
-        return;
-    // The step count leaves the end of the record out: say how much was analysed.
-    StatusBar1->setPanelText(kRecordPanel,
-                             StatusBar1->panelText(kRecordPanel) +
-                                 QStringLiteral("（只算了前 %1 s，共 %2 s）")
-                                     .arg(fromUtf8(analysis::secondsText(steps * record.timeStep)),
-                                          fromUtf8(analysis::secondsText(record.count() * record.timeStep))));
+    coverageNote_.clear();
+    if (steps < record.count()) // the step count leaves the end of the record out: say how much was analysed
+        coverageNote_ = QStringLiteral("（只算了前 %1 s，共 %2 s）")
+                            .arg(fromUtf8(analysis::secondsText(steps * record.timeStep)),
+                                 fromUtf8(analysis::secondsText(record.count() * record.timeStep)));
+    showRecordChoice();
 }
 
 void TForm1::showRecordChoice()
 {
     QString name = QString::fromLatin1(analysis::defaults::kRecordFile);
-    if (useImportedRecordAction->isChecked())
+    const bool imported = useImportedRecordAction->isChecked();
+    if (imported)
         name = importedRecordPath_.isEmpty() ? QStringLiteral("未导入 (none imported)")
                                              : QFileInfo(importedRecordPath_).fileName();
-    StatusBar1->setPanelText(kRecordPanel, QStringLiteral("计算用地震波: ") + name);
+    // Where the step the next Calculate integrates with comes from.
+    const bool stepFromRecord = imported && !recordStepText_.isEmpty() && Edit6->text() == recordStepText_;
+    const QString origin = stepFromRecord ? QStringLiteral("取自 %1").arg(name) : QStringLiteral("用户输入");
+    StatusBar1->setPanelText(kRecordPanel, QStringLiteral("计算用地震波: %1，时间间隔 %2 s（%3）%4")
+                                               .arg(name, Edit6->text().trimmed(), origin, coverageNote_));
 }
 
 void TForm1::DRAW_IMAGE_GM(int KI, int GM_STEP, platform::ImageView* IMAGE2)
@@ -583,6 +657,8 @@ void TForm1::N7Click()
     }
     ws_.FILE_LINES->lines = files::modelFileLines(model);
     ws_.FILE_LINES->saveToFile(toUtf8(SaveDialog1.FileName));
+    modelFile_ = SaveDialog1.FileName;
+    modelFileTexts_ = modelTexts();
 }
 
 void TForm1::N6Click()
@@ -602,6 +678,8 @@ void TForm1::N6Click()
         StringGrid1->setCell(1, i, fromUtf8(model.masses[static_cast<std::size_t>(i - 1)]));
     for (int i = 1; i <= model.storyCount; ++i)
         StringGrid1->setCell(2, i, fromUtf8(model.stiffnesses[static_cast<std::size_t>(i - 1)]));
+    modelFile_ = OpenDialog1.FileName;
+    modelFileTexts_ = modelTexts();
 }
 
 void TForm1::N4Click()
@@ -623,7 +701,13 @@ void TForm1::showPeakResponses()
         seam_.showMessage(app::PeaksWindow::refusal(ws_.CALC_NSTORY, ws_.NSTORY));
         return;
     }
-    (new app::PeaksWindow(calculation, seam_, this))->show(); // deletes itself when closed
+    // One window, which follows every completed calculation: a second one
+    // over it could only show the same.
+    if (!peaksWindow_)
+        peaksWindow_ = new app::PeaksWindow(shownCalculation_, seam_, this); // deletes itself when closed
+    peaksWindow_->show();
+    peaksWindow_->raise();
+    peaksWindow_->activateWindow();
 }
 
 void TForm1::openSpectrumWindow()
@@ -641,8 +725,11 @@ void TForm1::openSpectrumWindow()
             seam_.showMessage(QStringLiteral("反应谱需要一次完成的计算: 请先按“计算”。"));
         return;
     }
-    auto* window = new SpectrumWindow(calculation, seam_, this);
-    window->show();
+    if (!spectrumWindow_)
+        spectrumWindow_ = new SpectrumWindow(shownCalculation_, seam_, this);
+    spectrumWindow_->show();
+    spectrumWindow_->raise();
+    spectrumWindow_->activateWindow();
 }
 
 // ---- The report pane -----------------------------------------------------------
@@ -652,39 +739,33 @@ void TForm1::clearMemo()
     Memo2->clear();
 }
 
-void TForm1::appendMemoText(const std::string& text)
+void TForm1::appendMemoText(std::string text)
 {
     if (text.empty())
         return;
-    if (Memo2->document()->isEmpty())
-        Memo2->setPlainText(fromUtf8(text));
+    if (Memo2->lineCount() == 0)
+        Memo2->setText(std::move(text)); // the report's bytes move into the pane, no copy
     else
-        Memo2->appendPlainText(fromUtf8(text));
+        Memo2->appendText(text);
 }
 
 void TForm1::appendMemo(const std::vector<std::string>& lines)
 {
     if (lines.empty())
         return;
-    QString text;
+    std::string text;
     std::size_t size = 0;
     for (const auto& line : lines)
         size += line.size() + 1;
-    text.reserve(static_cast<qsizetype>(size));
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0)
-            text += u'\n';
-        text += fromUtf8(lines[i]);
+    text.reserve(size);
+    for (const auto& line : lines) {
+        text += line;
+        text += '\n';
     }
-    if (Memo2->document()->isEmpty())
-        Memo2->setPlainText(text);
-    else
-        Memo2->appendPlainText(text);
+    appendMemoText(std::move(text));
 }
 
 QStringList TForm1::memoLines() const
 {
-    if (Memo2->document()->isEmpty())
-        return {};
-    return Memo2->toPlainText().split(u'\n');
+    return Memo2->lines();
 }

@@ -4,14 +4,17 @@
 // and the file dialogs. Handlers collect the inputs, call the rooms below and
 // show what they return.
 #include "analysis/calculation.h"
+#include "app/shown_calculation.h"
 #include "app/stage_runner.h"
 #include "platform/ui_seam.h"
 #include "workspace/workspace.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <memory>
 #include <optional>
+#include <utility>
 #include <span>
 #include <string>
 #include <vector>
@@ -22,12 +25,16 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
-class QPlainTextEdit;
 class QPushButton;
 class QTimer;
+class SpectrumWindow;
+namespace app {
+class PeaksWindow;
+}
 
 namespace platform {
 class ImageView;
+class LinesView;
 class PickList;
 class SpinEdit;
 class StatusPanels;
@@ -59,7 +66,7 @@ public:
     QPushButton* Button2 = nullptr;
     QPushButton* Button3 = nullptr;
     QLabel* Label6 = nullptr;
-    QPlainTextEdit* Memo2 = nullptr;
+    platform::LinesView* Memo2 = nullptr;
     QLabel* Label5 = nullptr;
     QFrame* Panel2 = nullptr;
     platform::ImageView* Image2 = nullptr;
@@ -148,7 +155,7 @@ private:
     void connectHandlers();
     void clearMemo();
     void appendMemo(const std::vector<std::string>& lines);
-    void appendMemoText(const std::string& text);
+    void appendMemoText(std::string text);
     // Mode boxes, mode table and figure for one mode's period and components[1..storyCount].
     void showMode(double period, std::span<const double> components, int storyCount);
     bool prepareStoryHistory(int& steps);
@@ -160,6 +167,14 @@ private:
     void useImportedRecordSettings();
     // After a Calculate whose step count left the end of the record out: how much it analysed.
     void showRecordCoverage(const analysis::Calculation& calculation);
+    // Switched off: the boxes the record wrote get the user's texts back.
+    void giveBackBoxes();
+    // The texts of the model in the table, in model-file order.
+    std::vector<std::string> modelTexts() const;
+    // After a Calculate that replaced the results without completing.
+    void afterUnfinishedCalculation();
+    // The story-history chart without a history, as before any was drawn.
+    void clearStoryChart();
 
     Workspace& ws_;
     platform::UiSeam& seam_;
@@ -172,4 +187,18 @@ private:
     QString importedRecordPath_;
     std::optional<double> importedTimeStep_; // seconds, when the imported file states it
     int importedSamples_ = 0;                // samples of the last successful import
+    // 时间间隔 and 总计算步数 as the user had them before an imported record
+    // wrote its own; given back when 使用导入的地震波计算 is switched off.
+    std::optional<std::pair<QString, QString>> boxesBeforeRecord_;
+    QString recordStepText_;  // what the record wrote into 时间间隔 (empty: nothing)
+    QString recordStepsText_; // what it wrote into 总计算步数
+    QString coverageNote_;    // how much of the record the last Calculate analysed, when not all
+    // The model file last opened or saved and its texts: a calculation of
+    // exactly these texts names the file, any other is unsaved.
+    QString modelFile_;
+    std::vector<std::string> modelFileTexts_;
+    int calculationCount_ = 0;
+    app::ShownCalculation shownCalculation_; // the latest completed calculation, as the windows name it
+    QPointer<app::PeaksWindow> peaksWindow_;
+    QPointer<SpectrumWindow> spectrumWindow_;
 };

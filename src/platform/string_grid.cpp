@@ -1,7 +1,10 @@
 #include "platform/string_grid.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QPalette>
 
 namespace platform {
@@ -85,7 +88,7 @@ void StringGridModel::setCell(int column, int row, const QString& text)
 }
 
 StringGrid::StringGrid(int columns, int columnWidth, bool editable, QWidget* parent)
-    : QTableView(parent), model_(new StringGridModel(columns, editable, this))
+    : QTableView(parent), model_(new StringGridModel(columns, editable, this)), editable_(editable)
 {
     setModel(model_);
     horizontalHeader()->hide();
@@ -94,7 +97,13 @@ StringGrid::StringGrid(int columns, int columnWidth, bool editable, QWidget* par
     verticalHeader()->setDefaultSectionSize(24);
     verticalHeader()->setMinimumSectionSize(12);
     setSelectionMode(QAbstractItemView::ContiguousSelection);
-    setEditTriggers(editable ? QAbstractItemView::AllEditTriggers : QAbstractItemView::NoEditTriggers);
+    // No click trigger: Qt's selected-click trigger opens the editor only after
+    // the double-click interval and, while it waits, swallows the keys typed
+    // into the cell. The editor of the current cell is opened by this class
+    // at once instead (current change, press on the current cell, focus).
+    setEditTriggers(editable ? QAbstractItemView::CurrentChanged | QAbstractItemView::AnyKeyPressed |
+                                   QAbstractItemView::EditKeyPressed
+                             : QAbstractItemView::NoEditTriggers);
     setTabKeyNavigation(false);
 }
 
@@ -116,6 +125,47 @@ void StringGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint
     QTableView::closeEditor(editor, tabbed ? QAbstractItemDelegate::NoHint : hint);
     if (tabbed)
         focusNextPrevChild(hint == QAbstractItemDelegate::EditNextItem);
+}
+
+bool StringGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    // Opening an open editor again would write the cell's stored text over
+    // what is being typed: give it the focus and the key instead.
+    if (QWidget* open = index.isValid() ? indexWidget(index) : nullptr) {
+        open->setFocus();
+        if (event && event->type() == QEvent::KeyPress)
+            QCoreApplication::sendEvent(open, event);
+        return true;
+    }
+    return QTableView::edit(index, trigger, event);
+}
+
+void StringGrid::showCurrentEditor()
+{
+    const QModelIndex current = currentIndex();
+    if (!editable_ || !current.isValid() || !(model_->flags(current) & Qt::ItemIsEditable) || indexWidget(current))
+        return;
+    QTableView::edit(current, QAbstractItemView::AllEditTriggers, nullptr);
+    if (auto* line = qobject_cast<QLineEdit*>(indexWidget(current)))
+        line->selectAll();
+}
+
+void StringGrid::mousePressEvent(QMouseEvent* event)
+{
+    // A press on another cell makes it current, which opens its editor; a
+    // press on the current cell whose editor was closed opens it here.
+    QTableView::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton && indexAt(event->position().toPoint()) == currentIndex())
+        showCurrentEditor();
+}
+
+void StringGrid::focusInEvent(QFocusEvent* event)
+{
+    QTableView::focusInEvent(event);
+    // Entering by Tab shows the editor, as a click does; the focus the view
+    // takes back from its own closing editor does not reopen it.
+    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
+        showCurrentEditor();
 }
 
 void StringGrid::setRowCount(int rows)

@@ -4,6 +4,11 @@
 // clearing them, more rows show them again; a cell never written is empty.
 // Tab and Shift+Tab leave the grid like any other control, also from an open
 // cell editor; the arrow keys move between cells.
+// An editable grid always shows the editor of its current cell while it has
+// the focus: a cell that becomes current (by click, arrow key or Tab) opens
+// with its text selected, so typing replaces it, and a click inside the open
+// editor places the caret. The editor opens at once, never after a delay, and
+// an open editor is never opened again over the text being typed.
 #include <QAbstractTableModel>
 #include <QTableView>
 
@@ -47,9 +52,16 @@ public:
 
 protected:
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
+    // Opens the current cell's editor with its text selected, unless one is open.
+    void showCurrentEditor();
+
     StringGridModel* model_;
+    bool editable_;
 };
 
 } // namespace platform

@@ -115,8 +115,10 @@ QImage drawSpectrumChart(const std::vector<response::SpectrumPoint>& points, con
     painter.setFont(font);
     const QFontMetrics metrics(font);
 
-    const QRectF plot(QPointF(90, 36), QPointF(image.width() - 24, image.height() - 56));
     const bool withAbsolute = chart.ordinate == SpectrumOrdinate::PseudoAcceleration;
+    // With two curves the legend takes a line of its own above the plot, where
+    // it covers neither the curves nor the period labels.
+    const QRectF plot(QPointF(90, withAbsolute ? 56 : 36), QPointF(image.width() - 24, image.height() - 56));
 
     double shortest = 1.0, longest = 10.0, top = 0.0;
     if (!points.empty()) {
@@ -176,23 +178,35 @@ QImage drawSpectrumChart(const std::vector<response::SpectrumPoint>& points, con
     QString title = QStringLiteral("反应谱  阻尼比 %1%").arg(QString::fromLatin1(damping));
     if (!chart.record.isEmpty())
         title += QStringLiteral("  地震记录 ") + chart.record;
-    painter.drawText(QPointF(plot.left(), plot.top() - 12), title);
+    painter.drawText(QPointF(plot.left(), withAbsolute ? 20 : plot.top() - 12), title);
 
     painter.setClipRect(plot.adjusted(-1, -1, 1, 1));
     // The modal periods, under the curve.
     painter.setPen(QPen(QColor(200, 0, 0), 1, Qt::DashLine));
     // Close periods would print their labels over each other: each label
     // takes the first row down from the top where it clears the ones before.
+    constexpr std::size_t kLabelRows = 3;
+    constexpr double kMassThreshold = 0.01;
     std::vector<double> rowEnds; // pixel extent of the labels placed in each row
     std::vector<double> rowStarts;
     for (std::size_t k = 0; k < chart.modalPeriods.size(); ++k) {
         const double px = x.pixel(chart.modalPeriods[k]);
+        const bool carriesMass = k == 0 || k >= chart.modalMassRatios.size() ||
+                                 chart.modalMassRatios[k] >= kMassThreshold;
+        if (!carriesMass && !chart.modalMassRatios.empty()) {
+            painter.setPen(QPen(QColor(200, 0, 0), 1));
+            painter.drawLine(QPointF(px, plot.top()), QPointF(px, plot.top() + 6));
+            continue;
+        }
+        painter.setPen(QPen(QColor(200, 0, 0), 1, Qt::DashLine));
         painter.drawLine(QPointF(px, plot.top()), QPointF(px, plot.bottom()));
         const QString label = QStringLiteral("T%1").arg(k + 1);
         const double start = px + 3, end = start + metrics.horizontalAdvance(label) + 3;
         std::size_t row = 0;
         while (row < rowEnds.size() && !(start >= rowEnds[row] || end <= rowStarts[row]))
             ++row;
+        if (row == kLabelRows)
+            continue; // no room left: the line stands unlabelled
         if (row == rowEnds.size()) {
             rowEnds.push_back(end);
             rowStarts.push_back(start);
@@ -200,6 +214,7 @@ QImage drawSpectrumChart(const std::vector<response::SpectrumPoint>& points, con
             rowEnds[row] = std::max(rowEnds[row], end);
             rowStarts[row] = std::min(rowStarts[row], start);
         }
+        painter.setPen(QColor(200, 0, 0));
         painter.drawText(QPointF(start, plot.top() + 14 + 14 * static_cast<double>(row)), label);
     }
     auto curve = [&](auto value) {
@@ -223,18 +238,19 @@ QImage drawSpectrumChart(const std::vector<response::SpectrumPoint>& points, con
     painter.setClipping(false);
 
     if (withAbsolute) {
-        // Legend, top right inside the plot.
+        // Legend on its own line above the plot, right-aligned.
         const QString first = QStringLiteral("Sa = ω²·Sd");
         const QString second = QStringLiteral("峰值绝对加速度 |ẍ + a_g|");
-        const double legendX = plot.right() - 28 - std::max(metrics.horizontalAdvance(first), metrics.horizontalAdvance(second)) - 10;
-        painter.fillRect(QRectF(legendX - 6, plot.top() + 6, plot.right() - legendX, 42), Qt::white);
+        const double baseline = plot.top() - 10;
+        const double secondX = plot.right() - metrics.horizontalAdvance(second);
+        const double firstX = secondX - 28 - 16 - metrics.horizontalAdvance(first);
         painter.setPen(QPen(QColor(0, 0, 200), 2));
-        painter.drawLine(QPointF(legendX, plot.top() + 18), QPointF(legendX + 22, plot.top() + 18));
+        painter.drawLine(QPointF(firstX - 28, baseline - 4), QPointF(firstX - 6, baseline - 4));
         painter.setPen(QPen(QColor(0, 150, 0), 1.2, Qt::DashLine));
-        painter.drawLine(QPointF(legendX, plot.top() + 38), QPointF(legendX + 22, plot.top() + 38));
+        painter.drawLine(QPointF(secondX - 28, baseline - 4), QPointF(secondX - 6, baseline - 4));
         painter.setPen(Qt::black);
-        painter.drawText(QPointF(legendX + 28, plot.top() + 22), first);
-        painter.drawText(QPointF(legendX + 28, plot.top() + 42), second);
+        painter.drawText(QPointF(firstX, baseline), first);
+        painter.drawText(QPointF(secondX, baseline), second);
     }
     return image;
 }

@@ -40,6 +40,11 @@ struct SpectrumChart {
     double damping = 0.0;              // for the title
     QString record;                    // the record's file name, for the title
     std::vector<double> modalPeriods;  // s, mode 1 first; marked T1, T2, ...
+    // Effective-mass ratio of each mode (mode 1 first). When given, only the
+    // modes that carry mass (1 % or more) and mode 1 are drawn and labelled
+    // Tk; the others get a short mark at the top edge, so a hundred modes do
+    // not pile up. When empty, every mode is labelled where there is room.
+    std::vector<double> modalMassRatios;
 };
 
 // The chart of the points (ascending periods) on a white image of the given

@@ -105,11 +105,18 @@ std::string calculate(Workspace& ws, const CalculateInputs& inputs, CalculateObs
     StepRecorder* const recorders[] = {&histories, &report};
     observer.runStage("积分振型方程 (integrating the modal equations)",
                       [&](Progress& progress) { runSteps(calculation, recorders, progress); });
-    if (settings.steps + 1 > static_cast<int>(ws.MODAL_HIST[0].size()))
-        resizeMatrix(ws.MODAL_HIST, N + 1, settings.steps + 1);
-    for (int k = 1; k <= N; ++k)
-        std::copy(histories.displacement()[k].begin() + 1, histories.displacement()[k].end(),
-                  ws.MODAL_HIST[k].begin() + 1);
+    if (settings.steps + 1 >= kMinHistorySlots) {
+        // Every slot of the rows is written anew: take the recorder's rows
+        // over, so a long run holds its N × steps values once, not twice.
+        Matrix rows = histories.takeDisplacement();
+        for (int k = 1; k <= N; ++k)
+            ws.MODAL_HIST[k] = std::move(rows[k]);
+        ws.MODAL_HIST[0].assign(static_cast<std::size_t>(settings.steps) + 1, 0.0);
+    } else {
+        for (int k = 1; k <= N; ++k)
+            std::copy(histories.displacement()[k].begin() + 1, histories.displacement()[k].end(),
+                      ws.MODAL_HIST[k].begin() + 1);
+    }
 
     observer.storiesListed(N);
     ws.CALC_NSTORY = N;

@@ -3,6 +3,7 @@
 // dialogs scripted, in a temporary folder that holds the example GM1.TXT.
 #include "app/tform1.h"
 #include "platform/image_view.h"
+#include "platform/lines_view.h"
 #include "platform/pick_list.h"
 #include "platform/spin_edit.h"
 #include "platform/status_panels.h"
@@ -21,7 +22,14 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <ostream>
 #include <optional>
+
+// Failed expectations print texts as the user reads them.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 struct ScriptedSeam : platform::UiSeam {
     std::vector<QString> messages;

@@ -46,14 +46,18 @@ TEST_F(KeyboardTest, TabAndShiftTabWalkTheWholeTabOrder)
                                 form->Button5};
     form->SpinEdit1->setFocus(Qt::TabFocusReason);
     ASSERT_EQ(QApplication::focusWidget(), order[0]);
+    // The story table takes the focus into the editor it shows on its current cell.
+    auto holds = [](QWidget* control) {
+        QWidget* focus = QApplication::focusWidget();
+        return focus == control || (qobject_cast<platform::StringGrid*>(control) && control->isAncestorOf(focus));
+    };
     for (qsizetype i = 1; i < order.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        ASSERT_EQ(QApplication::focusWidget(), order[i]) << "Tab to #" << i << ", focus on " << focusName().toStdString();
+        ASSERT_TRUE(holds(order[i])) << "Tab to #" << i << ", focus on " << focusName().toStdString();
     }
     for (qsizetype i = order.size() - 2; i >= 0; --i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-        ASSERT_EQ(QApplication::focusWidget(), order[i])
-            << "Shift+Tab to #" << i << ", focus on " << focusName().toStdString();
+        ASSERT_TRUE(holds(order[i])) << "Shift+Tab to #" << i << ", focus on " << focusName().toStdString();
     }
     EXPECT_EQ(form->memoLines(), QStringList{QStringLiteral("Memo2")}); // no tab typed into the report
 }
@@ -142,5 +146,63 @@ TEST_F(KeyboardTest, CommandsUseTheTextOfACellStillBeingEdited)
         EXPECT_EQ(c.used(), c.typed) << c.command;
         EXPECT_EQ(form->StringGrid1->cell(1, 1), c.typed) << c.command;
         EXPECT_EQ(form->StringGrid1->indexWidget(storyCell(1, 1)), nullptr) << c.command << ": editor still open";
+    }
+}
+
+TEST_F(KeyboardTest, NoKeystrokeIsLostAfterAClickOnTheCurrentCell)
+{
+    struct Case {
+        const char* name;
+        int clicks;       // 1 a click, 2 a double click on the cell
+        int delayBefore;  // ms between the click and the first key
+        int delayBetween; // ms between keys
+        bool editorOpen;  // the cell's editor is open (text selected) before the click
+        QString typed;
+        QString expected;
+    };
+    const int lateEdit = QApplication::doubleClickInterval() + 150; // past any delayed edit
+    const Case cases[] = {
+        {"click, keys at once", 1, 0, 0, false, QStringLiteral("2468"), QStringLiteral("2468")},
+        {"click, 0.2 s, a key each 150 ms", 1, 200, 150, false, QStringLiteral("5000"), QStringLiteral("5000")},
+        {"click, keys around the double-click interval", 1, 50, 100, false, QStringLiteral("6400"),
+         QStringLiteral("6400")},
+        {"double click, keys at once", 2, 0, 0, false, QStringLiteral("1234"), QStringLiteral("1234")},
+        // A click inside the open editor places the caret at the click: here before the first digit.
+        {"click at the left of the open editor", 1, 0, 0, true, QStringLiteral("9"), QStringLiteral("93200")},
+    };
+    for (const Case& c : cases) {
+        form->StringGrid1->setCell(2, 1, QStringLiteral("3200"));
+        form->StringGrid1->setCurrentIndex(storyCell(1, 1)); // so that the cell below becomes current anew
+        typeIntoCell(2, 1, QString());
+        if (!c.editorOpen)
+            form->StringGrid1->commitEdit(); // the cell stays current and selected, its editor closed
+        ASSERT_EQ(form->StringGrid1->currentIndex(), storyCell(2, 1)) << c.name;
+        QWidget* target = form->StringGrid1->viewport();
+        QPoint at = form->StringGrid1->visualRect(storyCell(2, 1)).center();
+        if (c.editorOpen) {
+            target = form->StringGrid1->indexWidget(storyCell(2, 1));
+            ASSERT_NE(target, nullptr) << c.name;
+            at = QPoint(1, target->height() / 2);
+        }
+        QTest::mouseClick(target, Qt::LeftButton, {}, at);
+        if (c.clicks == 2) {
+            // The second click of a double click lands on what the first one showed there.
+            QWidget* under = form->StringGrid1->indexWidget(storyCell(2, 1));
+            ASSERT_NE(under, nullptr) << c.name;
+            QTest::mouseDClick(under, Qt::LeftButton, {}, under->mapFrom(target, at));
+        }
+        // The editor is there the moment the click is, so the first key goes into it.
+        QWidget* editor = form->StringGrid1->indexWidget(storyCell(2, 1));
+        ASSERT_NE(editor, nullptr) << c.name;
+        EXPECT_EQ(QApplication::focusWidget(), editor) << c.name;
+        QTest::qWait(c.delayBefore);
+        for (QChar key : c.typed) {
+            QTest::keyClick(QApplication::focusWidget(), key.toLatin1());
+            if (c.delayBetween > 0)
+                QTest::qWait(c.delayBetween);
+        }
+        QTest::qWait(lateEdit);
+        form->StringGrid1->commitEdit();
+        EXPECT_EQ(form->StringGrid1->cell(2, 1), c.expected) << c.name;
     }
 }

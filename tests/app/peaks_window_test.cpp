@@ -4,6 +4,12 @@
 #include "form_fixture.h"
 #include "platform/number_text.h"
 #include "views/envelope_chart.h"
+#include "app/spectrum_window.h"
+#include "response/rsa.h"
+
+#include <QPushButton>
+
+#include <cmath>
 
 #include <QAction>
 #include <QImage>
@@ -60,7 +66,7 @@ TEST_F(PeaksWindowTest, ShowsThePeaksAndModesOfTheDefaultModel)
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(seam.messages.empty());
     EXPECT_EQ(window->summaryLabel->text(),
-              QStringLiteral("计算：4 层，地震记录 GM1.TXT，1000 步，时间间隔 0.02 s，阻尼比 0.05"));
+              QStringLiteral("计算 #1：模型 未保存，4 层，地震记录 GM1.TXT × 1000，阻尼比 0.05，时间间隔 0.02 s，1000 步"));
 
     const response::StoryPeaks peaks = response::storyPeaks(*form->lastCalculation());
     ASSERT_EQ(window->storyTable->rowCount(), 4);
@@ -152,4 +158,75 @@ TEST(EnvelopeChart, TickStepsAreRound)
     for (const Case& c : {Case{12.3, 5, 5.0}, Case{10.0, 5, 2.0}, Case{0.0734, 5, 0.02}, Case{100, 10, 10},
                           Case{4, 10, 0.5}, Case{37, 10, 5}, Case{0, 5, 1}})
         EXPECT_DOUBLE_EQ(views::roundTickStep(c.extent, c.maxTicks), c.step) << c.extent;
+}
+
+TEST_F(PeaksWindowTest, OpenWindowsFollowTheLatestCalculationAndNameIt)
+{
+    calculate();
+    app::PeaksWindow* peaks = openWindow();
+    form->spectrumAction->trigger();
+    auto* spectrum = form->findChild<SpectrumWindow*>();
+    ASSERT_NE(peaks, nullptr);
+    ASSERT_NE(spectrum, nullptr);
+    const QString first = QStringLiteral("计算 #1：模型 未保存，4 层，地震记录 GM1.TXT × 1000，阻尼比 0.05，时间间隔 0.02 s，1000 步");
+    EXPECT_EQ(peaks->summaryLabel->text(), first);
+    EXPECT_EQ(spectrum->summaryLabel->text(), first);
+    const double roofBefore = peaks->peaks().stories[4].displacement.value;
+
+    // A saved model, another multiplier: both windows show the new calculation and say which.
+    seam.answers = {path("house.dat")};
+    form->N7->trigger();
+    form->Edit3->setText(QStringLiteral("500"));
+    calculate();
+    const QString second = QStringLiteral("计算 #2：模型 house.dat，4 层，地震记录 GM1.TXT × 500，阻尼比 0.05，时间间隔 0.02 s，1000 步");
+    EXPECT_EQ(peaks->summaryLabel->text(), second);
+    EXPECT_EQ(spectrum->summaryLabel->text(), second);
+    EXPECT_EQ(peaks->windowTitle(), QStringLiteral("峰值响应 — 计算 #2"));
+    EXPECT_DOUBLE_EQ(peaks->peaks().stories[4].displacement.value, roofBefore / 2);
+    EXPECT_EQ(peaks->peaks().stories[4].displacement.value,
+              response::storyPeaks(*form->lastCalculation()).stories[4].displacement.value);
+    EXPECT_EQ(spectrum->storyPeaks().back().displacementSrss,
+              response::responseSpectrumAnalysis(*form->lastCalculation()).back().displacementSrss);
+
+    // The menu again raises the same window instead of a second one over it.
+    form->peaksAction->trigger();
+    EXPECT_EQ(form->findChildren<app::PeaksWindow*>().size(), 1);
+
+    // A run that does not complete leaves them on #2, saying so.
+    EXPECT_TRUE(peaks->earlierLabel->isHidden());
+    form->StringGrid1->setCell(1, 2, QStringLiteral("x"));
+    form->Button2->click();
+    ASSERT_FALSE(seam.errors.empty());
+    EXPECT_FALSE(peaks->earlierLabel->isHidden());
+    EXPECT_FALSE(spectrum->earlierLabel->isHidden());
+    EXPECT_TRUE(peaks->earlierLabel->text().contains(QStringLiteral("较早的计算 #2")));
+    EXPECT_EQ(peaks->summaryLabel->text(), second);
+}
+
+TEST_F(PeaksWindowTest, BothWindowsSaveTheResponseSpectrumTableAndShowFourDigits)
+{
+    calculate();
+    app::PeaksWindow* peaks = openWindow();
+    form->spectrumAction->trigger();
+    auto* spectrum = form->findChild<SpectrumWindow*>();
+    ASSERT_NE(peaks, nullptr);
+    ASSERT_NE(spectrum, nullptr);
+    const auto rsa = response::responseSpectrumAnalysis(*form->lastCalculation());
+    const QByteArray expected = QByteArray::fromStdString(files::rsaCsv(rsa));
+    seam.answers = {path("a.csv"), path("b.csv")};
+    peaks->saveRsaButton->click();
+    spectrum->saveRsaButton->click();
+    ASSERT_TRUE(seam.errors.empty());
+    EXPECT_EQ(bytes(path("a.csv")), expected);
+    EXPECT_EQ(bytes(path("b.csv")), expected);
+    // Every value of the spectrum window's table reads back to four significant digits.
+    for (int row = 0; row < spectrum->rsaTable->rowCount(); ++row)
+        for (int column = 1; column < spectrum->rsaTable->columnCount(); ++column) {
+            const response::StoryRsa& story = rsa[rsa.size() - 1 - static_cast<std::size_t>(row)];
+            const double values[] = {story.displacementSrss, story.displacementCqc, story.driftSrss,
+                                     story.driftCqc,         story.shearSrss,       story.shearCqc};
+            const double shown = cellValue(spectrum->rsaTable, row, column);
+            const double value = values[column - 1];
+            EXPECT_NEAR(shown, value, std::fabs(value) * 5e-4) << row << "," << column;
+        }
 }

@@ -4,6 +4,7 @@
 #include "files/response_csv.h"
 
 #include "app/spectrum_window.h"
+#include "app/value_text.h"
 #include "response/spectrum.h"
 
 #include <QAction>
@@ -87,6 +88,6 @@ TEST_F(SpectrumWindowTest, TableListsEveryStoryTopFirst)
     EXPECT_EQ(window->rsaTable->item(0, 0)->text(), QString::number(stories));
     EXPECT_EQ(window->rsaTable->item(stories - 1, 0)->text(), QStringLiteral("1"));
     const response::StoryRsa& roof = window->storyPeaks().back();
-    EXPECT_EQ(window->rsaTable->item(0, 1)->text(), QString::number(roof.displacementSrss, 'f', 3));
-    EXPECT_EQ(window->rsaTable->item(0, 6)->text(), QString::number(roof.shearCqc, 'f', 1));
+    EXPECT_EQ(window->rsaTable->item(0, 1)->text(), app::valueText(roof.displacementSrss));
+    EXPECT_EQ(window->rsaTable->item(0, 6)->text(), app::valueText(roof.shearCqc));
 }

@@ -1,5 +1,7 @@
 #include "form_fixture.h"
 
+#include <functional>
+
 #include "platform/number_text.h"
 
 #include <QAction>
@@ -90,7 +92,7 @@ TEST_F(FormTest, StartsWithTheWholeWindowAndTheDefaultModel)
 
     const std::pair<QString, int> panels[] = {{QStringLiteral("楼层"), 50}, {"", 50}, {QStringLiteral("周期"), 60},
                                               {"", 50}, {QStringLiteral("迭代数"), 90}, {"", 50}, {"", 50},
-                                              {QStringLiteral("计算用地震波: GM1.TXT"), 400}};
+                                              {QStringLiteral("计算用地震波: GM1.TXT，时间间隔 0.02 s（用户输入）"), 662}};
     ASSERT_EQ(form->StatusBar1->panelCount(), 8);
     for (int i = 0; i < 8; ++i) {
         EXPECT_EQ(form->StatusBar1->panelText(i), panels[i].first);
@@ -350,13 +352,15 @@ TEST_F(FormTest, ImportedRecordIsCalculatedOnlyWhileTheMenuEntryIsOn)
     };
     const double at2Second = 0.0125 * 9.80665 * 1000; // g to m/s², times the multiplier
     const Case cases[] = {
-        {"synthetic_pulse.AT2", true, "0.01", "12", "计算用地震波: synthetic_pulse.AT2", "计算用地震波: synthetic_pulse.AT2",
-         12, at2Second, 0.01},
-        {"synthetic_pulse.AT2", false, "0.02", "1000", "计算用地震波: GM1.TXT",
-         "计算用地震波: GM1.TXT（只算了前 20 s，共 40 s）", 2000, 0.0, 0.02},
-        {"three.txt", true, "0.02", "3", "计算用地震波: three.txt", "计算用地震波: three.txt", 3, -250.0, 0.02},
-        {"three.txt", false, "0.02", "1000", "计算用地震波: GM1.TXT",
-         "计算用地震波: GM1.TXT（只算了前 20 s，共 40 s）", 2000, 0.0, 0.02},
+        {"synthetic_pulse.AT2", true, "0.01", "12",
+         "计算用地震波: synthetic_pulse.AT2，时间间隔 0.01 s（取自 synthetic_pulse.AT2）",
+         "计算用地震波: synthetic_pulse.AT2，时间间隔 0.01 s（取自 synthetic_pulse.AT2）", 12, at2Second, 0.01},
+        {"synthetic_pulse.AT2", false, "0.02", "1000", "计算用地震波: GM1.TXT，时间间隔 0.02 s（用户输入）",
+         "计算用地震波: GM1.TXT，时间间隔 0.02 s（用户输入）（只算了前 20 s，共 40 s）", 2000, 0.0, 0.02},
+        {"three.txt", true, "0.02", "3", "计算用地震波: three.txt，时间间隔 0.02 s（用户输入）",
+         "计算用地震波: three.txt，时间间隔 0.02 s（用户输入）", 3, -250.0, 0.02},
+        {"three.txt", false, "0.02", "1000", "计算用地震波: GM1.TXT，时间间隔 0.02 s（用户输入）",
+         "计算用地震波: GM1.TXT，时间间隔 0.02 s（用户输入）（只算了前 20 s，共 40 s）", 2000, 0.0, 0.02},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + (c.entryOn ? " on" : " off"));
@@ -380,7 +384,51 @@ TEST_F(FormTest, ImportedRecordIsCalculatedOnlyWhileTheMenuEntryIsOn)
 
     // Switching the entry names the record the next 计算 reads at once.
     form->useImportedRecordAction->setChecked(true);
-    EXPECT_EQ(form->StatusBar1->panelText(7), QStringLiteral("计算用地震波: three.txt"));
+    EXPECT_EQ(form->StatusBar1->panelText(7), QStringLiteral("计算用地震波: three.txt，时间间隔 0.02 s（用户输入）"));
+}
+
+TEST_F(FormTest, SwitchingTheImportedRecordOffGivesTheUsersStepBack)
+{
+    ASSERT_TRUE(QFile::copy(QStringLiteral(MDOF_SOURCE_DIR "/tests/files/fixtures/synthetic_pulse.AT2"),
+                            path("synthetic_pulse.AT2")));
+    calculate();
+    const QString roofWithGm1 = [&] {
+        form->ComboBox2->setItemIndex(3);
+        form->Button5->click();
+        return form->memoLines().join(u'\n');
+    }();
+    struct Case {
+        const char* name;
+        std::function<void()> between; // after the record set the boxes, before switching off
+        const char* timeStep;          // 时间间隔 after switching off
+        const char* steps;             // 总计算步数 after switching off
+    };
+    const Case cases[] = {
+        {"boxes untouched", [] {}, "0.02", "1000"},
+        {"steps edited since", [&] { form->Edit5->setText(QStringLiteral("40")); }, "0.02", "40"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form->Edit6->setText(QStringLiteral("0.02"));
+        form->Edit5->setText(QStringLiteral("1000"));
+        form->useImportedRecordAction->setChecked(true);
+        seam.answers = {path("synthetic_pulse.AT2")};
+        form->Button4->click();
+        ASSERT_EQ(form->Edit6->text(), QStringLiteral("0.01"));
+        c.between();
+        form->useImportedRecordAction->setChecked(false);
+        EXPECT_EQ(form->Edit6->text(), QString::fromUtf8(c.timeStep));
+        EXPECT_EQ(form->Edit5->text(), QString::fromUtf8(c.steps));
+        EXPECT_EQ(form->StatusBar1->panelText(7),
+                  QStringLiteral("计算用地震波: GM1.TXT，时间间隔 %1 s（用户输入）").arg(QString::fromUtf8(c.timeStep)));
+    }
+    // GM1.TXT is analysed at its own step again: the roof's history is the first calculation's.
+    form->Edit5->setText(QStringLiteral("1000"));
+    calculate();
+    EXPECT_EQ(ws.GM_DT, 0.02);
+    form->ComboBox2->setItemIndex(3);
+    form->Button5->click();
+    EXPECT_EQ(form->memoLines().join(u'\n'), roofWithGm1);
 }
 
 TEST_F(FormTest, ImportedRecordRefusalsWhileTheMenuEntryIsOn)
@@ -388,7 +436,7 @@ TEST_F(FormTest, ImportedRecordRefusalsWhileTheMenuEntryIsOn)
     ASSERT_TRUE(QFile::copy(QStringLiteral(MDOF_SOURCE_DIR "/tests/files/fixtures/synthetic_pulse.AT2"),
                             path("pulse.AT2")));
     form->useImportedRecordAction->setChecked(true);
-    EXPECT_EQ(form->StatusBar1->panelText(7), QStringLiteral("计算用地震波: 未导入 (none imported)"));
+    EXPECT_EQ(form->StatusBar1->panelText(7), QStringLiteral("计算用地震波: 未导入 (none imported)，时间间隔 0.02 s（用户输入）"));
     form->Button2->click();
     ASSERT_EQ(seam.errors.size(), 1u);
     EXPECT_TRUE(seam.errors[0].contains(QStringLiteral("no record has been imported")));

@@ -3,6 +3,11 @@
 #include "platform/number_text.h"
 #include "views/story_history.h"
 
+#include <QProgressDialog>
+#include <QTest>
+
+#include <functional>
+
 namespace {
 
 struct ViewState {
@@ -154,4 +159,36 @@ TEST_F(ViewsTest, RefusalsChangeNothing)
     form->Edit5->setText(QStringLiteral("1"));
     form->Button1->click();
     EXPECT_EQ(form->Image3->canvas().pixel(200, 100), platform::colors::white);
+}
+
+TEST_F(ViewsTest, AnotherCalculateClearsTheStoryHistoryChart)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> secondRun;
+    };
+    const Case cases[] = {
+        {"completed", [&] { calculate(); }},
+        {"cancelled",
+         [&] {
+             form->stageRunner().setDialogDelay(0);
+             form->stageRunner().setDialogShownHook(
+                 [](QProgressDialog& dialog) { QTest::mouseClick(dialog.findChild<QPushButton*>(), Qt::LeftButton); });
+             form->Button2->click();
+             form->stageRunner().setDialogDelay(500);
+             form->stageRunner().setDialogShownHook({});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        calculate();
+        const QImage empty = form->Image3->canvas().image().copy();
+        form->ComboBox2->setItemIndex(3);
+        form->Button1->click();
+        ASSERT_NE(form->Image3->canvas().image(), empty); // a history drawn
+        form->Edit3->setText(QStringLiteral("500"));
+        c.secondRun();
+        form->Edit3->setText(QStringLiteral("1000"));
+        EXPECT_EQ(form->Image3->canvas().image(), empty); // the old history is gone with its calculation
+    }
 }

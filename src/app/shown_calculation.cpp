@@ -1,0 +1,25 @@
+#include "app/shown_calculation.h"
+
+#include "app/value_text.h"
+
+#include <QFileInfo>
+
+
+namespace app {
+
+
+QString describeCalculation(const ShownCalculation& shown)
+{
+    const analysis::Calculation& calculation = *shown.calculation;
+    return QStringLiteral("计算 #%1：模型 %2，%3 层，地震记录 %4 × %5，阻尼比 %6，时间间隔 %7 s，%8 步")
+        .arg(shown.number)
+        .arg(shown.model)
+        .arg(calculation.model.storyCount)
+        .arg(QFileInfo(QString::fromStdString(calculation.record.path)).fileName())
+        .arg(shown.multiplier)
+        .arg(shortText(calculation.settings.damping))
+        .arg(shortText(calculation.settings.timeStep))
+        .arg(calculation.settings.steps);
+}
+
+} // namespace app

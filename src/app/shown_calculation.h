@@ -1,0 +1,23 @@
+#pragma once
+// A completed calculation as the windows that show it name it: its values,
+// the model it was made from and its number in this session, so two windows
+// of different calculations never read alike.
+#include "analysis/calculation.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace app {
+
+struct ShownCalculation {
+    std::shared_ptr<const analysis::Calculation> calculation;
+    QString model;      // the model file's name, or "未保存" when the table is not a saved or opened file
+    QString multiplier; // 地震波输入倍数 as it was typed
+    int number = 0;     // 1 for the first completed 计算 of the session, 2 for the next, ...
+};
+
+// "计算 #2：模型 house.dat，4 层，地震记录 GM1.TXT × 1000，阻尼比 0.05，时间间隔 0.02 s，1000 步"
+QString describeCalculation(const ShownCalculation& shown);
+
+} // namespace app
