@@ -208,6 +208,11 @@ void RecordSetWindow::createControls()
                          QStringLiteral("与 CQC\n之比"), QStringLiteral("错误")},
                         tabs);
     testTable = table({QStringLiteral("检验项"), QStringLiteral("值"), QStringLiteral("限值"), QStringLiteral("结果")}, tabs);
+    // The tests' names are sentences: they wrap, so the value, limit and result stay in sight.
+    testTable->horizontalHeader()->setStretchLastSection(false);
+    testTable->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    testTable->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    testTable->setWordWrap(true);
     QStringList designHeaders{QStringLiteral("楼层")};
     struct Quantity {
         QString name, unit;
@@ -411,6 +416,13 @@ void RecordSetWindow::showCheck(const std::vector<response::SetRecord>& records,
                    ? QStringLiteral("　设计值取时程平均值与 CQC 的较大者（7 条及以上记录）")
                    : QStringLiteral("　设计值取时程包络值与 CQC 的较大者（少于 7 条记录）");
     verdict += QStringLiteral("　%1 条记录").arg(records.size());
+    // What fails, named, so the user need not search the tests table for it.
+    QStringList failing;
+    for (const response::SetTest& test : check.tests)
+        if (!test.pass && !test.advice)
+            failing << fromUtf8(test.name).toHtmlEscaped();
+    if (!failing.isEmpty())
+        verdict += QStringLiteral("<br>未通过：") + failing.join(QStringLiteral("；"));
     if (failed > 0)
         verdict += QStringLiteral("，<span style='color:#c00000'>%1 条未能计算</span>").arg(failed);
     verdictLabel->setText(verdict);
@@ -435,7 +447,9 @@ void RecordSetWindow::showCheck(const std::vector<response::SetRecord>& records,
         const response::SetTest& test = check.tests[t];
         const int row = static_cast<int>(t);
         setCell(testTable, row, 0, fromUtf8(test.name), false);
-        setCell(testTable, row, 1, valueText(test.value));
+        // Counts read as counts ("3", not "3.000").
+        const bool count = test.value == std::round(test.value) && std::fabs(test.value) < 1e9;
+        setCell(testTable, row, 1, count ? QString::number(static_cast<long long>(test.value)) : valueText(test.value));
         setCell(testTable, row, 2, fromUtf8(test.limit), false);
         const QString outcome = test.advice ? (test.pass ? QStringLiteral("ok（建议）") : QStringLiteral("advice 建议"))
                                             : (test.pass ? QStringLiteral("PASS") : QStringLiteral("FAIL"));

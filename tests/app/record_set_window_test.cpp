@@ -120,6 +120,7 @@ TEST_F(RecordSetWindowTest, SavesTheCheckByteForByteAsMdofBatchWritesIt)
         if (c.scale != QStringLiteral("none"))
             arguments << "--scale-to" << c.scale;
         EXPECT_EQ(batch(arguments), c.failed > 0 ? 1 : 0);
+        ASSERT_TRUE(bytes("batch.csv").startsWith("# record-set check against " + c.design.toUtf8()));
 
         seam.messages.clear();
         auto window = open(declared, c.design);
@@ -159,8 +160,10 @@ TEST_F(RecordSetWindowTest, SavesTheChartItShows)
         window->resize(1024, 600);
         QApplication::processEvents();
         window->grab().save(QString::fromLocal8Bit(shots) + "/small.png");
-        window->tabs->setCurrentIndex(2);
-        window->grab().save(QString::fromLocal8Bit(shots) + "/small-design.png");
+        for (const int tab : {1, 2}) {
+            window->tabs->setCurrentIndex(tab);
+            window->grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/small-tab%1.png").arg(tab));
+        }
         window->chart().save(QString::fromLocal8Bit(shots) + "/chart.png");
     }
 }
