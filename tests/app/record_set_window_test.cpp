@@ -153,6 +153,9 @@ TEST_F(RecordSetWindowTest, SavesTheChartItShows)
     window->saveChartButton->click();
     EXPECT_EQ(QImage(path("chart.png")).convertToFormat(window->chart().format()), window->chart());
     EXPECT_EQ(seam.shown.back().Filter, QStringLiteral("PNG 图像|*.png"));
+    // Everything fits a 1024 × 600 screen: the chart shrinks and the tables scroll.
+    EXPECT_LE(window->minimumSizeHint().width(), 1024);
+    EXPECT_LE(window->minimumSizeHint().height(), 600);
 
     // Looking at the window: MDOF_SCREENSHOTS=folder keeps it at 1024 × 600 and at its own size.
     if (const QByteArray shots = qgetenv("MDOF_SCREENSHOTS"); !shots.isEmpty()) {
