@@ -113,7 +113,7 @@ private:
     QImage image_;
 };
 
-// Periods evenly in log T over the records' part of the spectrum: below the
+// Periods evenly in log T around the check's periods, reaching below the
 // check's range and past it, within what the code's spectrum defines.
 std::vector<double> chartPeriods(const response::DesignSpectrum& design, const std::vector<double>& buildingPeriods,
                                  const std::vector<double>& checkPeriods)
