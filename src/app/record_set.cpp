@@ -1,0 +1,83 @@
+#include "app/record_set.h"
+
+#include "analysis/calculation.h"
+#include "files/csv.h"
+#include "response/peaks.h"
+#include "response/result_units.h"
+#include "response/rsa.h"
+
+namespace batch {
+
+std::optional<std::string> scaleTargetRefusal(const ScaleTarget& target, const response::DesignSpectrum* design,
+                                              const analysis::Units& units)
+{
+    if (!units.declared())
+        return "--scale-to needs --units and --record-unit: a target is a physical quantity";
+    if (target.kind == ScaleTarget::Kind::DesignSpectrum && !design)
+        return "--scale-to spectrum needs --design-spectrum";
+    if (target.kind == ScaleTarget::Kind::PeakGroundAcceleration && !target.pga &&
+        !(design && design->codePeakAcceleration))
+        return "--scale-to pga=code needs --design-spectrum gb50011 with intensity and level";
+    if (target.periods && design && target.periods->second > design->longestPeriod())
+        return "--scale-to: the design spectrum " + design->text + " ends at " +
+               files::csvNumber(design->longestPeriod()) + " s";
+    return std::nullopt;
+}
+
+BuildingPeriods buildingPeriods(const analysis::Model& model, const analysis::ModalSolution& solution)
+{
+    const response::ModalProperties modal = response::modalProperties({model, {}, {}, solution});
+    BuildingPeriods building;
+    for (std::size_t k = 1; k < modal.modes.size(); ++k) {
+        building.periods.push_back(modal.modes[k].period);
+        building.massRatios.push_back(modal.modes[k].effectiveMassRatio);
+    }
+    return building;
+}
+
+void useDesignSpectrum(SuiteSettings& settings, const response::DesignSpectrum& design,
+                       const BuildingPeriods& building, bool forCheck)
+{
+    settings.design = &design;
+    settings.scalePeriods = settings.scaleTo && settings.scaleTo->periods
+                                ? *settings.scaleTo->periods
+                                : response::checkPeriodRange(design, building.periods, building.massRatios);
+    if (forCheck)
+        settings.checkPeriods = response::checkPeriods(design, building.periods, building.massRatios);
+}
+
+RecordSetResult checkSuite(const SuiteSettings& settings, const std::vector<SuiteEntry>& entries,
+                           const std::vector<RecordOutcome>& outcomes, const BuildingPeriods& building)
+{
+    const response::DesignSpectrum& design = *settings.design;
+    analysis::Calculation calculation;
+    calculation.model = settings.model;
+    calculation.solution = settings.solution;
+    calculation.settings.damping = settings.damping;
+    const std::vector<response::StoryRsa> modelRsa = response::responseSpectrumAnalysis(
+        calculation,
+        response::designModalDisplacements(design, building.periods, analysis::modelGravity(settings.units)));
+    std::vector<double> driftRatios;
+    if (settings.model.hasHeights())
+        for (int i = 1; i <= settings.model.storyCount; ++i)
+            driftRatios.push_back(modelRsa[static_cast<std::size_t>(i) - 1].driftCqc / settings.model.height[i]);
+    RecordSetResult result;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        response::SetRecord record;
+        record.name = entries[i].listed;
+        record.natural = !entries[i].artificial;
+        record.scaleFactor = outcomes[i].scaleFactor.value_or(1.0);
+        record.pga = outcomes[i].peakGroundAcceleration;
+        record.peaks = outcomes[i].peaks;
+        record.spectrum = outcomes[i].checkSpectrum;
+        record.error = outcomes[i].error;
+        result.records.push_back(std::move(record));
+    }
+    const std::vector<response::StoryRsa> shownRsa =
+        response::inResultUnits(modelRsa, analysis::resultUnits(settings.units));
+    result.check = response::checkRecordSet(design, building.periods, building.massRatios, result.records, shownRsa,
+                                            driftRatios);
+    return result;
+}
+
+} // namespace batch

@@ -1,0 +1,48 @@
+#pragma once
+// The record-set check of a suite, as mdof-batch --check and the window's
+// 记录组检验 both make it: the building's periods and mass ratios decide the
+// periods a code compares over, every record is run as the suite runs it,
+// and the records' peaks are set against the design spectrum's CQC result.
+// One path for both, so that the window's file is byte for byte the batch's.
+#include "app/batch_options.h"
+#include "app/suite.h"
+#include "response/record_set_check.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace batch {
+
+// pga=VALUE[UNIT], pga=code, spectrum or spectrum:T1-T2, as --scale-to takes
+// it (defined with the options). Throws AppError for any other text.
+ScaleTarget parseScaleTarget(const std::string& text);
+
+// Why the target cannot be used with this design spectrum and these units,
+// in the words --scale-to is refused with; nothing when it can.
+std::optional<std::string> scaleTargetRefusal(const ScaleTarget& target, const response::DesignSpectrum* design,
+                                              const analysis::Units& units);
+
+// The building's modal periods (longest first) and effective mass ratios.
+struct BuildingPeriods {
+    std::vector<double> periods;
+    std::vector<double> massRatios;
+};
+BuildingPeriods buildingPeriods(const analysis::Model& model, const analysis::ModalSolution& solution);
+
+// Sets the design spectrum of the settings: the periods records are scaled
+// over (the target's own, or the code's check range) and, for a check, the
+// periods each record's spectrum is kept at. `design` must outlive the settings.
+void useDesignSpectrum(SuiteSettings& settings, const response::DesignSpectrum& design,
+                       const BuildingPeriods& building, bool forCheck);
+
+// The check of the suite's outcomes: the records as the check reads them and
+// its verdict, tests, spectra and design values. `settings.design` is set.
+struct RecordSetResult {
+    std::vector<response::SetRecord> records;
+    response::SetCheck check;
+};
+RecordSetResult checkSuite(const SuiteSettings& settings, const std::vector<SuiteEntry>& entries,
+                           const std::vector<RecordOutcome>& outcomes, const BuildingPeriods& building);
+
+} // namespace batch

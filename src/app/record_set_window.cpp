@@ -1,0 +1,496 @@
+#include "app/record_set_window.h"
+
+#include "app/record_set.h"
+#include "files/csv.h"
+#include "files/record_file.h"
+#include "files/record_list.h"
+#include "files/response_csv.h"
+#include "platform/errors.h"
+#include "platform/number_text.h"
+#include "platform/save_file.h"
+#include "response/spectrum.h"
+#include "views/set_check_chart.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <thread>
+
+namespace app {
+
+namespace {
+
+constexpr int kChartWidth = 760;
+constexpr int kChartHeight = 470;
+constexpr int kChartPeriods = 80;
+
+// Scaling left out: each record as listed, times its own multiplier.
+const QString kNoScaling = QStringLiteral("none");
+
+QString fromUtf8(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Four significant digits at least, with the user's decimal separator.
+QString valueText(double value)
+{
+    const double magnitude = std::fabs(value);
+    const int integerDigits = magnitude >= 1.0 ? static_cast<int>(std::floor(std::log10(magnitude))) + 1 : 0;
+    int decimals = std::max(0, 4 - integerDigits);
+    if (magnitude > 0.0 && magnitude < 1.0)
+        decimals = std::min(10, 3 - static_cast<int>(std::floor(std::log10(magnitude))));
+    return fromUtf8(platform::formatFixed(value, decimals));
+}
+
+QTableWidget* table(const QStringList& headers, QWidget* parent)
+{
+    auto* widget = new QTableWidget(0, static_cast<int>(headers.size()), parent);
+    widget->setHorizontalHeaderLabels(headers);
+    widget->verticalHeader()->setVisible(false);
+    widget->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    widget->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    widget->horizontalHeader()->setStretchLastSection(true);
+    return widget;
+}
+
+void setCell(QTableWidget* table, int row, int column, const QString& text, bool number = true)
+{
+    auto* item = new QTableWidgetItem(text);
+    item->setTextAlignment((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    table->setItem(row, column, item);
+}
+
+// The chart shown as large as its pane allows, keeping its proportions; the
+// saved PNG is the image at its own size.
+class FittedImage final : public QLabel {
+public:
+    explicit FittedImage(QWidget* parent) : QLabel(parent)
+    {
+        setAlignment(Qt::AlignCenter);
+        setMinimumSize(240, 160);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    }
+    void setImage(const QImage& image)
+    {
+        image_ = image;
+        fit();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QLabel::resizeEvent(event);
+        fit();
+    }
+
+private:
+    void fit()
+    {
+        if (image_.isNull()) {
+            clear();
+            return;
+        }
+        setPixmap(QPixmap::fromImage(image_.scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    }
+    QImage image_;
+};
+
+// Periods evenly in log T around the check's periods, reaching below the
+// check's range and past it, within what the code's spectrum defines.
+std::vector<double> chartPeriods(const response::DesignSpectrum& design, const std::vector<double>& buildingPeriods,
+                                 const std::vector<double>& checkPeriods)
+{
+    double low = 0.05;
+    if (!checkPeriods.empty())
+        low = std::min(low, 0.5 * checkPeriods.front());
+    const double fundamental = buildingPeriods.empty() ? 1.0 : buildingPeriods.front();
+    const double high = std::min(design.longestPeriod(), std::max(4.0, 2.5 * fundamental));
+    std::vector<double> periods;
+    for (int k = 0; k < kChartPeriods; ++k)
+        periods.push_back(low * std::pow(high / low, static_cast<double>(k) / (kChartPeriods - 1)));
+    return periods;
+}
+
+} // namespace
+
+RecordSetWindow::RecordSetWindow(const analysis::Calculation& calculation, const analysis::Units& units,
+                                 const QString& designSpectrum, platform::UiSeam& seam, QWidget* parent)
+    : QWidget(parent, Qt::Window), model_(calculation.model), solution_(calculation.solution),
+      damping_(calculation.settings.damping), timeStep_(calculation.settings.timeStep), units_(units), seam_(seam)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("记录组检验"));
+    createControls();
+    designEdit->setText(designSpectrum);
+
+    listDialog = {QStringLiteral("记录列表|*.txt;*.lst|所有文件|*"), QStringLiteral("*.txt"), QString(), false};
+    csvDialog = {QStringLiteral("CSV 文件|*.csv"), QStringLiteral("*.csv"), QStringLiteral("check.csv"), true};
+    chartDialog = {QStringLiteral("PNG 图像|*.png"), QStringLiteral("*.png"), QStringLiteral("set-check.png"), true};
+    connect(listButton, &QPushButton::clicked, this, [this] { platform::runGuarded(seam_, [this] { chooseList(); }); });
+    connect(runButton, &QPushButton::clicked, this, [this] { platform::runGuarded(seam_, [this] { run(); }); });
+    connect(saveCsvButton, &QPushButton::clicked, this, [this] { platform::runGuarded(seam_, [this] { saveCsv(); }); });
+    connect(saveChartButton, &QPushButton::clicked, this,
+            [this] { platform::runGuarded(seam_, [this] { saveChart(); }); });
+}
+
+void RecordSetWindow::createControls()
+{
+    auto* layout = new QVBoxLayout(this);
+    auto* inputs = new QGridLayout;
+    inputs->addWidget(new QLabel(QStringLiteral("记录列表："), this), 0, 0);
+    listEdit = new QLineEdit(this);
+    listEdit->setPlaceholderText(QStringLiteral("每行一个记录文件，可跟倍数；注释为 artificial 的行是人工波"));
+    inputs->addWidget(listEdit, 0, 1, 1, 3);
+    listButton = new QPushButton(QStringLiteral("选择…"), this);
+    inputs->addWidget(listButton, 0, 4);
+
+    inputs->addWidget(new QLabel(QStringLiteral("设计反应谱："), this), 1, 0);
+    designEdit = new QLineEdit(this);
+    designEdit->setPlaceholderText(QStringLiteral("gb50011:intensity=8,level=frequent,site=II,group=1 | "
+                                                  "asce7:sds=1.0,sd1=0.6,tl=8 | ec8:ag=0.25,ground=C,type=1"));
+    inputs->addWidget(designEdit, 1, 1);
+    inputs->addWidget(new QLabel(QStringLiteral("缩放："), this), 1, 2);
+    scaleBox = new QComboBox(this);
+    scaleBox->setEditable(true);
+    scaleBox->addItems({kNoScaling, QStringLiteral("pga=code"), QStringLiteral("pga=0.2g"), QStringLiteral("spectrum"),
+                        QStringLiteral("spectrum:0.1-1.5")});
+    scaleBox->setToolTip(QStringLiteral("none 不缩放；pga=code 按 GB 50011 时程分析的峰值加速度；pga=数值[g|gal|m/s2]；"
+                                        "spectrum 按检验周期范围与设计反应谱一致；spectrum:T1-T2 自定周期范围 (s)"));
+    scaleBox->setMinimumContentsLength(16);
+    inputs->addWidget(scaleBox, 1, 3);
+    runButton = new QPushButton(QStringLiteral("检验"), this);
+    runButton->setDefault(true);
+    inputs->addWidget(runButton, 1, 4);
+    inputs->setColumnStretch(1, 1);
+    layout->addLayout(inputs);
+
+    const analysis::ResultUnits shown = analysis::resultUnits(units_);
+    auto* about = new QLabel(QStringLiteral("%1 层，阻尼比 %2，记录未注明时间间隔时取 %3 s；单位：%4，记录 %5；"
+                                            "列表中未给倍数的记录按原值（倍数 1）。")
+                                 .arg(model_.storyCount)
+                                 .arg(fromUtf8(files::csvNumber(damping_)))
+                                 .arg(fromUtf8(files::csvNumber(timeStep_)))
+                                 .arg(units_.declared() ? fromUtf8(analysis::unitsName(units_.model))
+                                                        : QStringLiteral("未声明"))
+                                 .arg(units_.declared() ? fromUtf8(analysis::unitName(units_.record))
+                                                        : QStringLiteral("未声明")),
+                             this);
+    about->setWordWrap(true);
+    layout->addWidget(about);
+    verdictLabel = new QLabel(this);
+    verdictLabel->setWordWrap(true);
+    verdictLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(verdictLabel);
+
+    auto* splitter = new QSplitter(Qt::Horizontal, this);
+    tabs = new QTabWidget(splitter);
+    const QString force = fromUtf8(shown.forceLabel), length = fromUtf8(shown.lengthLabel);
+    recordTable = table({QStringLiteral("记录"), QStringLiteral("天然"), QStringLiteral("缩放系数"),
+                         QStringLiteral("PGA\n(g)"), QStringLiteral("基底剪力\n(%1)").arg(force),
+                         QStringLiteral("与 CQC\n之比"), QStringLiteral("错误")},
+                        tabs);
+    testTable = table({QStringLiteral("检验项"), QStringLiteral("值"), QStringLiteral("限值"), QStringLiteral("结果")}, tabs);
+    // The tests' names are sentences: they wrap, so the value, limit and result stay in sight.
+    testTable->horizontalHeader()->setStretchLastSection(false);
+    testTable->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    testTable->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    testTable->setWordWrap(true);
+    QStringList designHeaders{QStringLiteral("楼层")};
+    struct Quantity {
+        QString name, unit;
+    };
+    std::vector<Quantity> quantities{{QStringLiteral("位移"), length},
+                                     {QStringLiteral("层间位移"), length},
+                                     {QStringLiteral("层剪力"), force}};
+    if (model_.hasHeights()) {
+        quantities.push_back({QStringLiteral("层间位移角"), QStringLiteral("rad")});
+        quantities.push_back({QStringLiteral("倾覆力矩"), fromUtf8(shown.momentLabel)});
+    }
+    for (const Quantity& quantity : quantities)
+        for (const QString& source : {QStringLiteral("时程"), QStringLiteral("CQC"), QStringLiteral("设计值")})
+            designHeaders << QStringLiteral("%1 %2\n(%3)").arg(quantity.name, source, quantity.unit);
+    designTable = table(designHeaders, tabs);
+    tabs->addTab(recordTable, QStringLiteral("各记录"));
+    tabs->addTab(testTable, QStringLiteral("检验项"));
+    tabs->addTab(designTable, QStringLiteral("楼层设计值"));
+    auto* fitted = new FittedImage(splitter);
+    chartLabel = fitted;
+    splitter->addWidget(tabs);
+    splitter->addWidget(chartLabel);
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 1);
+    splitter->setChildrenCollapsible(false);
+    layout->addWidget(splitter, 1);
+
+    auto* buttons = new QHBoxLayout;
+    saveCsvButton = new QPushButton(QStringLiteral("保存检验 CSV"), this);
+    saveChartButton = new QPushButton(QStringLiteral("保存反应谱图 PNG"), this);
+    buttons->addStretch();
+    buttons->addWidget(saveCsvButton);
+    buttons->addWidget(saveChartButton);
+    layout->addLayout(buttons);
+    clearResults();
+    resize(1280, 760);
+}
+
+void RecordSetWindow::clearResults()
+{
+    csv_.clear();
+    chart_ = QImage();
+    verdictLabel->clear();
+    for (QTableWidget* each : {recordTable, testTable, designTable})
+        each->setRowCount(0);
+    static_cast<FittedImage*>(chartLabel)->setImage(chart_);
+    saveCsvButton->setEnabled(false);
+    saveChartButton->setEnabled(false);
+}
+
+void RecordSetWindow::chooseList()
+{
+    listDialog.FileName = listEdit->text();
+    if (seam_.execute(listDialog))
+        listEdit->setText(listDialog.FileName);
+}
+
+void RecordSetWindow::run()
+{
+    clearResults();
+    design_.reset();
+    // Refusals first, each before any record is read: the check is only
+    // worth its numbers with a known unit, spectrum and list.
+    if (!units_.declared()) {
+        seam_.showMessage(QStringLiteral("记录组检验需要声明单位（菜单“单位与层高”）：设计反应谱以 g 计，"
+                                         "记录必须换算到同一单位。"));
+        return;
+    }
+    const std::string designText = designEdit->text().trimmed().toStdString();
+    if (designText.empty()) {
+        seam_.showMessage(QStringLiteral("请输入设计反应谱，例如 gb50011:intensity=8,level=frequent,site=II,group=1。"));
+        return;
+    }
+    try {
+        design_ = response::parseDesignSpectrum(designText, damping_);
+    } catch (const platform::AppError& error) {
+        seam_.showMessage(QStringLiteral("设计反应谱：") + fromUtf8(error.what()));
+        return;
+    }
+    std::optional<batch::ScaleTarget> scaleTo;
+    const QString scaleText = scaleBox->currentText().trimmed();
+    if (!scaleText.isEmpty() && scaleText != kNoScaling) {
+        try {
+            scaleTo = batch::parseScaleTarget(scaleText.toStdString());
+        } catch (const platform::AppError& error) {
+            seam_.showMessage(QStringLiteral("缩放：") + fromUtf8(error.what()));
+            return;
+        }
+        if (const auto refusal = batch::scaleTargetRefusal(*scaleTo, &*design_, units_)) {
+            seam_.showMessage(QStringLiteral("缩放：") + fromUtf8(*refusal));
+            return;
+        }
+    }
+    const std::string listPath = listEdit->text().trimmed().toStdString();
+    if (listPath.empty()) {
+        seam_.showMessage(QStringLiteral("请先选择记录列表文件。"));
+        return;
+    }
+    std::vector<files::SuiteEntry> entries;
+    try {
+        entries = files::readRecordList(listPath);
+    } catch (const platform::AppError& error) {
+        seam_.showMessage(QStringLiteral("记录列表：") + fromUtf8(error.what()));
+        return;
+    }
+    if (entries.empty()) {
+        seam_.showMessage(QStringLiteral("记录列表 \"%1\" 中没有记录。").arg(fromUtf8(listPath)));
+        return;
+    }
+
+    // The suite as mdof-batch runs it with --dt at this time step, --damping,
+    // the declared units and no --multiplier (a declared record is taken as recorded).
+    batch::SuiteSettings settings;
+    settings.model = model_;
+    settings.solution = solution_;
+    settings.damping = damping_;
+    settings.multiplierText = "1";
+    settings.timeStepText = files::csvNumber(timeStep_);
+    settings.timeStepGiven = true;
+    settings.units = units_;
+    settings.scaleTo = scaleTo;
+    const batch::BuildingPeriods building = batch::buildingPeriods(model_, solution_);
+    batch::useDesignSpectrum(settings, *design_, building, true);
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    std::vector<files::RecordOutcome> outcomes;
+    batch::RecordSetResult result;
+    try {
+        outcomes = batch::runSuite(settings, entries,
+                                   static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
+        result = batch::checkSuite(settings, entries, outcomes, building);
+    } catch (...) {
+        QApplication::restoreOverrideCursor();
+        throw;
+    }
+    csv_ = files::setCheckCsv(result.check, result.records, *design_, model_.hasHeights());
+
+    // The chart's spectra over a wider range than the check's periods: each
+    // successful record read again as the suite read it and scaled by its factor.
+    views::SetCheckChart chart;
+    chart.periods = chartPeriods(*design_, building.periods, result.check.checkPeriods);
+    for (const double period : chart.periods)
+        chart.design.push_back(design_->sa(period).value_or(std::numeric_limits<double>::quiet_NaN()));
+    const double toG = analysis::resultUnits(units_).acceleration;
+    chart.mean.assign(chart.periods.size(), 0.0);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (!outcomes[i].error.empty())
+            continue;
+        try {
+            analysis::Record record = files::loadAnyRecord(
+                entries[i].path, entries[i].multiplier.value_or(settings.multiplierText), settings.timeStepText);
+            analysis::convertRecord(record, units_);
+            const double factor = outcomes[i].scaleFactor.value_or(1.0);
+            for (std::size_t k = 1; k < record.samples.size(); ++k)
+                record.samples[k] *= factor;
+            std::vector<double> sa;
+            for (const response::SpectrumPoint& point :
+                 response::responseSpectrum(record.samples, record.timeStep, damping_, chart.periods))
+                sa.push_back(point.sa * toG);
+            chart.records.push_back(std::move(sa));
+        } catch (const platform::AppError&) {
+            // A record that changed on disk since it ran is left out of the picture, not the check.
+        }
+    }
+    for (const std::vector<double>& sa : chart.records)
+        for (std::size_t k = 0; k < sa.size(); ++k)
+            chart.mean[k] += sa[k] / static_cast<double>(chart.records.size());
+    if (chart.records.empty())
+        chart.mean.clear();
+    chart.checkRange = response::checkPeriodRange(*design_, building.periods, building.massRatios);
+    // Forty log-spaced periods would hide the curves; a few modal periods are worth marking.
+    if (result.check.checkPeriods.size() <= 10)
+        chart.checkPeriods = result.check.checkPeriods;
+    chart.title = QStringLiteral("%1  阻尼比 %2").arg(fromUtf8(design_->text), fromUtf8(files::csvNumber(damping_)));
+    chart_ = views::drawSetCheckChart(chart, kChartWidth, kChartHeight);
+    QApplication::restoreOverrideCursor();
+
+    showCheck(result.records, result.check);
+    saveCsvButton->setEnabled(true);
+    saveChartButton->setEnabled(true);
+
+    QStringList failures;
+    for (const response::SetRecord& record : result.records)
+        if (!record.error.empty())
+            failures << fromUtf8(record.error);
+    if (!failures.isEmpty())
+        seam_.showMessage(QStringLiteral("%1 条记录（共 %2 条）未能计算，不参与检验：\r")
+                              .arg(failures.size())
+                              .arg(result.records.size()) +
+                          failures.join(u'\r'));
+}
+
+void RecordSetWindow::showCheck(const std::vector<response::SetRecord>& records, const response::SetCheck& check)
+{
+    int failed = 0;
+    for (const response::SetRecord& record : records)
+        failed += !record.error.empty();
+    QString verdict = check.pass ? QStringLiteral("<b style='color:#007000'>PASS 通过</b>")
+                                 : QStringLiteral("<b style='color:#c00000'>FAIL 不通过</b>");
+    verdict += check.meanOfTimeHistories
+                   ? QStringLiteral("　设计值取时程平均值与 CQC 的较大者（7 条及以上记录）")
+                   : QStringLiteral("　设计值取时程包络值与 CQC 的较大者（少于 7 条记录）");
+    verdict += QStringLiteral("　%1 条记录").arg(records.size());
+    // What fails, named, so the user need not search the tests table for it.
+    QStringList failing;
+    for (const response::SetTest& test : check.tests)
+        if (!test.pass && !test.advice)
+            failing << fromUtf8(test.name).toHtmlEscaped();
+    if (!failing.isEmpty())
+        verdict += QStringLiteral("<br>未通过：") + failing.join(QStringLiteral("；"));
+    if (failed > 0)
+        verdict += QStringLiteral("，<span style='color:#c00000'>%1 条未能计算</span>").arg(failed);
+    verdictLabel->setText(verdict);
+
+    recordTable->setRowCount(static_cast<int>(records.size()));
+    for (std::size_t r = 0; r < records.size(); ++r) {
+        const response::SetRecord& record = records[r];
+        const int row = static_cast<int>(r);
+        setCell(recordTable, row, 0, fromUtf8(record.name), false);
+        setCell(recordTable, row, 1, record.natural ? QStringLiteral("是") : QStringLiteral("否（人工）"), false);
+        setCell(recordTable, row, 2, valueText(record.scaleFactor));
+        if (record.error.empty()) {
+            setCell(recordTable, row, 3, valueText(record.pga));
+            setCell(recordTable, row, 4, valueText(record.peaks.stories[1].shear.value));
+            setCell(recordTable, row, 5, fromUtf8(platform::formatFixed(check.baseShearRatios[r], 3)));
+        }
+        setCell(recordTable, row, 6, fromUtf8(record.error), false);
+    }
+
+    testTable->setRowCount(static_cast<int>(check.tests.size()));
+    for (std::size_t t = 0; t < check.tests.size(); ++t) {
+        const response::SetTest& test = check.tests[t];
+        const int row = static_cast<int>(t);
+        setCell(testTable, row, 0, fromUtf8(test.name), false);
+        // Counts read as counts ("3", not "3.000").
+        const bool count = test.value == std::round(test.value) && std::fabs(test.value) < 1e9;
+        setCell(testTable, row, 1, count ? QString::number(static_cast<long long>(test.value)) : valueText(test.value));
+        setCell(testTable, row, 2, fromUtf8(test.limit), false);
+        const QString outcome = test.advice ? (test.pass ? QStringLiteral("ok（建议）") : QStringLiteral("advice 建议"))
+                                            : (test.pass ? QStringLiteral("PASS") : QStringLiteral("FAIL"));
+        setCell(testTable, row, 3, outcome, false);
+        if (!test.pass)
+            testTable->item(row, 3)->setForeground(test.advice ? QColor(160, 100, 0) : QColor(200, 0, 0));
+    }
+
+    designTable->setRowCount(static_cast<int>(check.stories.size()));
+    for (std::size_t s = 0; s < check.stories.size(); ++s) {
+        const response::StoryDesign& story = check.stories[s];
+        const int row = static_cast<int>(s);
+        setCell(designTable, row, 0, QString::number(story.story));
+        std::vector<const response::DesignValue*> values{&story.displacement, &story.drift, &story.shear};
+        if (model_.hasHeights())
+            values.insert(values.end(), {&story.driftRatio, &story.moment});
+        int column = 1;
+        for (const response::DesignValue* value : values)
+            for (const double number : {value->timeHistory, value->cqc, value->design})
+                setCell(designTable, row, column++, valueText(number));
+    }
+    static_cast<FittedImage*>(chartLabel)->setImage(chart_);
+}
+
+void RecordSetWindow::saveCsv()
+{
+    if (csv_.empty() || !platform::executeSave(seam_, csvDialog))
+        return;
+    platform::saveFileAtomically(csvDialog.FileName.toStdString(), csv_);
+}
+
+void RecordSetWindow::saveChart()
+{
+    if (chart_.isNull() || !platform::executeSave(seam_, chartDialog))
+        return;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    chart_.save(&buffer, "PNG");
+    platform::saveFileAtomically(chartDialog.FileName.toStdString(),
+                                 std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
+
+} // namespace app

@@ -1,0 +1,209 @@
+// 记录组检验 driven as a user would, against the real mdof-batch --check on
+// the same small suite.
+#include "app/record_set_window.h"
+
+#include "analysis/modal_solution.h"
+#include "form_fixture.h"
+#include "platform/errors.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+std::vector<double> accelerogram(double frequency, double amplitude)
+{
+    std::vector<double> samples;
+    for (int k = 0; k < 400; ++k) {
+        const double t = 0.02 * k;
+        samples.push_back(amplitude * std::exp(-0.3 * t) *
+                          (std::sin(2 * M_PI * frequency * t) + 0.4 * std::sin(2 * M_PI * 2.3 * frequency * t + 0.7)));
+    }
+    return samples;
+}
+
+QByteArray lines(const std::vector<double>& values)
+{
+    QByteArray text;
+    for (const double value : values)
+        text += QByteArray::number(value, 'g', 17) + '\n';
+    return text;
+}
+
+class RecordSetWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        // Three stories in t-kN-m with heights, so the drift ratios and moments are checked too.
+        write("three.dat", "3\n2\n2\n1.5\n1800\n1500\n1200\n3.6\n3.3\n3.3\n");
+        write("a.txt", lines(accelerogram(1.1, 2.0)));
+        write("b.txt", lines(accelerogram(1.9, 1.5)));
+        write("c.txt", lines(accelerogram(0.8, 2.5)));
+        write("set.txt", "a.txt\nb.txt   # artificial\nc.txt\n");
+        write("broken.txt", "a.txt\nmissing.txt\nc.txt\n");
+        calculation.model = analysis::readModel({"2", "2", "1.5"}, {"1800", "1500", "1200"}, 3);
+        analysis::readHeights(calculation.model, {"3.6", "3.3", "3.3"});
+        platform::SilentNotifier notifier;
+        calculation.solution = analysis::solveModes(calculation.model, notifier);
+        calculation.settings.damping = 0.05;
+        calculation.settings.timeStep = 0.02;
+    }
+    QString path(const QString& name) const { return folder.filePath(name); }
+    void write(const QString& name, const QByteArray& content) const
+    {
+        QFile file(path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    QByteArray bytes(const QString& name) const
+    {
+        QFile file(path(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+    // The window as the main window opens it, then its texts as a user types them.
+    std::unique_ptr<app::RecordSetWindow> open(const analysis::Units& units, const QString& design)
+    {
+        auto window = std::make_unique<app::RecordSetWindow>(calculation, units, design, seam);
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        window->show();
+        return window;
+    }
+    void check(app::RecordSetWindow& window, const QString& list, const QString& scale)
+    {
+        seam.answers.push_back(path(list));
+        window.listButton->click();
+        window.scaleBox->setEditText(scale);
+        window.runButton->click();
+    }
+    int batch(const QStringList& arguments) const
+    {
+        QProcess process;
+        process.setWorkingDirectory(folder.path());
+        process.start(QStringLiteral(MDOF_BATCH_EXE),
+                      QStringList{"--model", "three.dat", "--dt", "0.02", "--damping", "0.05", "--units", "t-kN-m",
+                                  "--record-unit", "m/s2"} +
+                          arguments);
+        process.waitForFinished(60000);
+        return process.exitCode();
+    }
+
+    const analysis::Units declared{analysis::ModelUnits::TonneKilonewtonMetre,
+                                   analysis::RecordUnit::MetrePerSecondSquared};
+    QTemporaryDir folder;
+    analysis::Calculation calculation;
+    ScriptedSeam seam;
+};
+
+TEST_F(RecordSetWindowTest, SavesTheCheckByteForByteAsMdofBatchWritesIt)
+{
+    struct Case {
+        QString design, scale, list;
+        int failed; // records that cannot be read
+    };
+    const std::vector<Case> cases{
+        {"gb50011:intensity=8,level=frequent,site=II,group=1", "pga=code", "set.txt", 0},
+        {"ec8:ag=0.3,ground=B,type=1", "spectrum", "set.txt", 0},
+        {"asce7:sds=1.0,sd1=0.6,tl=8", "none", "broken.txt", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.design.toStdString());
+        QStringList arguments{"--records", c.list, "--design-spectrum", c.design, "--check", "batch.csv"};
+        if (c.scale != QStringLiteral("none"))
+            arguments << "--scale-to" << c.scale;
+        EXPECT_EQ(batch(arguments), c.failed > 0 ? 1 : 0);
+        ASSERT_TRUE(bytes("batch.csv").startsWith("# record-set check against " + c.design.toUtf8()));
+
+        seam.messages.clear();
+        auto window = open(declared, c.design);
+        check(*window, c.list, c.scale);
+        ASSERT_TRUE(seam.errors.empty()) << seam.errors.front().toStdString();
+        // A record that fails is said once and listed with its error; the others are checked.
+        ASSERT_EQ(seam.messages.size(), static_cast<std::size_t>(c.failed > 0));
+        if (c.failed > 0) {
+            EXPECT_TRUE(seam.messages[0].contains(QStringLiteral("missing.txt"))) << seam.messages[0].toStdString();
+        }
+        ASSERT_EQ(window->recordTable->rowCount(), 3);
+        EXPECT_EQ(window->recordTable->item(1, 6)->text().isEmpty(), c.failed == 0);
+        EXPECT_GT(window->testTable->rowCount(), 0);
+        EXPECT_EQ(window->designTable->rowCount(), 3);
+        EXPECT_EQ(window->designTable->columnCount(), 16) << "heights add drift ratio and moment";
+        EXPECT_TRUE(window->verdictLabel->text().contains(bytes("batch.csv").contains(": PASS;") ? "PASS" : "FAIL"));
+
+        seam.answers.push_back(path("window.csv"));
+        window->saveCsvButton->click();
+        EXPECT_EQ(bytes("window.csv"), bytes("batch.csv"));
+    }
+}
+
+TEST_F(RecordSetWindowTest, SavesTheChartItShows)
+{
+    auto window = open(declared, QStringLiteral("gb50011:alpha_max=0.16,tg=0.35"));
+    check(*window, QStringLiteral("set.txt"), QStringLiteral("spectrum"));
+    ASSERT_FALSE(window->chart().isNull());
+    seam.answers.push_back(path("chart.png"));
+    window->saveChartButton->click();
+    EXPECT_EQ(QImage(path("chart.png")).convertToFormat(window->chart().format()), window->chart());
+    EXPECT_EQ(seam.shown.back().Filter, QStringLiteral("PNG 图像|*.png"));
+    // Everything fits a 1024 × 600 screen: the chart shrinks and the tables scroll.
+    EXPECT_LE(window->minimumSizeHint().width(), 1024);
+    EXPECT_LE(window->minimumSizeHint().height(), 600);
+
+    // Looking at the window: MDOF_SCREENSHOTS=folder keeps it at 1024 × 600 and at its own size.
+    if (const QByteArray shots = qgetenv("MDOF_SCREENSHOTS"); !shots.isEmpty()) {
+        window->grab().save(QString::fromLocal8Bit(shots) + "/default.png");
+        window->resize(1024, 600);
+        QApplication::processEvents();
+        window->grab().save(QString::fromLocal8Bit(shots) + "/small.png");
+        for (const int tab : {1, 2}) {
+            window->tabs->setCurrentIndex(tab);
+            window->grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/small-tab%1.png").arg(tab));
+        }
+        window->chart().save(QString::fromLocal8Bit(shots) + "/chart.png");
+    }
+}
+
+TEST_F(RecordSetWindowTest, RefusesWithAMessageAndLeavesNothingShown)
+{
+    struct Case {
+        bool unitsDeclared;
+        QString design;
+        QString list;
+        QString reason;
+    };
+    const std::vector<Case> cases{
+        {false, "gb50011:alpha_max=0.16,tg=0.35", "set.txt", QStringLiteral("声明单位")},
+        {true, "gb50011:intensity=10,level=frequent,site=II,group=1", "set.txt", QStringLiteral("intensity")},
+        {true, "gb50011:alpha_max=0.16,tg=0.35", "", QStringLiteral("记录列表")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason.toStdString());
+        auto window = open(c.unitsDeclared ? declared : analysis::Units{}, QStringLiteral("gb50011:alpha_max=0.16,tg=0.35"));
+        if (c.unitsDeclared) {
+            // A check shown before is not left standing beside the refusal.
+            check(*window, QStringLiteral("set.txt"), QStringLiteral("none"));
+            ASSERT_EQ(window->recordTable->rowCount(), 3);
+        }
+        seam.messages.clear();
+        window->designEdit->setText(c.design);
+        window->listEdit->setText(c.list.isEmpty() ? QString() : path(c.list));
+        window->runButton->click();
+        ASSERT_EQ(seam.messages.size(), 1u);
+        EXPECT_TRUE(seam.messages[0].contains(c.reason)) << seam.messages[0].toStdString();
+        EXPECT_TRUE(seam.errors.empty());
+        for (QTableWidget* table : {window->recordTable, window->testTable, window->designTable})
+            EXPECT_EQ(table->rowCount(), 0);
+        EXPECT_TRUE(window->checkCsv().empty());
+        EXPECT_FALSE(window->saveCsvButton->isEnabled());
+    }
+}
+
+} // namespace
