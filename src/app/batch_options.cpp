@@ -1,5 +1,7 @@
 #include "app/batch_options.h"
 
+#include "app/record_set.h"
+
 #include "analysis/defaults.h"
 #include "analysis/inputs.h"
 #include "files/csv.h"
@@ -557,17 +559,10 @@ Options parseOptions(const std::vector<std::string>& arguments)
             throw UsageError{"--scale-to: " + std::string(error.what())};
         }
     }
-    if (options.scaleTo && !options.units.declared())
-        throw UsageError{"--scale-to needs --units and --record-unit: a target is a physical quantity"};
-    if (options.scaleTo && options.scaleTo->kind == ScaleTarget::Kind::DesignSpectrum && !options.design)
-        throw UsageError{"--scale-to spectrum needs --design-spectrum"};
-    if (options.scaleTo && options.scaleTo->kind == ScaleTarget::Kind::PeakGroundAcceleration &&
-        !options.scaleTo->pga && !(options.design && options.design->codePeakAcceleration))
-        throw UsageError{"--scale-to pga=code needs --design-spectrum gb50011 with intensity and level"};
-    if (options.scaleTo && options.scaleTo->periods && options.design &&
-        options.scaleTo->periods->second > options.design->longestPeriod())
-        throw UsageError{"--scale-to: the design spectrum " + options.design->text + " ends at " +
-                         files::csvNumber(options.design->longestPeriod()) + " s"};
+    if (options.scaleTo)
+        if (const auto refusal = scaleTargetRefusal(*options.scaleTo, options.design ? &*options.design : nullptr,
+                                                    options.units))
+            throw UsageError{*refusal};
     if (options.output(Output::Check) && !options.design)
         throw UsageError{"--check needs --design-spectrum"};
     if (options.output(Output::Check) && !options.units.declared())

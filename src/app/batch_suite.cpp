@@ -1,6 +1,7 @@
 // mdof-batch with many records: the suite summary and each record's peaks.
 #include "app/batch_output.h"
 #include "app/batch_runs.h"
+#include "app/record_set.h"
 #include "app/suite.h"
 #include "files/csv.h"
 #include "files/response_csv.h"
@@ -105,37 +106,10 @@ std::filesystem::path makeOutputFolder(const std::string& folder)
 // The record-set check's file: each record as scaled, against the design
 // spectrum's CQC result on the same building.
 std::string recordSetCheck(const Options& options, const SuiteSettings& settings, const std::vector<SuiteEntry>& entries,
-                           const std::vector<RecordOutcome>& outcomes, const std::vector<double>& periods,
-                           const std::vector<double>& massRatios)
+                           const std::vector<RecordOutcome>& outcomes, const BuildingPeriods& building)
 {
-    const response::DesignSpectrum& design = *options.design;
-    analysis::Calculation calculation;
-    calculation.model = settings.model;
-    calculation.solution = settings.solution;
-    calculation.settings.damping = settings.damping;
-    const std::vector<response::StoryRsa> modelRsa = response::responseSpectrumAnalysis(
-        calculation, response::designModalDisplacements(design, periods, analysis::modelGravity(options.units)));
-    std::vector<double> driftRatios;
-    if (settings.model.hasHeights())
-        for (int i = 1; i <= settings.model.storyCount; ++i)
-            driftRatios.push_back(modelRsa[static_cast<std::size_t>(i) - 1].driftCqc / settings.model.height[i]);
-    std::vector<response::SetRecord> records;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        response::SetRecord record;
-        record.name = entries[i].listed;
-        record.natural = !entries[i].artificial;
-        record.scaleFactor = outcomes[i].scaleFactor.value_or(1.0);
-        record.pga = outcomes[i].peakGroundAcceleration;
-        record.peaks = outcomes[i].peaks;
-        record.spectrum = outcomes[i].checkSpectrum;
-        record.error = outcomes[i].error;
-        records.push_back(std::move(record));
-    }
-    const std::vector<response::StoryRsa> shownRsa =
-        response::inResultUnits(modelRsa, analysis::resultUnits(options.units));
-    const response::SetCheck check =
-        response::checkRecordSet(design, periods, massRatios, records, shownRsa, driftRatios);
-    return files::setCheckCsv(check, records, design, settings.model.hasHeights());
+    const RecordSetResult result = checkSuite(settings, entries, outcomes, building);
+    return files::setCheckCsv(result.check, result.records, *options.design, settings.model.hasHeights());
 }
 
 } // namespace
@@ -209,21 +183,10 @@ int runSuiteOfRecords(const Options& options, std::ostream& out, std::ostream& e
     FailingNotifier notifier;
     settings.solution = analysis::solveModes(settings.model, notifier);
     // The building's periods and mass ratios decide the periods a code compares spectra over.
-    const response::ModalProperties modal = response::modalProperties({settings.model, {}, {}, settings.solution});
-    std::vector<double> periods, massRatios;
-    for (std::size_t k = 1; k < modal.modes.size(); ++k) {
-        periods.push_back(modal.modes[k].period);
-        massRatios.push_back(modal.modes[k].effectiveMassRatio);
-    }
+    const BuildingPeriods building = buildingPeriods(settings.model, settings.solution);
     settings.scaleTo = options.scaleTo;
-    if (options.design) {
-        settings.design = &*options.design;
-        settings.scalePeriods = options.scaleTo && options.scaleTo->periods
-                                    ? *options.scaleTo->periods
-                                    : response::checkPeriodRange(*options.design, periods, massRatios);
-        if (options.output(Output::Check))
-            settings.checkPeriods = response::checkPeriods(*options.design, periods, massRatios);
-    }
+    if (options.design)
+        useDesignSpectrum(settings, *options.design, building, options.output(Output::Check) != nullptr);
     const int jobs =
         options.jobs > 0 ? options.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     const std::vector<RecordOutcome> outcomes = runSuite(settings, entries, jobs);
@@ -254,7 +217,7 @@ int runSuiteOfRecords(const Options& options, std::ostream& out, std::ostream& e
         ->write(options.chunk ? files::chunkSummaryCsv(chunkStamp(options, list, settings.model), blocks)
                               : files::summaryCsv(blocks, columns));
     if (OutputFile* check = summary.find(Output::Check))
-        check->write(recordSetCheck(options, settings, entries, outcomes, periods, massRatios));
+        check->write(recordSetCheck(options, settings, entries, outcomes, building));
     summary.commitAll();
 
     int failed = 0;
