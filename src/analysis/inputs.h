@@ -1,6 +1,8 @@
 #pragma once
 // The first stage of a calculation: the texts the user typed, parsed into
 // values. Every error names the box or the table cell it came from.
+#include "analysis/units.h"
+
 #include <string>
 #include <vector>
 
@@ -33,6 +35,7 @@ struct AnalysisSettings {
     double damping = 0.0;  // ratio of critical, every mode alike
     int steps = 0;         // steps integrated; the ground is at rest after the record ends
     double timeStep = 0.0; // seconds
+    Units units;           // declared: the record is in the model's units and results are shown in engineering units
 };
 
 constexpr int kMinStories = 2;

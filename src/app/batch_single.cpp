@@ -161,6 +161,7 @@ int runSingle(const Options& options, std::ostream& out, std::ostream& err)
     calculation.model = readModelValues(texts);
     calculation.settings = options.settings;
     calculation.settings.timeStep = calculation.record.timeStep;
+    calculation.settings.units = options.units;
 
     // Every output's file is opened (its folder checked) before the analysis runs.
     Outputs outputs(requests, out);

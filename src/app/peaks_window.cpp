@@ -6,8 +6,10 @@
 #include "platform/save_file.h"
 #include "app/value_text.h"
 #include "views/envelope_chart.h"
+#include "response/result_units.h"
 
 #include <QBuffer>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -27,10 +29,47 @@ namespace app {
 
 namespace {
 
-// With the example's record (GM1.TXT × 1000) lengths are millimetres; other
-// records and multipliers carry their own unit, which the note under the
-// caption explains.
-const QString kLengthUnit = QStringLiteral("mm");
+// The units the tables and the chart are labelled with: engineering units
+// when the calculation declared them, otherwise what the numbers are.
+struct ShownUnits {
+    QString length, force, moment, acceleration;
+};
+
+ShownUnits shownUnits(const analysis::Units& units)
+{
+    if (!units.declared())
+        return {QStringLiteral("记录单位×倍数·s²"), QStringLiteral("刚度×位移单位"), QStringLiteral("剪力×层高单位"),
+                QStringLiteral("记录单位×倍数")};
+    const analysis::ResultUnits result = analysis::resultUnits(units);
+    return {QString::fromStdString(result.lengthLabel), QString::fromStdString(result.forceLabel),
+            QString::fromStdString(result.momentLabel), QString::fromStdString(result.accelerationLabel)};
+}
+
+// The drift-ratio limits an engineer checks first: GB 50011 Tables 5.5.1 and
+// 5.5.5, ASCE 7-22 Table 12.12-1 (risk category I or II).
+struct LimitChoice {
+    const char* text;
+    double ratio;
+};
+const LimitChoice kDriftLimits[] = {
+    {"不画限值", 0.0},
+    {"1/550 GB 50011 钢筋混凝土框架（多遇）", 1.0 / 550},
+    {"1/800 GB 50011 框架-抗震墙、框架-核心筒（多遇）", 1.0 / 800},
+    {"1/1000 GB 50011 抗震墙、筒中筒（多遇）", 1.0 / 1000},
+    {"1/250 GB 50011 多、高层钢结构（多遇）", 1.0 / 250},
+    {"1/50 GB 50011 钢筋混凝土框架（罕遇）", 1.0 / 50},
+    {"1/100 GB 50011 抗震墙（罕遇）", 1.0 / 100},
+    {"0.020 ASCE 7 其他结构（I、II 类）", 0.020},
+    {"0.025 ASCE 7 四层及以下（I、II 类）", 0.025},
+    {"0.010 ASCE 7 砌体抗震墙结构", 0.010},
+};
+
+// A drift ratio as a ratio and as 1/n, the way codes state their limits.
+QString ratioText(double ratio)
+{
+    const QString value = valueText(ratio);
+    return ratio == 0.0 ? value : QStringLiteral("%1 (1/%2)").arg(value).arg(std::lround(1.0 / std::fabs(ratio)));
+}
 
 QString fromUtf8(const std::string& text)
 {
@@ -103,9 +142,37 @@ void PeaksWindow::showCalculation(const ShownCalculation& shown)
     setWindowTitle(QStringLiteral("峰值响应 — 计算 #%1").arg(shown_.number));
     summaryLabel->setText(describeCalculation(shown_));
     earlierLabel->hide();
-    peaks_ = response::storyPeaks(calculation);
+    const analysis::ResultUnits result = analysis::resultUnits(calculation.settings.units);
+    peaks_ = response::inResultUnits(response::storyPeaks(calculation), result);
     modes_ = response::modalProperties(calculation);
-    rsa_ = response::responseSpectrumAnalysis(calculation);
+    rsa_ = response::inResultUnits(response::responseSpectrumAnalysis(calculation), result);
+    const ShownUnits units = shownUnits(calculation.settings.units);
+    lengthUnit_ = units.length;
+    // Two-line headers: the quantity over its unit, so narrow columns keep both.
+    const QString time = QStringLiteral("时刻\n(s)");
+    QStringList headers{QStringLiteral("楼层"), QStringLiteral("位移\n(%1)").arg(units.length), time,
+                        QStringLiteral("层间位移\n(%1)").arg(units.length), time,
+                        QStringLiteral("层剪力\n(%1)").arg(units.force), time,
+                        QStringLiteral("绝对加速度\n(%1)").arg(units.acceleration), time};
+    if (peaks_.hasHeights)
+        headers << QStringLiteral("层间位移角\nΔu/h") << time << QStringLiteral("倾覆力矩\n(%1)").arg(units.moment)
+                << time;
+    storyTable->setColumnCount(static_cast<int>(headers.size()));
+    storyTable->setHorizontalHeaderLabels(headers);
+    if (calculation.settings.units.declared()) {
+        const double coefficient =
+            response::baseShearCoefficient(peaks_.stories[1].shear.value / result.force, calculation.model,
+                                           calculation.settings.units);
+        unitsNote_->setText(QStringLiteral("单位：位移 %1，剪力 %2，倾覆力矩 %3，加速度 %4。基底剪力系数 V/W = %5。"
+                                           "峰值为绝对值最大处带符号的值及其时刻。")
+                                .arg(units.length, units.force, units.moment, units.acceleration,
+                                     valueText(std::fabs(coefficient))));
+    } else {
+        unitsNote_->setText(QStringLiteral("未声明单位（计算 › 单位与层高）：位移、层间位移为“记录单位×倍数”"
+                                           "（示例 GM1.TXT 以 m/s² × 1000 为 mm）；层剪力 = 刚度单位 × 位移单位；"
+                                           "楼层绝对加速度与放大后的记录同单位。峰值为绝对值最大处带符号的值及其时刻。"));
+    }
+    driftLimitBox->setEnabled(peaks_.hasHeights);
     storyTable->setRowCount(peaks_.storyCount);
     modeTable->setRowCount(static_cast<int>(modes_.modes.size()) - 1);
     rsaTable->setRowCount(peaks_.storyCount);
@@ -135,26 +202,16 @@ void PeaksWindow::createControls()
     earlierLabel->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold"));
     earlierLabel->hide();
     layout->addWidget(earlierLabel);
-    auto* units = new QLabel(
-        QStringLiteral("单位随输入：位移、层间位移取放大后记录的长度单位（示例 GM1.TXT × 1000 为 mm）；"
-                       "层剪力 = 刚度单位 × 位移单位；楼层绝对加速度与放大后的记录同单位。"
-                       "峰值为绝对值最大处带符号的值及其时刻。"),
-        this);
-    units->setWordWrap(true);
-    layout->addWidget(units);
+    unitsNote_ = new QLabel(this);
+    unitsNote_->setWordWrap(true);
+    layout->addWidget(unitsNote_);
 
     // Tables above, the chart below; the user moves the boundaries.
     auto* splitter = new QSplitter(Qt::Vertical, this);
     splitter->setChildrenCollapsible(false);
     auto* tables = new QSplitter(Qt::Horizontal, splitter);
     tables->setChildrenCollapsible(false);
-    // Two-line headers: the quantity over its unit, so narrow columns keep both.
-    const QString time = QStringLiteral("时刻\n(s)");
-    storyTable = table({QStringLiteral("楼层"), QStringLiteral("位移\n(%1)").arg(kLengthUnit), time,
-                        QStringLiteral("层间位移\n(%1)").arg(kLengthUnit), time,
-                        QStringLiteral("层剪力\n(刚度×%1)").arg(kLengthUnit), time,
-                        QStringLiteral("绝对加速度\n(%1/s²)").arg(kLengthUnit), time},
-                       0, tables);
+    storyTable = table({QStringLiteral("楼层")}, 0, tables); // its columns follow the calculation shown
     auto* modeColumn = new QWidget(tables);
     auto* modeLayout = new QVBoxLayout(modeColumn);
     modeLayout->setContentsMargins(0, 0, 0, 0);
@@ -195,6 +252,14 @@ void PeaksWindow::createControls()
     layout->addWidget(splitter, 1);
 
     auto* buttons = new QHBoxLayout;
+    driftLimitBox = new QComboBox(this);
+    for (const LimitChoice& choice : kDriftLimits)
+        driftLimitBox->addItem(QString::fromUtf8(choice.text));
+    driftLimitBox->setCurrentIndex(1);
+    driftLimitBox->setToolTip(QStringLiteral("层间位移角包络图上的限值（需层高：计算 › 单位与层高）"));
+    connect(driftLimitBox, &QComboBox::currentIndexChanged, this, [this] { redrawChart(); });
+    buttons->addWidget(new QLabel(QStringLiteral("位移角限值"), this));
+    buttons->addWidget(driftLimitBox);
     saveStoriesButton = new QPushButton(QStringLiteral("保存楼层峰值 CSV"), this);
     saveModesButton = new QPushButton(QStringLiteral("保存振型参数 CSV"), this);
     saveRsaButton = new QPushButton(QStringLiteral("保存反应谱法 CSV"), this);
@@ -222,7 +287,11 @@ bool PeaksWindow::eventFilter(QObject* watched, QEvent* event)
 void PeaksWindow::redrawChart()
 {
     const QSize area = chartLabel->size().expandedTo(chartLabel->minimumSize());
-    chart_ = views::drawEnvelopes(peaks_, area.width(), area.height(), kLengthUnit);
+    const LimitChoice& choice = kDriftLimits[std::clamp(driftLimitBox->currentIndex(), 0,
+                                                        static_cast<int>(std::size(kDriftLimits)) - 1)];
+    const views::DriftLimit limit{choice.ratio, QString::fromUtf8(choice.text).section(u' ', 0, 0)};
+    chart_ = views::drawEnvelopes(peaks_, area.width(), area.height(), lengthUnit_,
+                                  choice.ratio > 0.0 ? &limit : nullptr);
     chartLabel->setPixmap(QPixmap::fromImage(chart_));
 }
 
@@ -237,6 +306,12 @@ void PeaksWindow::fillStoryTable()
         for (const response::Peak* peak : {&story.displacement, &story.drift, &story.shear, &story.acceleration}) {
             setCell(storyTable, row, column++, valueText(peak->value));
             setCell(storyTable, row, column++, fromUtf8(platform::formatFixed(peak->time, decimals)));
+        }
+        if (peaks_.hasHeights) {
+            setCell(storyTable, row, column++, ratioText(story.driftRatio.value));
+            setCell(storyTable, row, column++, fromUtf8(platform::formatFixed(story.driftRatio.time, decimals)));
+            setCell(storyTable, row, column++, valueText(story.overturningMoment.value));
+            setCell(storyTable, row, column++, fromUtf8(platform::formatFixed(story.overturningMoment.time, decimals)));
         }
     }
 }

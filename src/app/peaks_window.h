@@ -18,6 +18,7 @@
 
 #include <memory>
 
+class QComboBox;
 class QLabel;
 class QPushButton;
 class QTableWidget;
@@ -51,6 +52,7 @@ public:
     // their ratios to the time-history peaks, story by story.
     QTableWidget* rsaTable = nullptr;
     QLabel* chartLabel = nullptr;
+    QComboBox* driftLimitBox = nullptr; // the drift-ratio limit drawn on its envelope
     QPushButton* saveStoriesButton = nullptr;
     QPushButton* saveModesButton = nullptr;
     QPushButton* saveRsaButton = nullptr;
@@ -80,6 +82,8 @@ private:
     ShownCalculation shown_;
     platform::UiSeam& seam_;
     QLabel* modeNote_ = nullptr;
+    QLabel* unitsNote_ = nullptr;
+    QString lengthUnit_;
     response::StoryPeaks peaks_;
     std::vector<response::StoryRsa> rsa_; // story 1 first
     response::ModalProperties modes_;

@@ -1,5 +1,8 @@
 #include "app/spectrum_window.h"
 
+#include "response/record_set_check.h"
+#include "response/result_units.h"
+
 #include "app/value_text.h"
 #include "files/response_csv.h"
 #include "platform/save_file.h"
@@ -13,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
@@ -43,9 +47,13 @@ void SpectrumWindow::showCalculation(const app::ShownCalculation& shown)
     modalMassRatios_.clear();
     for (std::size_t k = 1; k < properties.modes.size(); ++k)
         modalMassRatios_.push_back(properties.modes[k].effectiveMassRatio);
-    spectrum_ = response::responseSpectrum(calculation.record.samples, calculation.record.timeStep,
-                                           calculation.settings.damping, response::defaultPeriods(modalPeriods_));
-    stories_ = response::responseSpectrumAnalysis(calculation);
+    const analysis::ResultUnits result = analysis::resultUnits(calculation.settings.units);
+    spectrum_ = response::inResultUnits(
+        response::responseSpectrum(calculation.record.samples, calculation.record.timeStep,
+                                   calculation.settings.damping, response::defaultPeriods(modalPeriods_)),
+        result);
+    stories_ = response::inResultUnits(response::responseSpectrumAnalysis(calculation), result);
+    computeDesignRsa();
     fillRsaTable();
     redrawChart();
 }
@@ -72,6 +80,18 @@ void SpectrumWindow::createControls()
     saveCsvButton = new QPushButton(QStringLiteral("保存数据 (CSV)"), this);
     savePngButton = new QPushButton(QStringLiteral("保存图片 (PNG)"), this);
     saveRsaButton = new QPushButton(QStringLiteral("保存反应谱法 (CSV)"), this);
+
+    designEdit = new QLineEdit(this);
+    designEdit->setPlaceholderText(QStringLiteral("设计谱，如 gb50011:intensity=8,level=frequent,site=II,group=1"));
+    designEdit->setToolTip(QStringLiteral("gb50011:intensity=6|7|7.5|8|8.5|9,level=frequent|rare,site=I0|I1|II|III|IV,group=1|2|3"
+                                          "（或 alpha_max=…,tg=…）；asce7:sds=…,sd1=…,tl=…；ec8:ag=…,ground=A…E,type=1|2"));
+    designButton = new QPushButton(QStringLiteral("应用设计谱"), this);
+    designNote = new QLabel(this);
+    designNote->setWordWrap(true);
+    auto* designRow = new QHBoxLayout;
+    designRow->addWidget(new QLabel(QStringLiteral("设计谱"), this));
+    designRow->addWidget(designEdit, 1);
+    designRow->addWidget(designButton);
 
     auto* controls = new QHBoxLayout;
     controls->addWidget(new QLabel(QStringLiteral("纵轴"), this));
@@ -107,6 +127,8 @@ void SpectrumWindow::createControls()
     layout->addWidget(summaryLabel);
     layout->addWidget(earlierLabel);
     layout->addLayout(controls);
+    layout->addLayout(designRow);
+    layout->addWidget(designNote);
     layout->addWidget(splitter, 1);
 
     auto guarded = [this](void (SpectrumWindow::*command)()) {
@@ -117,6 +139,8 @@ void SpectrumWindow::createControls()
     connect(saveCsvButton, &QPushButton::clicked, this, guarded(&SpectrumWindow::saveCsv));
     connect(savePngButton, &QPushButton::clicked, this, guarded(&SpectrumWindow::savePng));
     connect(saveRsaButton, &QPushButton::clicked, this, guarded(&SpectrumWindow::saveRsa));
+    connect(designButton, &QPushButton::clicked, this, guarded(&SpectrumWindow::applyDesignSpectrum));
+    connect(designEdit, &QLineEdit::returnPressed, this, guarded(&SpectrumWindow::applyDesignSpectrum));
     // As large as a common screen allows, never larger than the screen.
     QSize size(880, 800);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -131,12 +155,60 @@ bool SpectrumWindow::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+void SpectrumWindow::applyDesignSpectrum()
+{
+    setDesignSpectrum(designEdit->text().trimmed());
+}
+
+void SpectrumWindow::setDesignSpectrum(const QString& text)
+{
+    designEdit->setText(text);
+    design_.reset();
+    if (!text.isEmpty())
+        design_ = response::parseDesignSpectrum(text.toStdString(), shown_.calculation->settings.damping);
+    computeDesignRsa();
+    fillRsaTable();
+    redrawChart();
+    emit designSpectrumChosen(text);
+}
+
+void SpectrumWindow::computeDesignRsa()
+{
+    designRsa_.clear();
+    designNote->clear();
+    if (!design_)
+        return;
+    const analysis::Calculation& calculation = *shown_.calculation;
+    const analysis::Units& units = calculation.settings.units;
+    if (!units.declared()) {
+        designNote->setText(QStringLiteral("设计谱以 g 计：请先在 计算 › 单位与层高 中声明单位，再计算，才能与本记录的反应谱相比。"));
+        return;
+    }
+    designRsa_ = response::inResultUnits(
+        response::responseSpectrumAnalysis(
+            calculation, response::designModalDisplacements(*design_, modalPeriods_, analysis::modelGravity(units))),
+        analysis::resultUnits(units));
+    designNote->setText(QStringLiteral("设计谱 %1，阻尼比 %2：曲线画在 Sa 图上，其振型分解反应谱法结果列在表的右侧。")
+                            .arg(QString::fromStdString(design_->text))
+                            .arg(calculation.settings.damping));
+}
+
 void SpectrumWindow::fillRsaTable()
 {
-    const QStringList headers = {QStringLiteral("楼层"),           QStringLiteral("位移 SRSS (mm)"),
-                                 QStringLiteral("位移 CQC (mm)"),  QStringLiteral("层间位移 SRSS (mm)"),
-                                 QStringLiteral("层间位移 CQC (mm)"), QStringLiteral("层剪力 SRSS"),
-                                 QStringLiteral("层剪力 CQC")};
+    const analysis::Units& units = shown_.calculation->settings.units;
+    const analysis::ResultUnits result = analysis::resultUnits(units);
+    const QString length = units.declared() ? QString::fromStdString(result.lengthLabel) : QStringLiteral("记录单位×倍数·s²");
+    const QString force = units.declared() ? QString::fromStdString(result.forceLabel) : QStringLiteral("刚度×位移单位");
+    QStringList headers = {QStringLiteral("楼层"),
+                           QStringLiteral("位移 SRSS (%1)").arg(length),
+                           QStringLiteral("位移 CQC (%1)").arg(length),
+                           QStringLiteral("层间位移 SRSS (%1)").arg(length),
+                           QStringLiteral("层间位移 CQC (%1)").arg(length),
+                           QStringLiteral("层剪力 SRSS (%1)").arg(force),
+                           QStringLiteral("层剪力 CQC (%1)").arg(force)};
+    if (!designRsa_.empty())
+        for (const QString& quantity : {QStringLiteral("位移"), QStringLiteral("层间位移"), QStringLiteral("层剪力")})
+            headers << QStringLiteral("设计谱%1 SRSS").arg(quantity) << QStringLiteral("设计谱%1 CQC").arg(quantity);
     rsaTable->clear();
     rsaTable->setColumnCount(static_cast<int>(headers.size()));
     rsaTable->setHorizontalHeaderLabels(headers);
@@ -146,11 +218,17 @@ void SpectrumWindow::fillRsaTable()
     // The top story first, as a building is drawn; four significant digits at least.
     for (int row = 0; row < static_cast<int>(stories_.size()); ++row) {
         const response::StoryRsa& story = stories_[stories_.size() - 1 - static_cast<std::size_t>(row)];
-        const QString cells[] = {QString::number(story.story),   app::valueText(story.displacementSrss),
-                                 app::valueText(story.displacementCqc), app::valueText(story.driftSrss),
-                                 app::valueText(story.driftCqc),  app::valueText(story.shearSrss),
-                                 app::valueText(story.shearCqc)};
-        for (int column = 0; column < static_cast<int>(std::size(cells)); ++column) {
+        QStringList cells = {QString::number(story.story),   app::valueText(story.displacementSrss),
+                             app::valueText(story.displacementCqc), app::valueText(story.driftSrss),
+                             app::valueText(story.driftCqc),  app::valueText(story.shearSrss),
+                             app::valueText(story.shearCqc)};
+        if (!designRsa_.empty()) {
+            const response::StoryRsa& design = designRsa_[designRsa_.size() - 1 - static_cast<std::size_t>(row)];
+            cells << app::valueText(design.displacementSrss) << app::valueText(design.displacementCqc)
+                  << app::valueText(design.driftSrss) << app::valueText(design.driftCqc)
+                  << app::valueText(design.shearSrss) << app::valueText(design.shearCqc);
+        }
+        for (int column = 0; column < static_cast<int>(cells.size()); ++column) {
             auto* item = new QTableWidgetItem(cells[column]);
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             rsaTable->setItem(row, column, item);
@@ -169,6 +247,17 @@ void SpectrumWindow::redrawChart()
     chart.modalPeriods = modalPeriods_;
     chart.modalMassRatios = modalMassRatios_;
     chart.record = QFileInfo(QString::fromStdString(shown_.calculation->record.path)).fileName();
+    const analysis::Units& units = shown_.calculation->settings.units;
+    if (units.declared()) {
+        const analysis::ResultUnits result = analysis::resultUnits(units);
+        chart.units = {result.accelerationLabel, result.velocityLabel, result.lengthLabel};
+        if (design_) {
+            for (const response::SpectrumPoint& point : spectrum_)
+                if (const std::optional<double> sa = design_->sa(point.period))
+                    chart.design.emplace_back(point.period, *sa);
+            chart.designName = QString::fromStdString(design_->text);
+        }
+    }
     const QSize area = chartLabel->size().expandedTo(chartLabel->minimumSize());
     chart_ = views::drawSpectrumChart(spectrum_, chart, area.width(), area.height());
     chartLabel->setPixmap(QPixmap::fromImage(chart_));
@@ -178,7 +267,9 @@ void SpectrumWindow::saveCsv()
 {
     if (!platform::executeSave(seam_, csvDialog_))
         return;
-    platform::saveFileAtomically(csvDialog_.FileName.toStdString(), files::spectrumCsv(spectrum_));
+    const bool withDesign = design_ && shown_.calculation->settings.units.declared();
+    platform::saveFileAtomically(csvDialog_.FileName.toStdString(),
+                                 files::spectrumCsv(spectrum_, withDesign ? &*design_ : nullptr));
 }
 
 void SpectrumWindow::saveRsa()

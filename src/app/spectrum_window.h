@@ -13,13 +13,18 @@
 #include "response/spectrum.h"
 
 #include <QImage>
+#include "response/design_spectrum.h"
+
 #include <QWidget>
+
+#include <optional>
 
 #include <memory>
 #include <vector>
 
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QTableWidget;
 
@@ -43,17 +48,33 @@ public:
     QPushButton* savePngButton = nullptr;
     QPushButton* saveRsaButton = nullptr;
     QTableWidget* rsaTable = nullptr;
+    // A code's design spectrum, as mdof-batch's --design-spectrum takes it;
+    // 应用 draws it over Sa (in g: declared units only) and adds its RSA.
+    QLineEdit* designEdit = nullptr;
+    QPushButton* designButton = nullptr;
+    QLabel* designNote = nullptr;
 
     const std::vector<response::SpectrumPoint>& spectrum() const { return spectrum_; }
     const std::vector<response::StoryRsa>& storyPeaks() const { return stories_; }
     // The chart as it is shown and saved.
     const QImage& chart() const { return chart_; }
 
+    // The design spectrum text: empty for none. Refused with the parser's
+    // message when it does not read; says why it is not drawn when the units are undeclared.
+    void setDesignSpectrum(const QString& text);
+    const std::optional<response::DesignSpectrum>& designSpectrum() const { return design_; }
+    const std::vector<response::StoryRsa>& designRsa() const { return designRsa_; }
+
     // Commands.
     void redrawChart();
+    void applyDesignSpectrum();
     void saveCsv();
     void savePng();
     void saveRsa();
+
+signals:
+    // The design spectrum applied, for the project file ("" when none).
+    void designSpectrumChosen(const QString& text);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -61,6 +82,7 @@ protected:
 private:
     void createControls();
     void fillRsaTable();
+    void computeDesignRsa();
 
     app::ShownCalculation shown_;
     platform::UiSeam& seam_;
@@ -68,6 +90,8 @@ private:
     std::vector<double> modalMassRatios_;  // effective-mass ratio of each mode, mode 1 first
     std::vector<response::SpectrumPoint> spectrum_;
     std::vector<response::StoryRsa> stories_;
+    std::optional<response::DesignSpectrum> design_;
+    std::vector<response::StoryRsa> designRsa_; // story 1 first; empty without a design spectrum
     QImage chart_;
     platform::FileDialog csvDialog_;
     platform::FileDialog pngDialog_;

@@ -4,6 +4,12 @@
 #include "workspace/calculate.h"
 #include "files/csv.h"
 #include "app/peaks_window.h"
+#include "app/model_units_dialog.h"
+#include "app/record_set_window.h"
+#include "files/project_file.h"
+#include "analysis/defaults.h"
+#include "platform/save_file.h"
+#include "platform/text_lines.h"
 #include "files/model_file.h"
 #include "files/record_file.h"
 #include "workspace/results.h"
@@ -28,6 +34,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSettings>
 #include <QShowEvent>
 #include <QTimer>
 
@@ -252,6 +259,8 @@ void TForm1::createControls()
     OpenDialog1 = {QStringLiteral("数据文件|*.dat"), QStringLiteral("*.dat"), QString(), false};
     SaveDialog2 = {QStringLiteral("输出文件|*.out"), QStringLiteral("*.out"), QString(), true};
     RecordDialog = {kRecordFilter, QStringLiteral("*.txt"), QString(), false};
+    ProjectOpenDialog = {QStringLiteral("项目文件|*.json"), QStringLiteral("*.json"), QString(), false};
+    ProjectSaveDialog = {QStringLiteral("项目文件|*.json"), QStringLiteral("*.json"), QString(), true};
 
     const QList<QWidget*> tabOrder{SpinEdit1, StringGrid1, ComboBox1, Edit1, Edit2, StringGrid2, Button2, Button3,
                                    Memo2, ComboBox2, Button1, Edit3, Edit4, Edit5, Edit6, Button4, Button5};
@@ -265,6 +274,9 @@ void TForm1::createMenu()
     N1 = menuBar()->addMenu(QStringLiteral("文件"));
     N6 = N1->addAction(QStringLiteral("打开"));
     N7 = N1->addAction(QStringLiteral("保存"));
+    openProjectAction = N1->addAction(QStringLiteral("打开项目"));
+    saveProjectAction = N1->addAction(QStringLiteral("保存项目"));
+    recentProjectsMenu = N1->addMenu(QStringLiteral("最近的项目"));
     N8 = N1->addAction(QStringLiteral("退出"));
     N2 = menuBar()->addMenu(QStringLiteral("计算"));
     N3 = N2->addAction(QStringLiteral("计算"));
@@ -274,6 +286,8 @@ void TForm1::createMenu()
     useImportedRecordAction->setCheckable(true);
     peaksAction = N2->addAction(QStringLiteral("峰值响应"));
     spectrumAction = N2->addAction(QStringLiteral("反应谱"));
+    unitsAction = N2->addAction(QStringLiteral("单位与层高"));
+    recordSetAction = N2->addAction(QStringLiteral("记录组检验"));
     N9 = menuBar()->addMenu(QStringLiteral("帮助"));
     N10 = N9->addAction(QStringLiteral("关于程序"));
 }
@@ -306,6 +320,10 @@ void TForm1::connectHandlers()
     on(useImportedRecordAction, &QAction::toggled, &TForm1::useImportedRecordToggled);
     on(peaksAction, &QAction::triggered, &TForm1::showPeakResponses);
     on(spectrumAction, &QAction::triggered, &TForm1::openSpectrumWindow);
+    on(unitsAction, &QAction::triggered, &TForm1::editUnitsAndHeights);
+    on(recordSetAction, &QAction::triggered, &TForm1::openRecordSetWindow);
+    on(openProjectAction, &QAction::triggered, &TForm1::openProject);
+    on(saveProjectAction, &QAction::triggered, &TForm1::saveProject);
     // The status panel says where the step in 时间间隔 came from, so it follows the box.
     connect(Edit6, &QLineEdit::textChanged, this, [this] { showRecordChoice(); });
 }
@@ -325,6 +343,7 @@ void TForm1::FormCreate()
 {
     ws_.FILE_LINES = std::make_unique<platform::TextLines>();
     showRecordChoice();
+    showRecentProjects();
 }
 
 void TForm1::FormShow()
@@ -348,6 +367,9 @@ void TForm1::FormDestroy()
 void TForm1::SpinEdit1Change()
 {
     ws_.NSTORY = SpinEdit1->value();
+    // New stories take the height of the story below them; removed ones take theirs along.
+    if (!heightTexts_.empty())
+        heightTexts_.resize(static_cast<std::size_t>(ws_.NSTORY), heightTexts_.back());
     StringGrid1->setRowCount(ws_.NSTORY + 1);
     StringGrid2->setRowCount(ws_.NSTORY + 1);
     for (int i = 1; i <= ws_.NSTORY; ++i) {
@@ -400,6 +422,8 @@ void TForm1::Button2Click()
         inputs.massTexts.push_back(toUtf8(StringGrid1->cell(1, i)));
         inputs.stiffnessTexts.push_back(toUtf8(StringGrid1->cell(2, i)));
     }
+    inputs.heightTexts = heightTexts_;
+    inputs.units = units_;
     if (useImportedRecordAction->isChecked()) {
         if (importedRecordPath_.isEmpty())
             throw platform::AppError("使用导入的地震波计算 is on, but no record has been imported yet: choose one with "
@@ -461,6 +485,7 @@ std::vector<std::string> TForm1::modelTexts() const
         model.masses.push_back(toUtf8(StringGrid1->cell(1, i)));
         model.stiffnesses.push_back(toUtf8(StringGrid1->cell(2, i)));
     }
+    model.heights = heightTexts_;
     return files::modelFileLines(model);
 }
 
@@ -473,25 +498,27 @@ std::shared_ptr<const analysis::Calculation> TForm1::lastCalculation() const
 
 void TForm1::Button4Click()
 {
-    if (seam_.execute(RecordDialog)) {
-        const analysis::Record record =
-            files::loadAnyRecord(toUtf8(RecordDialog.FileName), toUtf8(Edit3->text()), toUtf8(Edit6->text()));
-        storeRecord(ws_, std::span<const double>(record.samples).subspan(1),
-                           record.timeStep);
-        importedRecordPath_ = RecordDialog.FileName;
-        importedTimeStep_.reset();
-        if (record.timeStepFromFile)
-            importedTimeStep_ = record.timeStep;
-        importedSamples_ = record.count();
-        // Calculate integrates at 时间间隔's step over 总计算步数 steps, so when it
-        // is to read this record, the record's own step and its length go there.
-        if (useImportedRecordAction->isChecked()) {
-            useImportedRecordSettings();
-            coverageNote_.clear();
-        }
-        showRecordChoice();
-    }
+    if (seam_.execute(RecordDialog))
+        importRecord(RecordDialog.FileName);
     DRAW_IMAGE_GM(1, ws_.GM_COUNT, Image2);
+}
+
+void TForm1::importRecord(const QString& path)
+{
+    const analysis::Record record = files::loadAnyRecord(toUtf8(path), toUtf8(Edit3->text()), toUtf8(Edit6->text()));
+    storeRecord(ws_, std::span<const double>(record.samples).subspan(1), record.timeStep);
+    importedRecordPath_ = path;
+    importedTimeStep_.reset();
+    if (record.timeStepFromFile)
+        importedTimeStep_ = record.timeStep;
+    importedSamples_ = record.count();
+    // Calculate integrates at 时间间隔's step over 总计算步数 steps, so when it
+    // is to read this record, the record's own step and its length go there.
+    if (useImportedRecordAction->isChecked()) {
+        useImportedRecordSettings();
+        coverageNote_.clear();
+    }
+    showRecordChoice();
 }
 
 void TForm1::useImportedRecordToggled()
@@ -655,6 +682,7 @@ void TForm1::N7Click()
         model.masses.push_back(toUtf8(StringGrid1->cell(1, i)));
         model.stiffnesses.push_back(toUtf8(StringGrid1->cell(2, i)));
     }
+    model.heights = heightTexts_; // none: the file is the 2N + 1 lines it always was
     ws_.FILE_LINES->lines = files::modelFileLines(model);
     ws_.FILE_LINES->saveToFile(toUtf8(SaveDialog1.FileName));
     modelFile_ = SaveDialog1.FileName;
@@ -678,6 +706,7 @@ void TForm1::N6Click()
         StringGrid1->setCell(1, i, fromUtf8(model.masses[static_cast<std::size_t>(i - 1)]));
     for (int i = 1; i <= model.storyCount; ++i)
         StringGrid1->setCell(2, i, fromUtf8(model.stiffnesses[static_cast<std::size_t>(i - 1)]));
+    heightTexts_ = model.heights;
     modelFile_ = OpenDialog1.FileName;
     modelFileTexts_ = modelTexts();
 }
@@ -692,6 +721,154 @@ void TForm1::N4Click()
         return;
     ws_.FILE_LINES->lines = workspace::resultsFileLines(ws_, ws_.NSTORY);
     ws_.FILE_LINES->saveToFile(toUtf8(SaveDialog2.FileName));
+}
+
+// ---- Units, heights and projects ---------------------------------------------
+
+void TForm1::setUnitsAndHeights(const analysis::Units& units, std::vector<std::string> heights)
+{
+    // A record in declared units is taken as recorded: the example's 1000 (m/s²
+    // into mm) left in the multiplier box would make it a thousand times too strong.
+    if (units.declared() && !units_.declared() && Edit3->text().trimmed() == QStringLiteral("1000")) {
+        Edit3->setText(QStringLiteral("1"));
+        StatusBar1->setPanelText(0, QStringLiteral("已声明单位：地震波输入倍数改为 1（按记录原样计算）"));
+    }
+    units_ = units;
+    heightTexts_ = std::move(heights);
+}
+
+void TForm1::editUnitsAndHeights()
+{
+    StringGrid1->commitEdit();
+    app::ModelUnitsDialog dialog(units_, ws_.NSTORY, heightTexts_, this);
+    if (seam_.runDialog(dialog))
+        setUnitsAndHeights(dialog.units(), dialog.heights());
+}
+
+void TForm1::openRecordSetWindow()
+{
+    const std::shared_ptr<const analysis::Calculation> calculation = lastCalculation();
+    if (!calculation) {
+        seam_.showMessage(app::PeaksWindow::refusal(ws_.CALC_NSTORY, ws_.NSTORY));
+        return;
+    }
+    auto* window = new app::RecordSetWindow(*calculation, calculation->settings.units, designSpectrumText, seam_, this);
+    if (!scaleToText.isEmpty())
+        window->scaleBox->setEditText(scaleToText);
+    window->show();
+}
+
+void TForm1::openProject()
+{
+    if (seam_.execute(ProjectOpenDialog))
+        loadProject(ProjectOpenDialog.FileName);
+}
+
+void TForm1::loadProject(const QString& path)
+{
+    const std::string file = toUtf8(path);
+    const files::Project project = files::parseProject(platform::TextLines::readBytes(file), file);
+    if (project.recordPath && project.useImportedRecord)
+        importRecord(fromUtf8(files::projectRecordFile(file, *project.recordPath)));
+    const int N = static_cast<int>(project.masses.size());
+    SpinEdit1->setValue(N); // runs SpinEdit1Change when the count changes
+    for (int i = 1; i <= N; ++i) {
+        StringGrid1->setCell(1, i, fromUtf8(files::csvNumber(project.masses[static_cast<std::size_t>(i - 1)])));
+        StringGrid1->setCell(2, i, fromUtf8(files::csvNumber(project.stiffnesses[static_cast<std::size_t>(i - 1)])));
+    }
+    std::vector<std::string> heights;
+    for (const double height : project.heights)
+        heights.push_back(files::csvNumber(height));
+    units_ = project.units; // as saved, the multiplier with it
+    heightTexts_ = std::move(heights);
+    useImportedRecordAction->setChecked(project.recordPath && project.useImportedRecord);
+    Edit3->setText(fromUtf8(files::csvNumber(project.multiplier)));
+    Edit4->setText(fromUtf8(files::csvNumber(project.damping)));
+    Edit6->setText(fromUtf8(files::csvNumber(project.timeStep)));
+    Edit5->setText(QString::number(project.steps));
+    designSpectrumText = project.designSpectrum ? fromUtf8(*project.designSpectrum) : QString();
+    scaleToText = project.scaleTo ? fromUtf8(*project.scaleTo) : QString();
+    modelFile_.clear();
+    showRecordChoice();
+    rememberProject(path);
+    setWindowFilePath(path);
+}
+
+void TForm1::saveProject()
+{
+    StringGrid1->commitEdit();
+    // Every value is read before the file dialog opens: a project holds numbers, not texts.
+    files::Project project;
+    const analysis::Model model = analysis::readModel(
+        [&] {
+            std::vector<std::string> texts;
+            for (int i = 1; i <= ws_.NSTORY; ++i)
+                texts.push_back(toUtf8(StringGrid1->cell(1, i)));
+            return texts;
+        }(),
+        [&] {
+            std::vector<std::string> texts;
+            for (int i = 1; i <= ws_.NSTORY; ++i)
+                texts.push_back(toUtf8(StringGrid1->cell(2, i)));
+            return texts;
+        }(),
+        ws_.NSTORY);
+    analysis::Model withHeights = model;
+    if (!heightTexts_.empty())
+        analysis::readHeights(withHeights, heightTexts_);
+    project.units = units_;
+    project.masses.assign(model.mass.begin() + 1, model.mass.end());
+    project.stiffnesses.assign(model.stiffness.begin() + 1, model.stiffness.end());
+    if (withHeights.hasHeights())
+        project.heights.assign(withHeights.height.begin() + 1, withHeights.height.end());
+    project.multiplier = analysis::parseBox(toUtf8(Edit3->text()), "地震波输入倍数 (multiplier)");
+    const analysis::AnalysisSettings settings =
+        analysis::readSettings(toUtf8(Edit4->text()), toUtf8(Edit5->text()), toUtf8(Edit6->text()));
+    project.damping = settings.damping;
+    project.timeStep = settings.timeStep;
+    project.steps = settings.steps;
+    project.useImportedRecord = useImportedRecordAction->isChecked() && !importedRecordPath_.isEmpty();
+    if (!designSpectrumText.isEmpty())
+        project.designSpectrum = toUtf8(designSpectrumText);
+    if (!scaleToText.isEmpty())
+        project.scaleTo = toUtf8(scaleToText);
+    if (!seam_.execute(ProjectSaveDialog))
+        return;
+    const std::string file = toUtf8(ProjectSaveDialog.FileName);
+    // The record the next Calculate reads: the imported file, or GM1.TXT where the window runs.
+    const QString record = project.useImportedRecord ? importedRecordPath_
+                                                     : QFileInfo(QString::fromUtf8(analysis::defaults::kRecordFile)).absoluteFilePath();
+    project.recordPath = files::projectRecordPath(file, toUtf8(record));
+    platform::saveFileAtomically(file, files::projectJson(project));
+    rememberProject(ProjectSaveDialog.FileName);
+    setWindowFilePath(ProjectSaveDialog.FileName);
+}
+
+void TForm1::rememberProject(const QString& path)
+{
+    QSettings settings;
+    QStringList recent = settings.value(QStringLiteral("recentProjects")).toStringList();
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    recent.removeAll(absolute);
+    recent.prepend(absolute);
+    while (recent.size() > 8)
+        recent.removeLast();
+    settings.setValue(QStringLiteral("recentProjects"), recent);
+    showRecentProjects();
+}
+
+void TForm1::showRecentProjects()
+{
+    recentProjectsMenu->clear();
+    const QStringList recent = QSettings().value(QStringLiteral("recentProjects")).toStringList();
+    for (const QString& path : recent) {
+        QAction* action = recentProjectsMenu->addAction(QFileInfo(path).fileName());
+        action->setToolTip(path);
+        connect(action, &QAction::triggered, this, [this, path] {
+            platform::runGuarded(seam_, [this, path] { loadProject(path); });
+        });
+    }
+    recentProjectsMenu->setEnabled(!recent.isEmpty());
 }
 
 void TForm1::showPeakResponses()
@@ -725,8 +902,14 @@ void TForm1::openSpectrumWindow()
             seam_.showMessage(QStringLiteral("反应谱需要一次完成的计算: 请先按“计算”。"));
         return;
     }
-    if (!spectrumWindow_)
+    if (!spectrumWindow_) {
         spectrumWindow_ = new SpectrumWindow(shownCalculation_, seam_, this);
+        // The design spectrum is the project's choice, shown and changed here.
+        if (!designSpectrumText.isEmpty())
+            platform::runGuarded(seam_, [this] { spectrumWindow_->setDesignSpectrum(designSpectrumText); });
+        connect(spectrumWindow_, &SpectrumWindow::designSpectrumChosen, this,
+                [this](const QString& text) { designSpectrumText = text; });
+    }
     spectrumWindow_->show();
     spectrumWindow_->raise();
     spectrumWindow_->activateWindow();

@@ -101,6 +101,13 @@ public:
     QAction* useImportedRecordAction = nullptr;
     QAction* peaksAction = nullptr; // 计算 > 峰值响应
     QAction* spectrumAction = nullptr; // 计算 › 反应谱
+    QAction* unitsAction = nullptr;    // 计算 › 单位与层高
+    QAction* recordSetAction = nullptr; // 计算 › 记录组检验
+    QAction* openProjectAction = nullptr; // 文件 › 打开项目
+    QAction* saveProjectAction = nullptr; // 文件 › 保存项目
+    QMenu* recentProjectsMenu = nullptr;  // 文件 › 最近的项目
+    platform::FileDialog ProjectOpenDialog;
+    platform::FileDialog ProjectSaveDialog;
     platform::FileDialog SaveDialog1;
     platform::FileDialog OpenDialog1;
     platform::FileDialog SaveDialog2;
@@ -132,6 +139,22 @@ public:
     void showPeakResponses();
     // Opens the response-spectrum window for the last completed calculation.
     void openSpectrumWindow();
+    void editUnitsAndHeights();
+    void openRecordSetWindow();
+    void openProject();
+    void saveProject();
+    // Reads the project file and puts every value of it into the window; a
+    // file that cannot be read or taken changes nothing.
+    void loadProject(const QString& path);
+    // The record file into the workspace as 导入地震波 does.
+    void importRecord(const QString& path);
+
+    const analysis::Units& units() const { return units_; }
+    const std::vector<std::string>& heightTexts() const { return heightTexts_; }
+    void setUnitsAndHeights(const analysis::Units& units, std::vector<std::string> heights);
+    // The design spectrum and scaling the project keeps ("gb50011:...", "pga=code"; empty: none).
+    QString designSpectrumText;
+    QString scaleToText;
 
     // The chart of series KI (1 the record, 2 the story history) in an image.
     void DRAW_IMAGE_GM(int KI, int GM_STEP, platform::ImageView* IMAGE2);
@@ -171,6 +194,9 @@ private:
     void giveBackBoxes();
     // The texts of the model in the table, in model-file order.
     std::vector<std::string> modelTexts() const;
+    // The recent projects, newest first, from the settings into the menu.
+    void showRecentProjects();
+    void rememberProject(const QString& path);
     // After a Calculate that replaced the results without completing.
     void afterUnfinishedCalculation();
     // The story-history chart without a history, as before any was drawn.
@@ -198,6 +224,8 @@ private:
     QString modelFile_;
     std::vector<std::string> modelFileTexts_;
     int calculationCount_ = 0;
+    analysis::Units units_;                // 单位与层高
+    std::vector<std::string> heightTexts_; // every story's height text, or empty
     app::ShownCalculation shownCalculation_; // the latest completed calculation, as the windows name it
     QPointer<app::PeaksWindow> peaksWindow_;
     QPointer<SpectrumWindow> spectrumWindow_;

@@ -1,5 +1,7 @@
 #include "platform/ui_seam.h"
 
+#include <QDialog>
+
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -9,6 +11,12 @@
 #include <exception>
 
 namespace platform {
+
+bool UiSeam::runDialog(QDialog& dialog)
+{
+    return dialog.exec() == QDialog::Accepted;
+}
+
 
 QString applicationTitle()
 {

@@ -8,6 +8,8 @@
 
 class QWidget;
 
+class QDialog;
+
 namespace platform {
 
 // The program's name, the caption of every message box.
@@ -40,6 +42,8 @@ public:
     virtual void showError(const QString& text) = 0;
     // Modal; true with dialog.FileName set when the user chose a file.
     virtual bool execute(FileDialog& dialog) = 0;
+    // A dialog of the program's own, modal; true when the user accepted it.
+    virtual bool runDialog(QDialog& dialog);
 };
 
 class DesktopSeam final : public UiSeam {

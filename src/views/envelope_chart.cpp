@@ -93,7 +93,26 @@ Panel panelFor(const QRectF& area, double largest, int levels)
 
 } // namespace
 
-QImage drawEnvelopes(const response::StoryPeaks& peaks, int width, int height, const QString& lengthUnit)
+namespace {
+
+// A story's value as a step line: the value belongs to the height between two floors.
+void drawSteps(QPainter& painter, const Panel& panel, const std::vector<double>& values, int N, const QColor& colour)
+{
+    QPainterPath steps(panel.at(values[1], 0));
+    for (int i = 1; i <= N; ++i) {
+        if (i > 1)
+            steps.lineTo(panel.at(values[i], i - 1));
+        steps.lineTo(panel.at(values[i], i));
+    }
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(colour, 2));
+    painter.drawPath(steps);
+}
+
+} // namespace
+
+QImage drawEnvelopes(const response::StoryPeaks& peaks, int width, int height, const QString& lengthUnit,
+                     const DriftLimit* limit)
 {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -116,8 +135,11 @@ QImage drawEnvelopes(const response::StoryPeaks& peaks, int width, int height, c
     }
     const QString storyTitle = QStringLiteral("楼层（0 为地面）");
 
+    const int panels = peaks.hasHeights ? 3 : 2;
+    const double panelWidth = static_cast<double>(width) / panels;
+
     // The displacement belongs to a floor: points at the levels, joined.
-    const Panel left = panelFor(QRectF(0, 0, width / 2.0, height), largestDisplacement, N);
+    const Panel left = panelFor(QRectF(0, 0, panelWidth, height), largestDisplacement, N);
     drawAxes(painter, left, QStringLiteral("最大位移 |u| (%1)").arg(lengthUnit), storyTitle);
     QPainterPath path(left.at(0, 0));
     for (int i = 1; i <= N; ++i)
@@ -130,17 +152,33 @@ QImage drawEnvelopes(const response::StoryPeaks& peaks, int width, int height, c
             painter.drawEllipse(left.at(displacement[i], i), 3, 3);
 
     // The drift belongs to a story, the height between two floors: a step line.
-    const Panel right = panelFor(QRectF(width / 2.0, 0, width / 2.0, height), largestDrift, N);
+    const Panel right = panelFor(QRectF(panelWidth, 0, panelWidth, height), largestDrift, N);
     painter.setBrush(Qt::NoBrush);
     drawAxes(painter, right, QStringLiteral("最大层间位移 |Δu| (%1)").arg(lengthUnit), storyTitle);
-    QPainterPath steps(right.at(drift[1], 0));
+    drawSteps(painter, right, drift, N, QColor(0, 0, 200));
+    if (!peaks.hasHeights)
+        return image;
+
+    // The drift ratio, the quantity the codes limit, with the limit chosen.
+    std::vector<double> ratio(N + 1, 0.0);
+    double largestRatio = limit ? limit->ratio : 0.0;
     for (int i = 1; i <= N; ++i) {
-        if (i > 1)
-            steps.lineTo(right.at(drift[i], i - 1));
-        steps.lineTo(right.at(drift[i], i));
+        ratio[i] = std::fabs(peaks.stories[i].driftRatio.value);
+        largestRatio = std::max(largestRatio, ratio[i]);
     }
-    painter.setPen(QPen(QColor(0, 0, 200), 2));
-    painter.drawPath(steps);
+    const Panel third = panelFor(QRectF(2 * panelWidth, 0, panelWidth, height), largestRatio * 1.05, N);
+    drawAxes(painter, third, QStringLiteral("最大层间位移角 |Δu/h|"), storyTitle);
+    drawSteps(painter, third, ratio, N, QColor(0, 130, 0));
+    if (limit && limit->ratio > 0.0) {
+        painter.setPen(QPen(QColor(200, 0, 0), 1.5, Qt::DashLine));
+        painter.drawLine(third.at(limit->ratio, 0), third.at(limit->ratio, N));
+        const QFontMetrics metrics = painter.fontMetrics();
+        const QString text = limit->label;
+        const QPointF top = third.at(limit->ratio, N);
+        const double x = std::min(top.x() + 4, third.plot.right() - metrics.horizontalAdvance(text));
+        painter.setPen(QColor(200, 0, 0));
+        painter.drawText(QPointF(std::max(third.plot.left() + 2, x), top.y() + metrics.ascent() + 2), text);
+    }
     return image;
 }
 

@@ -13,8 +13,17 @@ namespace views {
 // intervals: 1, 2 or 5 times a power of ten. Zero or less gives 1.
 double roundTickStep(double extent, int maxTicks);
 
-// Both envelopes in an image of the given size. `lengthUnit` is the
-// displacement unit for the axis titles, e.g. "mm".
-QImage drawEnvelopes(const response::StoryPeaks& peaks, int width, int height, const QString& lengthUnit);
+// A drift-ratio limit drawn on the drift-ratio envelope, e.g. 1/550 with its
+// source "GB 50011 钢筋混凝土框架（多遇）".
+struct DriftLimit {
+    double ratio = 0.0;
+    QString label;
+};
+
+// Both envelopes in an image of the given size, and with story heights the
+// drift-ratio envelope beside them, with the limit when one is given.
+// `lengthUnit` is the displacement unit for the axis titles, e.g. "mm".
+QImage drawEnvelopes(const response::StoryPeaks& peaks, int width, int height, const QString& lengthUnit,
+                     const DriftLimit* limit = nullptr);
 
 } // namespace views

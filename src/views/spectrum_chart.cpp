@@ -77,17 +77,17 @@ std::string tickLabel(double value)
     return buffer;
 }
 
-std::string ordinateTitle(SpectrumOrdinate ordinate)
+std::string ordinateTitle(SpectrumOrdinate ordinate, const SpectrumUnits& units)
 {
     switch (ordinate) {
     case SpectrumOrdinate::PseudoAcceleration:
-        return "Sa 拟加速度 (mm/s²)";
+        return "Sa 拟加速度 (" + units.acceleration + ")";
     case SpectrumOrdinate::PseudoVelocity:
-        return "Sv 拟速度 (mm/s)";
+        return "Sv 拟速度 (" + units.velocity + ")";
     case SpectrumOrdinate::Displacement:
         break;
     }
-    return "Sd 位移 (mm)";
+    return "Sd 位移 (" + units.length + ")";
 }
 
 double ordinateValue(const response::SpectrumPoint& point, SpectrumOrdinate ordinate)
@@ -130,6 +130,10 @@ QImage drawSpectrumChart(const std::vector<response::SpectrumPoint>& points, con
         if (withAbsolute)
             top = std::max(top, point.absoluteAcceleration);
     }
+    const bool withDesign = withAbsolute && !chart.design.empty();
+    if (withDesign)
+        for (const auto& [period, sa] : chart.design)
+            top = std::max(top, sa);
     const bool logarithmic = chart.scale == PeriodScale::Logarithmic;
     const std::vector<double> periodTicks =
         logarithmic ? decadeTicks(shortest, longest) : roundTicks(0.0, longest, 5);
@@ -167,7 +171,7 @@ QImage drawSpectrumChart(const std::vector<response::SpectrumPoint>& points, con
     const QString periodTitle = QStringLiteral("周期 T (s)");
     painter.drawText(QPointF(plot.center().x() - metrics.horizontalAdvance(periodTitle) / 2.0, plot.bottom() + 38),
                      periodTitle);
-    const QString valueTitle = text(ordinateTitle(chart.ordinate));
+    const QString valueTitle = text(ordinateTitle(chart.ordinate, chart.units));
     painter.save();
     painter.translate(22, plot.center().y() + metrics.horizontalAdvance(valueTitle) / 2.0);
     painter.rotate(-90);
@@ -235,7 +239,27 @@ QImage drawSpectrumChart(const std::vector<response::SpectrumPoint>& points, con
         painter.setPen(QPen(QColor(0, 150, 0), 1.2, Qt::DashLine));
         curve([](const response::SpectrumPoint& p) { return p.absoluteAcceleration; });
     }
+    if (withDesign) {
+        QPainterPath path;
+        for (std::size_t i = 0; i < chart.design.size(); ++i) {
+            const QPointF p(x.pixel(chart.design[i].first), y.pixel(chart.design[i].second));
+            if (i == 0)
+                path.moveTo(p);
+            else
+                path.lineTo(p);
+        }
+        painter.setPen(QPen(QColor(230, 120, 0), 2.5));
+        painter.drawPath(path);
+    }
     painter.setClipping(false);
+    if (withDesign) {
+        // Its name under the legend line, at the left, where the curves start low.
+        painter.setPen(QPen(QColor(230, 120, 0), 2.5));
+        const double baseline = plot.top() - 10;
+        painter.drawLine(QPointF(plot.left(), baseline - 4), QPointF(plot.left() + 22, baseline - 4));
+        painter.setPen(Qt::black);
+        painter.drawText(QPointF(plot.left() + 28, baseline), QStringLiteral("设计谱 ") + chart.designName);
+    }
 
     if (withAbsolute) {
         // Legend on its own line above the plot, right-aligned.

@@ -11,6 +11,7 @@
 
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace views {
@@ -29,9 +30,16 @@ std::vector<double> decadeTicks(double low, double high);
 // for the magnitudes of periods and spectral values ("0.01", "2500").
 std::string tickLabel(double value);
 
-// The value axis title with its unit, e.g. "Sa 拟加速度 (mm/s²)": lengths in mm,
-// as a record in m/s² times the multiplier 1000 gives.
-std::string ordinateTitle(SpectrumOrdinate ordinate);
+// The units the spectral values are in: declared, "g", "mm/s" and "mm" (or
+// "in/s", "in"); undeclared, the record's unit times the multiplier.
+struct SpectrumUnits {
+    std::string acceleration = "记录单位×倍数";
+    std::string velocity = "记录单位×倍数/s";
+    std::string length = "记录单位×倍数·s²";
+};
+
+// The value axis title with its unit, e.g. "Sa 拟加速度 (g)".
+std::string ordinateTitle(SpectrumOrdinate ordinate, const SpectrumUnits& units = {});
 double ordinateValue(const response::SpectrumPoint& point, SpectrumOrdinate ordinate);
 
 struct SpectrumChart {
@@ -45,6 +53,10 @@ struct SpectrumChart {
     // Tk; the others get a short mark at the top edge, so a hundred modes do
     // not pile up. When empty, every mode is labelled where there is room.
     std::vector<double> modalMassRatios;
+    SpectrumUnits units;
+    // A code's design spectrum (period, Sa in g) drawn over Sa, with its name.
+    std::vector<std::pair<double, double>> design;
+    QString designName;
 };
 
 // The chart of the points (ascending periods) on a white image of the given

@@ -49,6 +49,8 @@ std::string calculate(Workspace& ws, const CalculateInputs& inputs, CalculateObs
                               : files::loadRecord(inputs.recordPath, inputs.multiplierText, inputs.timeStepText);
     storeRecord(ws, std::span<const double>(record.samples).subspan(1), record.timeStep);
     observer.recordLoaded();
+    // The chart shows the record as read; the engine takes it in the model's units.
+    analysis::convertRecord(record, inputs.units);
 
     // From here on the results are being replaced.
     ws.CALC_NSTORY = 0;
@@ -56,6 +58,8 @@ std::string calculate(Workspace& ws, const CalculateInputs& inputs, CalculateObs
     resizeMatrix(ws.MODAL_HIST, N + 1, kMinHistorySlots);
 
     Model model = readModel(inputs.massTexts, inputs.stiffnessTexts, N);
+    if (!inputs.heightTexts.empty())
+        readHeights(model, inputs.heightTexts);
     copySlots(ws.STORY_STIFF, model.stiffness, N);
     copySlots(ws.STORY_MASS, model.mass, N);
 
@@ -88,7 +92,8 @@ std::string calculate(Workspace& ws, const CalculateInputs& inputs, CalculateObs
     copySlots(ws.GEN_MD, solution.modalMass, N);
     copySlots(ws.GEN_P, solution.modalLoad, N);
 
-    const AnalysisSettings settings = readSettings(inputs.dampingText, inputs.stepsText, inputs.timeStepText);
+    AnalysisSettings settings = readSettings(inputs.dampingText, inputs.stepsText, inputs.timeStepText);
+    settings.units = inputs.units;
     // The samples are spaced as the file says; integrating them at another step
     // would stretch or squeeze the earthquake in time.
     if (record.timeStepFromFile && settings.timeStep != record.timeStep)

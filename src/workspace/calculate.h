@@ -29,6 +29,8 @@ struct CalculateInputs {
     std::string timeStepText = defaults::kTimeStepText;     // Edit6
     std::vector<std::string> massTexts;      // StringGrid1 column "Mass", story 1 first
     std::vector<std::string> stiffnessTexts; // StringGrid1 column "Stiff", story 1 first
+    std::vector<std::string> heightTexts;    // 单位与层高, story 1 first; empty: no heights
+    analysis::Units units;                   // 单位与层高; undeclared: the record's unit times the multiplier
     std::string recordPath = defaults::kRecordFile;
     // False: the record is one sample a line at the time-step box's step (GM1.TXT).
     // True: any format the program reads (files::loadAnyRecord); a file that states its

@@ -22,7 +22,10 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <ostream>
+
+#include <QDialog>
 #include <optional>
 
 // Failed expectations print texts as the user reads them.
@@ -39,6 +42,9 @@ struct ScriptedSeam : platform::UiSeam {
     std::vector<platform::FileDialog> shown;    // the dialogs as they were shown
     std::vector<QString> questions;
     std::deque<bool> replies; // Yes or No to the questions; Yes when none is left
+    // Fills in and answers the program's own dialogs; without it they are cancelled.
+    std::function<bool(QDialog&)> dialogScript;
+    bool runDialog(QDialog& dialog) override { return dialogScript ? dialogScript(dialog) : false; }
 
     void showMessage(const QString& text) override { messages.push_back(text); }
     void showScreenCentredMessage(const QString& text) override { screenCentredMessages.push_back(text); }

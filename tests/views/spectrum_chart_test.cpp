@@ -99,9 +99,13 @@ TEST(SpectrumChart, ModalPeriodIsMarkedAtItsLogPosition)
 
 TEST(SpectrumChart, OrdinateTitlesCarryUnits)
 {
-    EXPECT_EQ(views::ordinateTitle(views::SpectrumOrdinate::PseudoAcceleration), "Sa 拟加速度 (mm/s²)");
-    EXPECT_EQ(views::ordinateTitle(views::SpectrumOrdinate::PseudoVelocity), "Sv 拟速度 (mm/s)");
-    EXPECT_EQ(views::ordinateTitle(views::SpectrumOrdinate::Displacement), "Sd 位移 (mm)");
+    // Undeclared units: what the numbers are, not a unit they may not be in.
+    EXPECT_EQ(views::ordinateTitle(views::SpectrumOrdinate::PseudoAcceleration), "Sa 拟加速度 (记录单位×倍数)");
+    EXPECT_EQ(views::ordinateTitle(views::SpectrumOrdinate::Displacement), "Sd 位移 (记录单位×倍数·s²)");
+    const views::SpectrumUnits declared{"g", "mm/s", "mm"};
+    EXPECT_EQ(views::ordinateTitle(views::SpectrumOrdinate::PseudoAcceleration, declared), "Sa 拟加速度 (g)");
+    EXPECT_EQ(views::ordinateTitle(views::SpectrumOrdinate::PseudoVelocity, declared), "Sv 拟速度 (mm/s)");
+    EXPECT_EQ(views::ordinateTitle(views::SpectrumOrdinate::Displacement, declared), "Sd 位移 (mm)");
 }
 
 } // namespace
