@@ -159,6 +159,9 @@ void PeaksWindow::showCalculation(const ShownCalculation& shown)
                 << time;
     storyTable->setColumnCount(static_cast<int>(headers.size()));
     storyTable->setHorizontalHeaderLabels(headers);
+    // Thirteen columns do not fit a narrow window stretched: each keeps its text and the table scrolls.
+    storyTable->horizontalHeader()->setSectionResizeMode(peaks_.hasHeights ? QHeaderView::ResizeToContents
+                                                                           : QHeaderView::Stretch);
     if (calculation.settings.units.declared()) {
         const double coefficient =
             response::baseShearCoefficient(peaks_.stories[1].shear.value / result.force, calculation.model,
