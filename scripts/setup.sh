@@ -10,6 +10,7 @@ packages=(
   fonts-liberation fonts-wqy-microhei
   xvfb xauth
   parallel
+  help2man desktop-file-utils appstream dpkg-dev
 )
 
 missing=()
