@@ -11,6 +11,7 @@ packages=(
   xvfb xauth
   parallel
   help2man desktop-file-utils appstream dpkg-dev
+  pybind11-dev python3-dev python3-numpy python3-pytest
 )
 
 missing=()
