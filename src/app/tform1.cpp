@@ -25,6 +25,7 @@
 #include "views/story_history.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
@@ -755,6 +756,12 @@ void TForm1::openRecordSetWindow()
     auto* window = new app::RecordSetWindow(*calculation, calculation->settings.units, designSpectrumText, seam_, this);
     if (!scaleToText.isEmpty())
         window->scaleBox->setEditText(scaleToText);
+    // The design spectrum and the scaling chosen here are the project's.
+    connect(window->designEdit, &QLineEdit::editingFinished, this,
+            [this, window] { designSpectrumText = window->designEdit->text().trimmed(); });
+    connect(window->scaleBox, &QComboBox::currentTextChanged, this, [this](const QString& text) {
+        scaleToText = text.trimmed() == QStringLiteral("none") ? QString() : text.trimmed();
+    });
     window->show();
 }
 

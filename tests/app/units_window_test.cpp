@@ -2,6 +2,7 @@
 // a user drives them, against the files they write and mdof-batch.
 #include "app/model_units_dialog.h"
 #include "app/peaks_window.h"
+#include "app/record_set_window.h"
 #include "app/spectrum_window.h"
 #include "form_fixture.h"
 #include "platform/string_grid.h"
@@ -170,4 +171,21 @@ TEST_F(UnitsWindowTest, TheSpectrumWindowDrawsADesignSpectrumInDeclaredUnitsOnly
     window->designButton->click();
     ASSERT_FALSE(seam.errors.empty());
     EXPECT_TRUE(seam.errors.back().contains(QStringLiteral("intensity '10'"))) << seam.errors.back().toStdString();
+}
+
+TEST_F(UnitsWindowTest, TheRecordSetChoicesGoIntoTheProject)
+{
+    declare(QStringLiteral("t-kN-m"), QStringLiteral("m/s2"), QString());
+    calculate();
+    form->recordSetAction->trigger();
+    auto* window = form->findChild<app::RecordSetWindow*>();
+    ASSERT_NE(window, nullptr);
+    window->designEdit->setText(QStringLiteral("ec8:ag=0.25,ground=C,type=1"));
+    emit window->designEdit->editingFinished();
+    window->scaleBox->setEditText(QStringLiteral("pga=0.25g"));
+    seam.answers.push_back(folder.filePath("set.json"));
+    form->saveProjectAction->trigger();
+    const QByteArray project = bytes("set.json");
+    EXPECT_TRUE(project.contains("\"spectrum\": \"ec8:ag=0.25,ground=C,type=1\"")) << project.toStdString();
+    EXPECT_TRUE(project.contains("\"scale_to\": \"pga=0.25g\"")) << project.toStdString();
 }
