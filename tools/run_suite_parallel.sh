@@ -110,7 +110,7 @@ if [ ${#todo[@]} -gt 0 ]; then
 fi
 
 incomplete=0
-parts=()
+chunk_summaries=()
 for k in $(seq 1 "$chunks"); do
   if [ ! -f "$work/part-$k.csv" ]; then
     how="$(awk -v k="$k" '$1 == k { status = $2; signal = $3 }
@@ -122,7 +122,7 @@ for k in $(seq 1 "$chunks"); do
     echo "run_suite_parallel: chunk $k/$chunks $how; see $work/joblog" >&2
     incomplete=1
   fi
-  parts+=("$work/part-$k.csv")
+  chunk_summaries+=("$work/part-$k.csv")
 done
 if [ "$incomplete" = 1 ]; then
   # A chunk that refused its options (exit 2) means every chunk will: a wrong option, not a lost chunk.
@@ -133,7 +133,7 @@ if [ "$incomplete" = 1 ]; then
   echo "run_suite_parallel: the suite is incomplete and $summary was not written; run again with -r" >&2
   exit 3
 fi
-if ! "$batch" --merge-summaries "$summary" "${parts[@]}"; then
+if ! "$batch" --merge-summaries "$summary" "${chunk_summaries[@]}"; then
   echo "run_suite_parallel: the chunk summaries in $work were not merged and $summary was not written" >&2
   exit 3
 fi
