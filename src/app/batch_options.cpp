@@ -359,11 +359,12 @@ ScaleTarget parseScaleTarget(const std::string& text)
 }
 
 // The project's values for every option not given; the options given win.
+// Returns the project for what is read later: its design spectrum and scaling.
 template <typename Given>
-void takeFromProject(Options& options, const std::string& path, const Given& given)
+files::Project takeFromProject(Options& options, const std::string& path, const Given& given)
 {
     options.project = path;
-    const files::Project project = files::parseProject(platform::TextLines::readBytes(path), path);
+    files::Project project = files::parseProject(platform::TextLines::readBytes(path), path);
     if (!given("--units") && !given("--record-unit"))
         options.units = project.units;
     if (!given("--model")) {
@@ -379,10 +380,8 @@ void takeFromProject(Options& options, const std::string& path, const Given& giv
     }
     if (!given("--record") && !given("--records") && project.recordPath)
         options.records = {files::projectRecordFile(path, *project.recordPath)};
-    if (!given("--multiplier")) {
+    if (!given("--multiplier"))
         options.multiplier = files::csvNumber(project.multiplier);
-        options.multiplierFromProject = true;
-    }
     if (!given("--damping"))
         options.damping = files::csvNumber(project.damping);
     if (!given("--dt")) {
@@ -393,10 +392,7 @@ void takeFromProject(Options& options, const std::string& path, const Given& giv
         options.steps = std::to_string(project.steps);
         options.stepsGiven = true;
     }
-    if (!given("--design-spectrum") && project.designSpectrum)
-        options.projectDesignSpectrum = *project.designSpectrum;
-    if (!given("--scale-to") && project.scaleTo)
-        options.projectScaleTo = *project.scaleTo;
+    return project;
 }
 
 Options parseOptions(const std::vector<std::string>& arguments)
@@ -507,14 +503,15 @@ Options parseOptions(const std::vector<std::string>& arguments)
         options.units.model = *analysis::modelUnitsNamed(values["--units"]);
     if (given("--record-unit"))
         options.units.record = *analysis::recordUnitNamed(values["--record-unit"]);
+    std::optional<files::Project> project; // its multiplier, design spectrum and scaling stand unless given
     if (given("--project"))
-        takeFromProject(options, values["--project"], given);
+        project = takeFromProject(options, values["--project"], given);
     if ((options.units.model == analysis::ModelUnits::Undeclared) !=
         (options.units.record == analysis::RecordUnit::Undeclared))
         throw UsageError{"--units and --record-unit go together: declare both, or neither"};
     // A declared record is taken as recorded unless a multiplier is asked for:
     // the example's 1000 (m/s² into mm) would make it a thousand times too strong.
-    if (options.units.declared() && !given("--multiplier") && !(options.project && options.multiplierFromProject))
+    if (options.units.declared() && !given("--multiplier") && !project)
         options.multiplier = "1";
 
     // An option of the other kind of run is a mistake, not something to ignore.
@@ -542,7 +539,8 @@ Options parseOptions(const std::vector<std::string>& arguments)
     }
     // The project's choices read as if given, and refused the same way.
     const std::optional<std::string> designText =
-        given("--design-spectrum") ? std::optional(values["--design-spectrum"]) : options.projectDesignSpectrum;
+        given("--design-spectrum") ? std::optional(values["--design-spectrum"])
+                                   : project ? project->designSpectrum : std::nullopt;
     if (designText) {
         try {
             options.design = response::parseDesignSpectrum(*designText, options.settings.damping);
@@ -552,9 +550,9 @@ Options parseOptions(const std::vector<std::string>& arguments)
     }
     if (given("--scale-to")) {
         options.scaleTo = parseScaleTarget(values["--scale-to"]);
-    } else if (options.projectScaleTo) {
+    } else if (project && project->scaleTo) {
         try {
-            options.scaleTo = parseScaleTarget(*options.projectScaleTo);
+            options.scaleTo = parseScaleTarget(*project->scaleTo);
         } catch (const AppError& error) {
             throw UsageError{"--scale-to: " + std::string(error.what())};
         }

@@ -57,9 +57,6 @@ struct Options {
     analysis::Units units;
     std::optional<std::string> project;         // --project FILE
     std::optional<files::ModelTexts> projectModel; // the project's stories, unless --model is given
-    bool multiplierFromProject = false;
-    std::optional<std::string> projectDesignSpectrum; // the project's, unless --design-spectrum is given
-    std::optional<std::string> projectScaleTo;        // the project's, unless --scale-to is given
     std::optional<response::DesignSpectrum> design; // --design-spectrum, at --damping
     std::optional<ScaleTarget> scaleTo;
     bool help = false;

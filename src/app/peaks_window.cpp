@@ -3,12 +3,12 @@
 #include "files/csv.h"
 #include "files/response_csv.h"
 #include "platform/number_text.h"
+#include "platform/image_file.h"
 #include "platform/save_file.h"
 #include "app/value_text.h"
 #include "views/envelope_chart.h"
 #include "response/result_units.h"
 
-#include <QBuffer>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -384,12 +384,7 @@ void PeaksWindow::saveChart()
 {
     if (!platform::executeSave(seam_, chartDialog))
         return;
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    chart_.save(&buffer, "PNG");
-    platform::saveFileAtomically(chartDialog.FileName.toStdString(),
-                                 std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    platform::saveImageAtomically(chartDialog.FileName.toStdString(), chart_);
 }
 
 } // namespace app

@@ -7,12 +7,12 @@
 #include "files/response_csv.h"
 #include "platform/errors.h"
 #include "platform/number_text.h"
+#include "platform/image_file.h"
 #include "platform/save_file.h"
 #include "response/spectrum.h"
 #include "views/set_check_chart.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -123,10 +123,7 @@ std::vector<double> chartPeriods(const response::DesignSpectrum& design, const s
         low = std::min(low, 0.5 * checkPeriods.front());
     const double fundamental = buildingPeriods.empty() ? 1.0 : buildingPeriods.front();
     const double high = std::min(design.longestPeriod(), std::max(4.0, 2.5 * fundamental));
-    std::vector<double> periods;
-    for (int k = 0; k < kChartPeriods; ++k)
-        periods.push_back(low * std::pow(high / low, static_cast<double>(k) / (kChartPeriods - 1)));
-    return periods;
+    return response::periodsEvenInLog(low, high, kChartPeriods);
 }
 
 } // namespace
@@ -485,12 +482,7 @@ void RecordSetWindow::saveChart()
 {
     if (chart_.isNull() || !platform::executeSave(seam_, chartDialog))
         return;
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    chart_.save(&buffer, "PNG");
-    platform::saveFileAtomically(chartDialog.FileName.toStdString(),
-                                 std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    platform::saveImageAtomically(chartDialog.FileName.toStdString(), chart_);
 }
 
 } // namespace app

@@ -5,11 +5,11 @@
 
 #include "app/value_text.h"
 #include "files/response_csv.h"
+#include "platform/image_file.h"
 #include "platform/save_file.h"
 #include "response/peaks.h"
 #include "views/spectrum_chart.h"
 
-#include <QBuffer>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -283,9 +283,5 @@ void SpectrumWindow::savePng()
 {
     if (!platform::executeSave(seam_, pngDialog_))
         return;
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    chart_.save(&buffer, "PNG");
-    platform::saveFileAtomically(pngDialog_.FileName.toStdString(), std::string_view(bytes.constData(), bytes.size()));
+    platform::saveImageAtomically(pngDialog_.FileName.toStdString(), chart_);
 }

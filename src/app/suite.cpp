@@ -6,6 +6,7 @@
 #include "platform/errors.h"
 #include "response/peaks.h"
 #include "response/result_units.h"
+#include "response/record_set_check.h"
 #include "response/spectrum.h"
 
 #include <algorithm>
@@ -111,10 +112,8 @@ double scaleFactorTo(const analysis::Record& record, const ScaleTarget& target, 
         const double wanted = target.pga ? *target.pga : design->codePeakAcceleration.value_or(0.0);
         factor = wanted / (peak * toG);
     } else {
-        constexpr int kCount = 40;
-        std::vector<double> grid;
-        for (int k = 0; k < kCount; ++k)
-            grid.push_back(periods.first * std::pow(periods.second / periods.first, static_cast<double>(k) / (kCount - 1)));
+        const std::vector<double> grid =
+            response::periodsEvenInLog(periods.first, periods.second, response::kCheckPeriodCount);
         double recordSum = 0.0, designSum = 0.0;
         for (const response::SpectrumPoint& point : response::responseSpectrum(record.samples, record.timeStep, damping, grid, 1)) {
             recordSum += point.sa * toG;

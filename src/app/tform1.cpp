@@ -419,11 +419,10 @@ void TForm1::Button2Click()
     inputs.dampingText = toUtf8(Edit4->text());
     inputs.stepsText = toUtf8(Edit5->text());
     inputs.timeStepText = toUtf8(Edit6->text());
-    for (int i = 1; i <= ws_.NSTORY; ++i) {
-        inputs.massTexts.push_back(toUtf8(StringGrid1->cell(1, i)));
-        inputs.stiffnessTexts.push_back(toUtf8(StringGrid1->cell(2, i)));
-    }
-    inputs.heightTexts = heightTexts_;
+    files::ModelTexts table = tableModel();
+    inputs.massTexts = std::move(table.masses);
+    inputs.stiffnessTexts = std::move(table.stiffnesses);
+    inputs.heightTexts = std::move(table.heights);
     inputs.units = units_;
     if (useImportedRecordAction->isChecked()) {
         if (importedRecordPath_.isEmpty())
@@ -478,7 +477,7 @@ void TForm1::clearStoryChart()
     Image3->update();
 }
 
-std::vector<std::string> TForm1::modelTexts() const
+files::ModelTexts TForm1::tableModel() const
 {
     files::ModelTexts model;
     model.storyCount = ws_.NSTORY;
@@ -486,8 +485,13 @@ std::vector<std::string> TForm1::modelTexts() const
         model.masses.push_back(toUtf8(StringGrid1->cell(1, i)));
         model.stiffnesses.push_back(toUtf8(StringGrid1->cell(2, i)));
     }
-    model.heights = heightTexts_;
-    return files::modelFileLines(model);
+    model.heights = heightTexts_; // none: the model file is the 2N + 1 lines it always was
+    return model;
+}
+
+std::vector<std::string> TForm1::modelTexts() const
+{
+    return files::modelFileLines(tableModel());
 }
 
 std::shared_ptr<const analysis::Calculation> TForm1::lastCalculation() const
@@ -677,17 +681,11 @@ void TForm1::N7Click()
     StringGrid1->commitEdit();
     if (!platform::executeSave(seam_, SaveDialog1))
         return;
-    files::ModelTexts model;
-    model.storyCount = SpinEdit1->value();
-    for (int i = 1; i <= ws_.NSTORY; ++i) {
-        model.masses.push_back(toUtf8(StringGrid1->cell(1, i)));
-        model.stiffnesses.push_back(toUtf8(StringGrid1->cell(2, i)));
-    }
-    model.heights = heightTexts_; // none: the file is the 2N + 1 lines it always was
-    ws_.FILE_LINES->lines = files::modelFileLines(model);
+    const std::vector<std::string> lines = modelTexts();
+    ws_.FILE_LINES->lines = lines;
     ws_.FILE_LINES->saveToFile(toUtf8(SaveDialog1.FileName));
     modelFile_ = SaveDialog1.FileName;
-    modelFileTexts_ = modelTexts();
+    modelFileTexts_ = lines;
 }
 
 void TForm1::N6Click()
@@ -806,28 +804,15 @@ void TForm1::saveProject()
     StringGrid1->commitEdit();
     // Every value is read before the file dialog opens: a project holds numbers, not texts.
     files::Project project;
-    const analysis::Model model = analysis::readModel(
-        [&] {
-            std::vector<std::string> texts;
-            for (int i = 1; i <= ws_.NSTORY; ++i)
-                texts.push_back(toUtf8(StringGrid1->cell(1, i)));
-            return texts;
-        }(),
-        [&] {
-            std::vector<std::string> texts;
-            for (int i = 1; i <= ws_.NSTORY; ++i)
-                texts.push_back(toUtf8(StringGrid1->cell(2, i)));
-            return texts;
-        }(),
-        ws_.NSTORY);
-    analysis::Model withHeights = model;
-    if (!heightTexts_.empty())
-        analysis::readHeights(withHeights, heightTexts_);
+    const files::ModelTexts texts = tableModel();
+    analysis::Model model = analysis::readModel(texts.masses, texts.stiffnesses, texts.storyCount);
+    if (!texts.heights.empty())
+        analysis::readHeights(model, texts.heights);
     project.units = units_;
     project.masses.assign(model.mass.begin() + 1, model.mass.end());
     project.stiffnesses.assign(model.stiffness.begin() + 1, model.stiffness.end());
-    if (withHeights.hasHeights())
-        project.heights.assign(withHeights.height.begin() + 1, withHeights.height.end());
+    if (model.hasHeights())
+        project.heights.assign(model.height.begin() + 1, model.height.end());
     project.multiplier = analysis::parseBox(toUtf8(Edit3->text()), "地震波输入倍数 (multiplier)");
     const analysis::AnalysisSettings settings =
         analysis::readSettings(toUtf8(Edit4->text()), toUtf8(Edit5->text()), toUtf8(Edit6->text()));

@@ -6,6 +6,7 @@
 #include "analysis/calculation.h"
 #include "app/shown_calculation.h"
 #include "app/stage_runner.h"
+#include "files/model_file.h"
 #include "platform/ui_seam.h"
 #include "workspace/workspace.h"
 
@@ -192,7 +193,9 @@ private:
     void showRecordCoverage(const analysis::Calculation& calculation);
     // Switched off: the boxes the record wrote get the user's texts back.
     void giveBackBoxes();
-    // The texts of the model in the table, in model-file order.
+    // The model in the table (story count, masses, stiffnesses) with the heights of 单位与层高.
+    files::ModelTexts tableModel() const;
+    // The texts of that model, in model-file order.
     std::vector<std::string> modelTexts() const;
     // The recent projects, newest first, from the settings into the menu.
     void showRecentProjects();

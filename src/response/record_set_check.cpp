@@ -1,6 +1,7 @@
 #include "response/record_set_check.h"
 
 #include "platform/errors.h"
+#include "response/spectrum.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,11 +50,7 @@ std::vector<double> checkPeriods(const DesignSpectrum& design, const std::vector
         return modal;
     }
     const auto [low, high] = checkPeriodRange(design, periods, massRatios);
-    constexpr int kCount = 40;
-    std::vector<double> grid;
-    for (int k = 0; k < kCount; ++k)
-        grid.push_back(low * std::pow(high / low, static_cast<double>(k) / (kCount - 1)));
-    return grid;
+    return periodsEvenInLog(low, high, kCheckPeriodCount);
 }
 
 std::vector<double> designModalDisplacements(const DesignSpectrum& design, const std::vector<double>& periods,

@@ -22,8 +22,11 @@ namespace response {
 // longest period the code's spectrum defines.
 std::pair<double, double> checkPeriodRange(const DesignSpectrum& design, const std::vector<double>& periods,
                                            const std::vector<double>& massRatios);
+// Periods in a range at which spectra are compared and records scaled.
+constexpr int kCheckPeriodCount = 40;
+
 // The periods at which spectra are compared: GB 50011 the modal periods of
-// those modes; the others 40 periods evenly in log T over the range.
+// those modes; the others kCheckPeriodCount periods evenly in log T over the range.
 std::vector<double> checkPeriods(const DesignSpectrum& design, const std::vector<double>& periods,
                                  const std::vector<double>& massRatios);
 

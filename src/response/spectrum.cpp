@@ -251,13 +251,20 @@ void integrateBlocks(std::span<const double> ground, int count, double timeStep,
 
 } // namespace
 
-std::vector<double> defaultPeriods(std::span<const double> extra)
+std::vector<double> periodsEvenInLog(double shortest, double longest, int count)
 {
     std::vector<double> periods;
-    periods.reserve(kDefaultPeriodCount + extra.size());
-    const double ratio = kLongestDefaultPeriod / kShortestDefaultPeriod;
-    for (int i = 0; i < kDefaultPeriodCount; ++i)
-        periods.push_back(kShortestDefaultPeriod * std::pow(ratio, static_cast<double>(i) / (kDefaultPeriodCount - 1)));
+    periods.reserve(static_cast<std::size_t>(count));
+    const double ratio = longest / shortest;
+    for (int i = 0; i < count; ++i)
+        periods.push_back(shortest * std::pow(ratio, static_cast<double>(i) / (count - 1)));
+    return periods;
+}
+
+std::vector<double> defaultPeriods(std::span<const double> extra)
+{
+    std::vector<double> periods = periodsEvenInLog(kShortestDefaultPeriod, kLongestDefaultPeriod, kDefaultPeriodCount);
+    periods.reserve(periods.size() + extra.size());
     periods.back() = kLongestDefaultPeriod; // the last power may miss 10 s by an ulp
     for (double period : extra)
         if (std::isfinite(period) && period > 0.0)

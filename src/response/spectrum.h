@@ -28,6 +28,10 @@ constexpr int kDefaultPeriodCount = 200;
 // repeats removed. Extra periods that are not positive and finite are left out.
 std::vector<double> defaultPeriods(std::span<const double> extra = {});
 
+// `count` periods from `shortest` to `longest` evenly spaced in log T (the
+// last one may miss `longest` by an ulp).
+std::vector<double> periodsEvenInLog(double shortest, double longest, int count);
+
 // The spectrum of groundAcceleration[1..count] (slot 0 unused, as in a
 // Record) sampled every timeStep seconds, for the damping ratio and the
 // periods given, in their order. Each oscillator starts at rest and is

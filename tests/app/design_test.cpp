@@ -1,5 +1,7 @@
 // Design spectra, scaling and the record-set check through the real
 // mdof-batch, against values worked out in the test.
+#include "program_run.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -15,12 +17,6 @@
 
 namespace {
 
-struct ProgramRun {
-    int status;
-    QString out;
-    QString err;
-};
-
 constexpr double kGravity = 9.80665;
 
 std::vector<double> accelerogram(double frequency, double amplitude)
@@ -32,27 +28,6 @@ std::vector<double> accelerogram(double frequency, double amplitude)
                           (std::sin(2 * M_PI * frequency * t) + 0.5 * std::sin(2 * M_PI * 2.7 * frequency * t + 1.0)));
     }
     return samples;
-}
-
-QByteArray lines(const std::vector<double>& values)
-{
-    QByteArray text;
-    for (const double value : values)
-        text += QByteArray::number(value, 'g', 17) + '\n';
-    return text;
-}
-
-std::vector<std::vector<double>> table(const QString& text)
-{
-    std::vector<std::vector<double>> rows;
-    const QStringList all = text.split(u'\n', Qt::SkipEmptyParts);
-    for (int r = 1; r < all.size(); ++r) {
-        std::vector<double> row;
-        for (const QString& field : all[r].split(u','))
-            row.push_back(field.toDouble());
-        rows.push_back(row);
-    }
-    return rows;
 }
 
 double scaledBy(const QString& err)
@@ -68,9 +43,9 @@ protected:
         ASSERT_TRUE(folder.isValid());
         // Two stories in t-kN-m: masses 2 and 1.5 t, stiffnesses 1800 and 1200 kN/m.
         write("two.dat", "2\n2\n1.5\n1800\n1200\n");
-        write("a.txt", lines(accelerogram(1.1, 2.0)));
-        write("b.txt", lines(accelerogram(1.9, 1.5)));
-        write("c.txt", lines(accelerogram(0.8, 2.5)));
+        write("a.txt", onePerLineExact(accelerogram(1.1, 2.0)));
+        write("b.txt", onePerLineExact(accelerogram(1.9, 1.5)));
+        write("c.txt", onePerLineExact(accelerogram(0.8, 2.5)));
     }
     QString path(const QString& name) const { return folder.filePath(name); }
     void write(const QString& name, const QByteArray& content) const
@@ -86,12 +61,8 @@ protected:
     }
     ProgramRun batch(const QStringList& arguments) const
     {
-        QProcess process;
-        process.setWorkingDirectory(folder.path());
-        process.start(QStringLiteral(MDOF_BATCH_EXE), QStringList{"--dt", "0.02", "--units", "t-kN-m", "--record-unit", "m/s2"} + arguments);
-        process.waitForFinished(60000);
-        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
+        return runProgram(folder.path(), QStringLiteral(MDOF_BATCH_EXE),
+                          QStringList{"--dt", "0.02", "--units", "t-kN-m", "--record-unit", "m/s2"} + arguments);
     }
     QTemporaryDir folder;
 };
@@ -110,8 +81,8 @@ TEST_F(DesignTest, ARecordIsScaledToAPeakOrToTheDesignSpectrum)
     }
     ASSERT_EQ(batch({"--model", "two.dat", "--record", "a.txt", "--multiplier",
                      QString::number(0.2 * kGravity / peak, 'g', 17), "--peaks", "multiplied.csv"}).status, 0);
-    const auto scaled = table(QString::fromUtf8(bytes("scaled.csv")));
-    const auto multiplied = table(QString::fromUtf8(bytes("multiplied.csv")));
+    const auto scaled = numberRows(QString::fromUtf8(bytes("scaled.csv")));
+    const auto multiplied = numberRows(QString::fromUtf8(bytes("multiplied.csv")));
     for (std::size_t i = 0; i < scaled.size(); ++i)
         for (std::size_t c = 0; c < scaled[i].size(); ++c)
             EXPECT_NEAR(scaled[i][c], multiplied[i][c], 1e-9 * std::fabs(multiplied[i][c]) + 1e-15);
@@ -124,7 +95,7 @@ TEST_F(DesignTest, ARecordIsScaledToAPeakOrToTheDesignSpectrum)
     ASSERT_EQ(batch({"--record", "a.txt", "--design-spectrum", design, "--spectrum", "unscaled.csv", "--periods",
                      grid.join(u',')}).status, 0);
     double recordSum = 0.0, designSum = 0.0;
-    for (const std::vector<double>& row : table(QString::fromUtf8(bytes("unscaled.csv")))) {
+    for (const std::vector<double>& row : numberRows(QString::fromUtf8(bytes("unscaled.csv")))) {
         recordSum += row[3];
         designSum += row[5];
     }
@@ -170,7 +141,7 @@ TEST_F(DesignTest, TheRecordSetCheckOfASmallSuite)
         const char* name = i == 0 ? "a.txt" : i == 1 ? "b.txt" : "c.txt";
         const ProgramRun single = batch({"--model", "two.dat", "--record", name, "--peaks", "single.csv"});
         ASSERT_EQ(single.status, 0);
-        ratios[i] = std::fabs(table(QString::fromUtf8(bytes("single.csv")))[0][5]) / cqc;
+        ratios[i] = std::fabs(numberRows(QString::fromUtf8(bytes("single.csv")))[0][5]) / cqc;
         const QStringList row = check[2 + i].split(u',');
         EXPECT_EQ(row[0], QString::fromUtf8(name));
         EXPECT_EQ(row[1], i == 1 ? QStringLiteral("no") : QStringLiteral("yes"));

@@ -4,6 +4,7 @@
 
 #include "analysis/modal_solution.h"
 #include "form_fixture.h"
+#include "program_run.h"
 #include "platform/errors.h"
 
 #include <QApplication>
@@ -30,14 +31,6 @@ std::vector<double> accelerogram(double frequency, double amplitude)
     return samples;
 }
 
-QByteArray lines(const std::vector<double>& values)
-{
-    QByteArray text;
-    for (const double value : values)
-        text += QByteArray::number(value, 'g', 17) + '\n';
-    return text;
-}
-
 class RecordSetWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -45,9 +38,9 @@ protected:
         ASSERT_TRUE(folder.isValid());
         // Three stories in t-kN-m with heights, so the drift ratios and moments are checked too.
         write("three.dat", "3\n2\n2\n1.5\n1800\n1500\n1200\n3.6\n3.3\n3.3\n");
-        write("a.txt", lines(accelerogram(1.1, 2.0)));
-        write("b.txt", lines(accelerogram(1.9, 1.5)));
-        write("c.txt", lines(accelerogram(0.8, 2.5)));
+        write("a.txt", onePerLineExact(accelerogram(1.1, 2.0)));
+        write("b.txt", onePerLineExact(accelerogram(1.9, 1.5)));
+        write("c.txt", onePerLineExact(accelerogram(0.8, 2.5)));
         write("set.txt", "a.txt\nb.txt   # artificial\nc.txt\n");
         write("broken.txt", "a.txt\nmissing.txt\nc.txt\n");
         calculation.model = analysis::readModel({"2", "2", "1.5"}, {"1800", "1500", "1200"}, 3);

@@ -1,5 +1,7 @@
 // mdof-batch suites, run as a script runs them: the real executable on
 // generated records (no recorded earthquake), compared with one-record runs.
+#include "program_run.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -19,22 +21,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-struct ProgramRun {
-    int status;
-    QString out;
-    QString err;
-};
-
-ProgramRun runProgram(const QString& folder, const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.setWorkingDirectory(folder);
-    process.start(program, arguments);
-    process.waitForFinished(120000);
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
-}
 
 // A decaying two-tone accelerogram: different records differ in every sample.
 std::vector<double> accelerogram(int count, double timeStep, double frequency)

@@ -1,5 +1,7 @@
 // Declared units, story heights and project files, run as a user runs them:
 // the real mdof-batch on small generated models and records.
+#include "program_run.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -12,12 +14,6 @@
 #include <vector>
 
 namespace {
-
-struct ProgramRun {
-    int status;
-    QString out;
-    QString err;
-};
 
 constexpr double kGravity = 9.80665;        // m/s²
 constexpr double kInch = 0.0254;            // m
@@ -32,28 +28,6 @@ std::vector<double> groundAcceleration()
         samples.push_back(3.0 * std::exp(-0.3 * t) * (std::sin(2 * M_PI * 1.3 * t) + 0.4 * std::sin(2 * M_PI * 4.1 * t)));
     }
     return samples;
-}
-
-QByteArray lines(const std::vector<double>& values)
-{
-    QByteArray text;
-    for (const double value : values)
-        text += QByteArray::number(value, 'g', 17) + '\n';
-    return text;
-}
-
-// story,... rows of a CSV as numbers, header dropped.
-std::vector<std::vector<double>> table(const QString& text)
-{
-    std::vector<std::vector<double>> rows;
-    const QStringList all = text.split(u'\n', Qt::SkipEmptyParts);
-    for (int r = 1; r < all.size(); ++r) {
-        std::vector<double> row;
-        for (const QString& field : all[r].split(u','))
-            row.push_back(field.toDouble());
-        rows.push_back(row);
-    }
-    return rows;
 }
 
 class UnitsTest : public ::testing::Test {
@@ -75,12 +49,7 @@ protected:
     }
     ProgramRun batch(const QStringList& arguments, const QString& in = {}) const
     {
-        QProcess process;
-        process.setWorkingDirectory(in.isEmpty() ? folder.path() : path(in));
-        process.start(QStringLiteral(MDOF_BATCH_EXE), arguments);
-        process.waitForFinished(60000);
-        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
+        return runProgram(in.isEmpty() ? folder.path() : path(in), QStringLiteral(MDOF_BATCH_EXE), arguments);
     }
 
     QTemporaryDir folder;
@@ -119,17 +88,17 @@ TEST_F(UnitsTest, OneBuildingInEveryUnitSystemGivesOneResult)
             model.push_back(k * system.stiffnessFactor);
         for (const double h : height)
             model.push_back(h * system.heightFactor);
-        write("model.dat", lines(model));
+        write("model.dat", onePerLineExact(model));
         std::vector<double> record = groundAcceleration();
         for (double& sample : record)
             sample *= system.recordFactor;
-        write("record.txt", lines(record));
+        write("record.txt", onePerLineExact(record));
         // No --multiplier: a record in declared units is taken as recorded.
         const ProgramRun run = batch({"--model", "model.dat", "--record", "record.txt", "--dt", "0.02", "--units",
                                       system.units, "--record-unit", system.recordUnit, "--peaks", "peaks.csv",
                                       "--spectrum", "spectrum.csv", "--periods", "0.2,0.5,1"});
         ASSERT_EQ(run.status, 0) << run.err.toStdString();
-        std::vector<std::vector<double>> peaks = table(QString::fromUtf8(bytes("peaks.csv")));
+        std::vector<std::vector<double>> peaks = numberRows(QString::fromUtf8(bytes("peaks.csv")));
         ASSERT_EQ(peaks.size(), 3u);
         // story, displacement, t, drift, t, shear, t, acceleration, t, drift ratio, t, moment, t
         for (std::vector<double>& row : peaks) {
@@ -138,7 +107,7 @@ TEST_F(UnitsTest, OneBuildingInEveryUnitSystemGivesOneResult)
             row[5] *= system.toKilonewtons;
             row[11] *= system.toKilonewtonMetres;
         }
-        std::vector<std::vector<double>> spectrum = table(QString::fromUtf8(bytes("spectrum.csv")));
+        std::vector<std::vector<double>> spectrum = numberRows(QString::fromUtf8(bytes("spectrum.csv")));
         for (std::vector<double>& row : spectrum) {
             row[1] *= system.toMillimetres; // sd
             row[2] *= system.toMillimetres; // sv
@@ -169,7 +138,7 @@ TEST_F(UnitsTest, DriftRatiosAndOverturningMomentsFollowFromTheHistories)
     const double k[] = {2000, 1200}; // kN/m
     const double h[] = {4.5, 3.0};   // m
     write("two.dat", "2\n2.5\n1.5\n2000\n1200\n4.5\n3\n");
-    write("record.txt", lines(groundAcceleration()));
+    write("record.txt", onePerLineExact(groundAcceleration()));
     const ProgramRun run = batch({"--model", "two.dat", "--record", "record.txt", "--dt", "0.02", "--steps", "450",
                                   "--units", "t-kN-m", "--record-unit", "m/s2", "--csv", "history.csv", "--peaks",
                                   "peaks.csv"});
@@ -178,7 +147,7 @@ TEST_F(UnitsTest, DriftRatiosAndOverturningMomentsFollowFromTheHistories)
                                               "acceleration,acceleration_time,drift_ratio,drift_ratio_time,"
                                               "overturning_moment,overturning_moment_time\n"));
     // time, u1, u2 in mm.
-    const std::vector<std::vector<double>> history = table(QString::fromUtf8(bytes("history.csv")));
+    const std::vector<std::vector<double>> history = numberRows(QString::fromUtf8(bytes("history.csv")));
     double ratio[2] = {0, 0}, ratioTime[2] = {0, 0}, moment[2] = {0, 0}, momentTime[2] = {0, 0};
     for (const std::vector<double>& row : history) {
         const double drift[2] = {row[1] / 1000.0, (row[2] - row[1]) / 1000.0}; // m
@@ -195,7 +164,7 @@ TEST_F(UnitsTest, DriftRatiosAndOverturningMomentsFollowFromTheHistories)
             }
         }
     }
-    const std::vector<std::vector<double>> peaks = table(QString::fromUtf8(bytes("peaks.csv")));
+    const std::vector<std::vector<double>> peaks = numberRows(QString::fromUtf8(bytes("peaks.csv")));
     ASSERT_EQ(peaks.size(), 2u);
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i + 1);
@@ -225,7 +194,7 @@ TEST_F(UnitsTest, DriftRatiosAndOverturningMomentsFollowFromTheHistories)
 TEST_F(UnitsTest, AProjectRunsAsItsOptions)
 {
     write("job/model.dat", "3\n3\n2\n1\n3200\n2400\n1600\n4\n3.5\n3.5\n");
-    write("job/records/quake.txt", lines(groundAcceleration()));
+    write("job/records/quake.txt", onePerLineExact(groundAcceleration()));
     write("job/building.json", R"({
   "format": "mdof-project",
   "version": 1,
@@ -268,7 +237,7 @@ TEST_F(UnitsTest, AProjectRunsAsItsOptions)
 
 TEST_F(UnitsTest, WrongUnitsHeightsAndProjectsAreRefusedByName)
 {
-    write("record.txt", lines(groundAcceleration()));
+    write("record.txt", onePerLineExact(groundAcceleration()));
     write("flat.dat", "2\n2\n1\n1000\n800\n3\n0\n");
     write("short.dat", "2\n2\n1\n1000\n800\n3\n");
     const QByteArray good = R"({ "format": "mdof-project", "version": 1,
