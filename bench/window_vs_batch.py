@@ -17,13 +17,8 @@ import tempfile
 import time
 
 
-def write_model(path, stories):
-    with open(path, "w") as out:
-        out.write(f"{stories}\r\n")
-        for i in range(stories):
-            out.write(f"{3.0 - 2.0 * i / stories:.6f}\r\n")
-        for i in range(stories):
-            out.write(f"{3200.0 - 2400.0 * i / stories:.6f}\r\n")
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from batch_vs_reference import write_model  # noqa: E402  the same tapering building
 
 
 def write_record(path, samples):

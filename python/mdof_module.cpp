@@ -50,6 +50,20 @@ py::array_t<double> slots(const std::vector<double>& values, int count)
     return array(std::vector<double>(values.begin() + 1, values.begin() + 1 + count));
 }
 
+// One numpy array a member, over the rows: a table as mdof-batch writes it, by column.
+template <typename Row>
+void addColumns(py::dict& result, const std::vector<Row>& rows,
+                std::initializer_list<std::pair<const char*, double Row::*>> members)
+{
+    for (const auto& [name, member] : members) {
+        std::vector<double> column;
+        column.reserve(rows.size());
+        for (const Row& row : rows)
+            column.push_back(row.*member);
+        result[name] = array(column);
+    }
+}
+
 analysis::Units unitsOf(const std::optional<std::string>& model, const std::optional<std::string>& record)
 {
     analysis::Units units;
@@ -92,23 +106,15 @@ public:
     py::dict modalProperties() const
     {
         const response::ModalProperties properties = response::modalProperties(values);
-        std::vector<double> period, frequency, participation, mass, ratio, cumulative;
-        for (std::size_t k = 1; k < properties.modes.size(); ++k) {
-            const response::ModeProperties& mode = properties.modes[k];
-            period.push_back(mode.period);
-            frequency.push_back(mode.frequency);
-            participation.push_back(mode.participation);
-            mass.push_back(mode.effectiveMass);
-            ratio.push_back(mode.effectiveMassRatio);
-            cumulative.push_back(mode.cumulativeRatio);
-        }
+        using Mode = response::ModeProperties;
         py::dict result;
-        result["period"] = array(period);
-        result["frequency"] = array(frequency);
-        result["participation"] = array(participation);
-        result["effective_mass"] = array(mass);
-        result["effective_mass_ratio"] = array(ratio);
-        result["cumulative_ratio"] = array(cumulative);
+        addColumns(result, std::vector<Mode>(properties.modes.begin() + 1, properties.modes.end()),
+                   {{"period", &Mode::period},
+                    {"frequency", &Mode::frequency},
+                    {"participation", &Mode::participation},
+                    {"effective_mass", &Mode::effectiveMass},
+                    {"effective_mass_ratio", &Mode::effectiveMassRatio},
+                    {"cumulative_ratio", &Mode::cumulativeRatio}});
         result["total_mass"] = properties.totalMass;
         return result;
     }
@@ -189,20 +195,14 @@ public:
                                                                          values.settings.damping, chosen),
                                              shown());
         }
-        std::vector<double> period, sd, sv, sa, absolute;
-        for (const response::SpectrumPoint& point : points) {
-            period.push_back(point.period);
-            sd.push_back(point.sd);
-            sv.push_back(point.sv);
-            sa.push_back(point.sa);
-            absolute.push_back(point.absoluteAcceleration);
-        }
+        using Point = response::SpectrumPoint;
         py::dict result;
-        result["period"] = array(period);
-        result["sd"] = array(sd);
-        result["sv"] = array(sv);
-        result["sa"] = array(sa);
-        result["absolute_acceleration"] = array(absolute);
+        addColumns(result, points,
+                   {{"period", &Point::period},
+                    {"sd", &Point::sd},
+                    {"sv", &Point::sv},
+                    {"sa", &Point::sa},
+                    {"absolute_acceleration", &Point::absoluteAcceleration}});
         return result;
     }
 
@@ -210,17 +210,15 @@ public:
     {
         const std::vector<response::StoryRsa> stories =
             response::inResultUnits(response::responseSpectrumAnalysis(values), shown());
-        std::vector<double> columns[6];
-        for (const response::StoryRsa& story : stories) {
-            const double row[] = {story.displacementSrss, story.displacementCqc, story.driftSrss,
-                                  story.driftCqc,         story.shearSrss,       story.shearCqc};
-            for (int c = 0; c < 6; ++c)
-                columns[c].push_back(row[c]);
-        }
+        using Story = response::StoryRsa;
         py::dict result;
-        const char* names[] = {"displacement_srss", "displacement_cqc", "drift_srss", "drift_cqc", "shear_srss", "shear_cqc"};
-        for (int c = 0; c < 6; ++c)
-            result[names[c]] = array(columns[c]);
+        addColumns(result, stories,
+                   {{"displacement_srss", &Story::displacementSrss},
+                    {"displacement_cqc", &Story::displacementCqc},
+                    {"drift_srss", &Story::driftSrss},
+                    {"drift_cqc", &Story::driftCqc},
+                    {"shear_srss", &Story::shearSrss},
+                    {"shear_cqc", &Story::shearCqc}});
         return result;
     }
 };
