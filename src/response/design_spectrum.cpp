@@ -158,17 +158,6 @@ double DesignSpectrum::longestPeriod() const
     return std::numeric_limits<double>::infinity();
 }
 
-double DesignSpectrum::peakGroundAcceleration() const
-{
-    switch (code) {
-    // The table's value for time histories, else the spectrum at T = 0.
-    case DesignCode::Gb50011: return codePeakAcceleration.value_or(0.45 * alphaMax);
-    case DesignCode::Asce7: return 0.4 * sds;
-    case DesignCode::Ec8: return ag * soil;
-    }
-    return 0.0;
-}
-
 DesignSpectrum parseDesignSpectrum(const std::string& text, double damping)
 {
     DesignSpectrum spectrum;

@@ -39,8 +39,6 @@ struct DesignSpectrum {
     // 50011 asks for a special study beyond 6 s; EN 1998-1's shape ends at 4 s).
     std::optional<double> sa(double period) const;
     double longestPeriod() const;
-    // The peak ground acceleration the spectrum stands for (its value at T = 0), in g.
-    double peakGroundAcceleration() const;
 };
 
 // GB 50011's damping adjustment: the decay exponent γ, the slope factor η1
