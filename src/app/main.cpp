@@ -1,5 +1,6 @@
 // The desktop program: one window for the seismic time-history analysis of a
 // shear building by mode superposition.
+#include "app/language.h"
 #include "app/tform1.h"
 #include "platform/system_locale.h"
 #include "platform/ui_seam.h"
@@ -7,6 +8,8 @@
 #include "workspace/workspace.h"
 
 #include <QApplication>
+#include <QLocale>
+#include <QSettings>
 
 #include <cstdio>
 #include <cstring>
@@ -20,7 +23,9 @@ int main(int argc, char* argv[])
             return 0;
         }
     QApplication application(argc, argv);
+    // Named before any translator is installed: the settings live under this name in either language.
     application.setApplicationName(platform::applicationTitle());
+    const app::Translators translators(app::chosenLanguage(QSettings(), QLocale::system()));
     // Numbers use the user's decimal separator as it stands at start-up.
     platform::useSystemDecimalSeparator();
 

@@ -3,6 +3,7 @@
 #include "platform/errors.h"
 #include "platform/number_text.h"
 
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -20,7 +21,7 @@ namespace app {
 
 namespace {
 
-const char* const kUndeclared = "未声明（记录单位 × 倍数）";
+const char* const kUndeclared = QT_TRANSLATE_NOOP("app::ModelUnitsDialog", "未声明（记录单位 × 倍数）");
 
 } // namespace
 
@@ -28,26 +29,26 @@ ModelUnitsDialog::ModelUnitsDialog(const analysis::Units& units, int storyCount,
                                    const std::vector<std::string>& heights, QWidget* parent)
     : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("单位与层高"));
+    setWindowTitle(tr("单位与层高"));
     auto* layout = new QVBoxLayout(this);
 
     auto* form = new QFormLayout;
     modelUnitsBox = new QComboBox(this);
-    modelUnitsBox->addItem(QString::fromUtf8(kUndeclared));
+    modelUnitsBox->addItem(tr(kUndeclared));
     for (const std::string& name : analysis::modelUnitsNames())
         modelUnitsBox->addItem(QString::fromStdString(name));
     recordUnitBox = new QComboBox(this);
-    recordUnitBox->addItem(QString::fromUtf8(kUndeclared));
+    recordUnitBox->addItem(tr(kUndeclared));
     for (const std::string& name : analysis::recordUnitNames())
         recordUnitBox->addItem(QString::fromStdString(name));
     if (units.declared()) {
         modelUnitsBox->setCurrentText(QString::fromStdString(analysis::unitsName(units.model)));
         recordUnitBox->setCurrentText(QString::fromStdString(analysis::unitName(units.record)));
     }
-    form->addRow(QStringLiteral("模型单位（质量-刚度-层高）"), modelUnitsBox);
-    form->addRow(QStringLiteral("地震波单位"), recordUnitBox);
+    form->addRow(tr("模型单位（质量-刚度-层高）"), modelUnitsBox);
+    form->addRow(tr("地震波单位"), recordUnitBox);
     layout->addLayout(form);
-    auto* rule = new QLabel(QStringLiteral("t-kN-m：质量 t，刚度 kN/m，层高 m；kg-N-m：kg，N/m，m；kip-in：kip·s²/in，kip/in，in。\n"
+    auto* rule = new QLabel(tr("t-kN-m：质量 t，刚度 kN/m，层高 m；kg-N-m：kg，N/m，m；kip-in：kip·s²/in，kip/in，in。\n"
                                            "声明两者后结果为 mm（in）、kN（kip）、kN·m（kip·in）和 g，"
                                            "地震波输入倍数只是比例系数：按记录原样计算为 1。\n"
                                            "未声明时一切结果为“记录单位 × 倍数”（GM1.TXT 以 m/s² 乘 1000 得 mm）。"),
@@ -58,7 +59,7 @@ ModelUnitsDialog::ModelUnitsDialog(const analysis::Units& units, int storyCount,
     heightUnitLabel = new QLabel(this);
     layout->addWidget(heightUnitLabel);
     heightTable = new QTableWidget(storyCount, 1, this);
-    heightTable->setHorizontalHeaderLabels({QStringLiteral("层高")});
+    heightTable->setHorizontalHeaderLabels({tr("层高")});
     heightTable->horizontalHeader()->setStretchLastSection(true);
     QStringList rows;
     for (int i = 1; i <= storyCount; ++i)
@@ -72,9 +73,9 @@ ModelUnitsDialog::ModelUnitsDialog(const analysis::Units& units, int storyCount,
 
     auto* shortcuts = new QHBoxLayout;
     uniformHeight = new QLineEdit(this);
-    uniformHeight->setPlaceholderText(QStringLiteral("统一层高"));
-    uniformButton = new QPushButton(QStringLiteral("各层都用此层高"), this);
-    clearButton = new QPushButton(QStringLiteral("不用层高"), this);
+    uniformHeight->setPlaceholderText(tr("统一层高"));
+    uniformButton = new QPushButton(tr("各层都用此层高"), this);
+    clearButton = new QPushButton(tr("不用层高"), this);
     shortcuts->addWidget(uniformHeight);
     shortcuts->addWidget(uniformButton);
     shortcuts->addWidget(clearButton);
@@ -93,8 +94,8 @@ ModelUnitsDialog::ModelUnitsDialog(const analysis::Units& units, int storyCount,
     problemLabel->setWordWrap(true);
     layout->addWidget(problemLabel);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
+    buttons->button(QDialogButtonBox::Ok)->setText(tr("确定"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(tr("取消"));
     connect(buttons, &QDialogButtonBox::accepted, this, &ModelUnitsDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
@@ -105,10 +106,10 @@ ModelUnitsDialog::ModelUnitsDialog(const analysis::Units& units, int storyCount,
 
 void ModelUnitsDialog::showHeightUnit()
 {
-    const QString unit = modelUnitsBox->currentIndex() == 0 ? QStringLiteral("位移单位（记录单位 × 倍数）")
+    const QString unit = modelUnitsBox->currentIndex() == 0 ? tr("位移单位（记录单位 × 倍数）")
                          : modelUnitsBox->currentText() == QStringLiteral("kip-in") ? QStringLiteral("in")
                                                                                      : QStringLiteral("m");
-    heightUnitLabel->setText(QStringLiteral("各层层高，单位：%1（第 1 层在地面）").arg(unit));
+    heightUnitLabel->setText(tr("各层层高，单位：%1（第 1 层在地面）").arg(unit));
 }
 
 analysis::Units ModelUnitsDialog::units() const
@@ -136,12 +137,12 @@ QString ModelUnitsDialog::problem() const
 {
     const analysis::Units chosen = units();
     if ((chosen.model == analysis::ModelUnits::Undeclared) != (chosen.record == analysis::RecordUnit::Undeclared))
-        return QStringLiteral("模型单位与地震波单位须同时声明，或都不声明。");
+        return tr("模型单位与地震波单位须同时声明，或都不声明。");
     const std::vector<std::string> texts = heights();
     for (std::size_t i = 0; i < texts.size(); ++i) {
         const QString story = QStringLiteral("Story_%1").arg(i + 1);
         if (texts[i].empty())
-            return story + QStringLiteral(" 的层高为空：请给出每层的层高，或都不填。");
+            return story + tr(" 的层高为空：请给出每层的层高，或都不填。");
         double value = 0.0;
         try {
             value = platform::textToFloat(texts[i]);
@@ -149,7 +150,7 @@ QString ModelUnitsDialog::problem() const
             value = -1.0;
         }
         if (!(value > 0.0) || !std::isfinite(value))
-            return story + QStringLiteral(" 的层高 '%1' 须为正数。").arg(QString::fromStdString(texts[i]));
+            return story + tr(" 的层高 '%1' 须为正数。").arg(QString::fromStdString(texts[i]));
     }
     return {};
 }

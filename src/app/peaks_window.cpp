@@ -9,6 +9,7 @@
 #include "views/envelope_chart.h"
 #include "response/result_units.h"
 
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -38,8 +39,8 @@ struct ShownUnits {
 ShownUnits shownUnits(const analysis::Units& units)
 {
     if (!units.declared())
-        return {QStringLiteral("记录单位×倍数·s²"), QStringLiteral("刚度×位移单位"), QStringLiteral("剪力×层高单位"),
-                QStringLiteral("记录单位×倍数")};
+        return {PeaksWindow::tr("记录单位×倍数·s²"), PeaksWindow::tr("刚度×位移单位"),
+                PeaksWindow::tr("剪力×层高单位"), PeaksWindow::tr("记录单位×倍数")};
     const analysis::ResultUnits result = analysis::resultUnits(units);
     return {QString::fromStdString(result.lengthLabel), QString::fromStdString(result.forceLabel),
             QString::fromStdString(result.momentLabel), QString::fromStdString(result.accelerationLabel)};
@@ -52,16 +53,16 @@ struct LimitChoice {
     double ratio;
 };
 const LimitChoice kDriftLimits[] = {
-    {"不画限值", 0.0},
-    {"1/550 GB 50011 钢筋混凝土框架（多遇）", 1.0 / 550},
-    {"1/800 GB 50011 框架-抗震墙、框架-核心筒（多遇）", 1.0 / 800},
-    {"1/1000 GB 50011 抗震墙、筒中筒（多遇）", 1.0 / 1000},
-    {"1/250 GB 50011 多、高层钢结构（多遇）", 1.0 / 250},
-    {"1/50 GB 50011 钢筋混凝土框架（罕遇）", 1.0 / 50},
-    {"1/100 GB 50011 抗震墙（罕遇）", 1.0 / 100},
-    {"0.020 ASCE 7 其他结构（I、II 类）", 0.020},
-    {"0.025 ASCE 7 四层及以下（I、II 类）", 0.025},
-    {"0.010 ASCE 7 砌体抗震墙结构", 0.010},
+    {QT_TRANSLATE_NOOP("app::PeaksWindow", "不画限值"), 0.0},
+    {QT_TRANSLATE_NOOP("app::PeaksWindow", "1/550 GB 50011 钢筋混凝土框架（多遇）"), 1.0 / 550},
+    {QT_TRANSLATE_NOOP("app::PeaksWindow", "1/800 GB 50011 框架-抗震墙、框架-核心筒（多遇）"), 1.0 / 800},
+    {QT_TRANSLATE_NOOP("app::PeaksWindow", "1/1000 GB 50011 抗震墙、筒中筒（多遇）"), 1.0 / 1000},
+    {QT_TRANSLATE_NOOP("app::PeaksWindow", "1/250 GB 50011 多、高层钢结构（多遇）"), 1.0 / 250},
+    {QT_TRANSLATE_NOOP("app::PeaksWindow", "1/50 GB 50011 钢筋混凝土框架（罕遇）"), 1.0 / 50},
+    {QT_TRANSLATE_NOOP("app::PeaksWindow", "1/100 GB 50011 抗震墙（罕遇）"), 1.0 / 100},
+    {QT_TRANSLATE_NOOP("app::PeaksWindow", "0.020 ASCE 7 其他结构（I、II 类）"), 0.020},
+    {QT_TRANSLATE_NOOP("app::PeaksWindow", "0.025 ASCE 7 四层及以下（I、II 类）"), 0.025},
+    {QT_TRANSLATE_NOOP("app::PeaksWindow", "0.010 ASCE 7 砌体抗震墙结构"), 0.010},
 };
 
 // A drift ratio as a ratio and as 1/n, the way codes state their limits.
@@ -109,21 +110,21 @@ void setCell(QTableWidget* table, int row, int column, const QString& text)
 QString PeaksWindow::refusal(int calculatedStories, int shownStories)
 {
     if (calculatedStories != 0 && calculatedStories != shownStories)
-        return QStringLiteral("没有可显示的峰值响应：最近一次完成的计算是 %1 层，而窗口现在显示 %2 层。\r"
+        return tr("没有可显示的峰值响应：最近一次完成的计算是 %1 层，而窗口现在显示 %2 层。\r"
                               "请先按“计算”重新计算。")
             .arg(calculatedStories)
             .arg(shownStories);
-    return QStringLiteral("没有可显示的峰值响应：还没有完成的计算。\r请先按“计算”。");
+    return tr("没有可显示的峰值响应：还没有完成的计算。\r请先按“计算”。");
 }
 
 PeaksWindow::PeaksWindow(const ShownCalculation& shown, platform::UiSeam& seam, QWidget* parent)
     : QWidget(parent, Qt::Window), seam_(seam)
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    storiesDialog = {QStringLiteral("CSV 文件|*.csv"), QStringLiteral("*.csv"), QStringLiteral("peaks.csv"), true};
-    modesDialog = {QStringLiteral("CSV 文件|*.csv"), QStringLiteral("*.csv"), QStringLiteral("modes.csv"), true};
-    rsaDialog = {QStringLiteral("CSV 文件|*.csv"), QStringLiteral("*.csv"), QStringLiteral("rsa.csv"), true};
-    chartDialog = {QStringLiteral("PNG 图像|*.png"), QStringLiteral("*.png"), QStringLiteral("envelopes.png"), true};
+    storiesDialog = {tr("CSV 文件|*.csv"), QStringLiteral("*.csv"), QStringLiteral("peaks.csv"), true};
+    modesDialog = {tr("CSV 文件|*.csv"), QStringLiteral("*.csv"), QStringLiteral("modes.csv"), true};
+    rsaDialog = {tr("CSV 文件|*.csv"), QStringLiteral("*.csv"), QStringLiteral("rsa.csv"), true};
+    chartDialog = {tr("PNG 图像|*.png"), QStringLiteral("*.png"), QStringLiteral("envelopes.png"), true};
     createControls();
     auto guarded = [this](void (PeaksWindow::*command)()) {
         return [this, command] { platform::runGuarded(seam_, [this, command] { (this->*command)(); }); };
@@ -139,7 +140,7 @@ void PeaksWindow::showCalculation(const ShownCalculation& shown)
 {
     shown_ = shown;
     const analysis::Calculation& calculation = *shown_.calculation;
-    setWindowTitle(QStringLiteral("峰值响应 — 计算 #%1").arg(shown_.number));
+    setWindowTitle(tr("峰值响应 — 计算 #%1").arg(shown_.number));
     summaryLabel->setText(describeCalculation(shown_));
     earlierLabel->hide();
     const analysis::ResultUnits result = analysis::resultUnits(calculation.settings.units);
@@ -149,13 +150,13 @@ void PeaksWindow::showCalculation(const ShownCalculation& shown)
     const ShownUnits units = shownUnits(calculation.settings.units);
     lengthUnit_ = units.length;
     // Two-line headers: the quantity over its unit, so narrow columns keep both.
-    const QString time = QStringLiteral("时刻\n(s)");
-    QStringList headers{QStringLiteral("楼层"), QStringLiteral("位移\n(%1)").arg(units.length), time,
-                        QStringLiteral("层间位移\n(%1)").arg(units.length), time,
-                        QStringLiteral("层剪力\n(%1)").arg(units.force), time,
-                        QStringLiteral("绝对加速度\n(%1)").arg(units.acceleration), time};
+    const QString time = tr("时刻\n(s)");
+    QStringList headers{tr("楼层"), tr("位移\n(%1)").arg(units.length), time,
+                        tr("层间位移\n(%1)").arg(units.length), time,
+                        tr("层剪力\n(%1)").arg(units.force), time,
+                        tr("绝对加速度\n(%1)").arg(units.acceleration), time};
     if (peaks_.hasHeights)
-        headers << QStringLiteral("层间位移角\nΔu/h") << time << QStringLiteral("倾覆力矩\n(%1)").arg(units.moment)
+        headers << tr("层间位移角\nΔu/h") << time << tr("倾覆力矩\n(%1)").arg(units.moment)
                 << time;
     storyTable->setColumnCount(static_cast<int>(headers.size()));
     storyTable->setHorizontalHeaderLabels(headers);
@@ -166,12 +167,12 @@ void PeaksWindow::showCalculation(const ShownCalculation& shown)
         const double coefficient =
             response::baseShearCoefficient(peaks_.stories[1].shear.value / result.force, calculation.model,
                                            calculation.settings.units);
-        unitsNote_->setText(QStringLiteral("单位：位移 %1，剪力 %2，倾覆力矩 %3，加速度 %4。基底剪力系数 V/W = %5。"
+        unitsNote_->setText(tr("单位：位移 %1，剪力 %2，倾覆力矩 %3，加速度 %4。基底剪力系数 V/W = %5。"
                                            "峰值为绝对值最大处带符号的值及其时刻。")
                                 .arg(units.length, units.force, units.moment, units.acceleration,
                                      valueText(std::fabs(coefficient))));
     } else {
-        unitsNote_->setText(QStringLiteral("未声明单位（计算 › 单位与层高）：位移、层间位移为“记录单位×倍数”"
+        unitsNote_->setText(tr("未声明单位（计算 › 单位与层高）：位移、层间位移为“记录单位×倍数”"
                                            "（示例 GM1.TXT 以 m/s² × 1000 为 mm）；层剪力 = 刚度单位 × 位移单位；"
                                            "楼层绝对加速度与放大后的记录同单位。峰值为绝对值最大处带符号的值及其时刻。"));
     }
@@ -182,14 +183,14 @@ void PeaksWindow::showCalculation(const ShownCalculation& shown)
     fillStoryTable();
     fillModeTable();
     fillRsaTable();
-    modeNote_->setText(QStringLiteral("Γ 随振型的缩放而变（此处振型顶层为 1）；Γφ 和有效质量与缩放无关。总质量 %1。")
+    modeNote_->setText(tr("Γ 随振型的缩放而变（此处振型顶层为 1）；Γφ 和有效质量与缩放无关。总质量 %1。")
                            .arg(valueText(modes_.totalMass)));
     redrawChart();
 }
 
 void PeaksWindow::markEarlier()
 {
-    earlierLabel->setText(QStringLiteral("最近一次“计算”没有完成（取消或出错）：此窗口显示的是较早的计算 #%1。")
+    earlierLabel->setText(tr("最近一次“计算”没有完成（取消或出错）：此窗口显示的是较早的计算 #%1。")
                               .arg(shown_.number));
     earlierLabel->show();
 }
@@ -214,13 +215,13 @@ void PeaksWindow::createControls()
     splitter->setChildrenCollapsible(false);
     auto* tables = new QSplitter(Qt::Horizontal, splitter);
     tables->setChildrenCollapsible(false);
-    storyTable = table({QStringLiteral("楼层")}, 0, tables); // its columns follow the calculation shown
+    storyTable = table({tr("楼层")}, 0, tables); // its columns follow the calculation shown
     auto* modeColumn = new QWidget(tables);
     auto* modeLayout = new QVBoxLayout(modeColumn);
     modeLayout->setContentsMargins(0, 0, 0, 0);
-    modeTable = table({QStringLiteral("振型"), QStringLiteral("周期\n(s)"), QStringLiteral("频率\n(Hz)"),
-                       QStringLiteral("参与\n系数 Γ"), QStringLiteral("有效\n质量"), QStringLiteral("质量比\n(%)"),
-                       QStringLiteral("累计\n(%)")},
+    modeTable = table({tr("振型"), tr("周期\n(s)"), tr("频率\n(Hz)"),
+                       tr("参与\n系数 Γ"), tr("有效\n质量"), tr("质量比\n(%)"),
+                       tr("累计\n(%)")},
                       0, modeColumn);
     modeLayout->addWidget(modeTable);
     modeNote_ = new QLabel(modeColumn);
@@ -233,13 +234,13 @@ void PeaksWindow::createControls()
     auto* rsaLayout = new QVBoxLayout(rsaBox);
     rsaLayout->setContentsMargins(0, 0, 0, 0);
     auto* rsaTitle = new QLabel(
-        QStringLiteral("振型分解反应谱法（本记录、本阻尼比的反应谱，SRSS 与 CQC 组合）与时程峰值之比："), rsaBox);
+        tr("振型分解反应谱法（本记录、本阻尼比的反应谱，SRSS 与 CQC 组合）与时程峰值之比："), rsaBox);
     rsaTitle->setWordWrap(true);
     rsaLayout->addWidget(rsaTitle);
-    QStringList rsaHeaders{QStringLiteral("楼层")};
-    for (const QString& quantity : {QStringLiteral("位移"), QStringLiteral("层间位移"), QStringLiteral("层剪力")})
+    QStringList rsaHeaders{tr("楼层")};
+    for (const QString& quantity : {tr("位移"), tr("层间位移"), tr("层剪力")})
         rsaHeaders << quantity + QStringLiteral("\nSRSS") << quantity + QStringLiteral("\nCQC")
-                   << QStringLiteral("SRSS/\n时程") << QStringLiteral("CQC/\n时程");
+                   << tr("SRSS/\n时程") << tr("CQC/\n时程");
     rsaTable = table(rsaHeaders, 0, rsaBox);
     rsaLayout->addWidget(rsaTable);
 
@@ -257,16 +258,16 @@ void PeaksWindow::createControls()
     auto* buttons = new QHBoxLayout;
     driftLimitBox = new QComboBox(this);
     for (const LimitChoice& choice : kDriftLimits)
-        driftLimitBox->addItem(QString::fromUtf8(choice.text));
+        driftLimitBox->addItem(tr(choice.text));
     driftLimitBox->setCurrentIndex(1);
-    driftLimitBox->setToolTip(QStringLiteral("层间位移角包络图上的限值（需层高：计算 › 单位与层高）"));
+    driftLimitBox->setToolTip(tr("层间位移角包络图上的限值（需层高：计算 › 单位与层高）"));
     connect(driftLimitBox, &QComboBox::currentIndexChanged, this, [this] { redrawChart(); });
-    buttons->addWidget(new QLabel(QStringLiteral("位移角限值"), this));
+    buttons->addWidget(new QLabel(tr("位移角限值"), this));
     buttons->addWidget(driftLimitBox);
-    saveStoriesButton = new QPushButton(QStringLiteral("保存楼层峰值 CSV"), this);
-    saveModesButton = new QPushButton(QStringLiteral("保存振型参数 CSV"), this);
-    saveRsaButton = new QPushButton(QStringLiteral("保存反应谱法 CSV"), this);
-    saveChartButton = new QPushButton(QStringLiteral("保存包络图 PNG"), this);
+    saveStoriesButton = new QPushButton(tr("保存楼层峰值 CSV"), this);
+    saveModesButton = new QPushButton(tr("保存振型参数 CSV"), this);
+    saveRsaButton = new QPushButton(tr("保存反应谱法 CSV"), this);
+    saveChartButton = new QPushButton(tr("保存包络图 PNG"), this);
     buttons->addStretch();
     buttons->addWidget(saveStoriesButton);
     buttons->addWidget(saveModesButton);

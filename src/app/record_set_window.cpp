@@ -134,13 +134,13 @@ RecordSetWindow::RecordSetWindow(const analysis::Calculation& calculation, const
       damping_(calculation.settings.damping), timeStep_(calculation.settings.timeStep), units_(units), seam_(seam)
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("记录组检验"));
+    setWindowTitle(tr("记录组检验"));
     createControls();
     designEdit->setText(designSpectrum);
 
-    listDialog = {QStringLiteral("记录列表|*.txt;*.lst|所有文件|*"), QStringLiteral("*.txt"), QString(), false};
-    csvDialog = {QStringLiteral("CSV 文件|*.csv"), QStringLiteral("*.csv"), QStringLiteral("check.csv"), true};
-    chartDialog = {QStringLiteral("PNG 图像|*.png"), QStringLiteral("*.png"), QStringLiteral("set-check.png"), true};
+    listDialog = {tr("记录列表|*.txt;*.lst|所有文件|*"), QStringLiteral("*.txt"), QString(), false};
+    csvDialog = {tr("CSV 文件|*.csv"), QStringLiteral("*.csv"), QStringLiteral("check.csv"), true};
+    chartDialog = {tr("PNG 图像|*.png"), QStringLiteral("*.png"), QStringLiteral("set-check.png"), true};
     connect(listButton, &QPushButton::clicked, this, [this] { platform::runGuarded(seam_, [this] { chooseList(); }); });
     connect(runButton, &QPushButton::clicked, this, [this] { platform::runGuarded(seam_, [this] { run(); }); });
     connect(saveCsvButton, &QPushButton::clicked, this, [this] { platform::runGuarded(seam_, [this] { saveCsv(); }); });
@@ -152,43 +152,43 @@ void RecordSetWindow::createControls()
 {
     auto* layout = new QVBoxLayout(this);
     auto* inputs = new QGridLayout;
-    inputs->addWidget(new QLabel(QStringLiteral("记录列表："), this), 0, 0);
+    inputs->addWidget(new QLabel(tr("记录列表："), this), 0, 0);
     listEdit = new QLineEdit(this);
-    listEdit->setPlaceholderText(QStringLiteral("每行一个记录文件，可跟倍数；注释为 artificial 的行是人工波"));
+    listEdit->setPlaceholderText(tr("每行一个记录文件，可跟倍数；注释为 artificial 的行是人工波"));
     inputs->addWidget(listEdit, 0, 1, 1, 3);
-    listButton = new QPushButton(QStringLiteral("选择…"), this);
+    listButton = new QPushButton(tr("选择…"), this);
     inputs->addWidget(listButton, 0, 4);
 
-    inputs->addWidget(new QLabel(QStringLiteral("设计反应谱："), this), 1, 0);
+    inputs->addWidget(new QLabel(tr("设计反应谱："), this), 1, 0);
     designEdit = new QLineEdit(this);
     designEdit->setPlaceholderText(QStringLiteral("gb50011:intensity=8,level=frequent,site=II,group=1 | "
                                                   "asce7:sds=1.0,sd1=0.6,tl=8 | ec8:ag=0.25,ground=C,type=1"));
     inputs->addWidget(designEdit, 1, 1);
-    inputs->addWidget(new QLabel(QStringLiteral("缩放："), this), 1, 2);
+    inputs->addWidget(new QLabel(tr("缩放："), this), 1, 2);
     scaleBox = new QComboBox(this);
     scaleBox->setEditable(true);
     scaleBox->addItems({kNoScaling, QStringLiteral("pga=code"), QStringLiteral("pga=0.2g"), QStringLiteral("spectrum"),
                         QStringLiteral("spectrum:0.1-1.5")});
-    scaleBox->setToolTip(QStringLiteral("none 不缩放；pga=code 按 GB 50011 时程分析的峰值加速度；pga=数值[g|gal|m/s2]；"
+    scaleBox->setToolTip(tr("none 不缩放；pga=code 按 GB 50011 时程分析的峰值加速度；pga=数值[g|gal|m/s2]；"
                                         "spectrum 按检验周期范围与设计反应谱一致；spectrum:T1-T2 自定周期范围 (s)"));
     scaleBox->setMinimumContentsLength(16);
     inputs->addWidget(scaleBox, 1, 3);
-    runButton = new QPushButton(QStringLiteral("检验"), this);
+    runButton = new QPushButton(tr("检验"), this);
     runButton->setDefault(true);
     inputs->addWidget(runButton, 1, 4);
     inputs->setColumnStretch(1, 1);
     layout->addLayout(inputs);
 
     const analysis::ResultUnits shown = analysis::resultUnits(units_);
-    auto* about = new QLabel(QStringLiteral("%1 层，阻尼比 %2，记录未注明时间间隔时取 %3 s；单位：%4，记录 %5；"
+    auto* about = new QLabel(tr("%1 层，阻尼比 %2，记录未注明时间间隔时取 %3 s；单位：%4，记录 %5；"
                                             "列表中未给倍数的记录按原值（倍数 1）。")
                                  .arg(model_.storyCount)
                                  .arg(fromUtf8(files::csvNumber(damping_)))
                                  .arg(fromUtf8(files::csvNumber(timeStep_)))
                                  .arg(units_.declared() ? fromUtf8(analysis::unitsName(units_.model))
-                                                        : QStringLiteral("未声明"))
+                                                        : tr("未声明"))
                                  .arg(units_.declared() ? fromUtf8(analysis::unitName(units_.record))
-                                                        : QStringLiteral("未声明")),
+                                                        : tr("未声明")),
                              this);
     about->setWordWrap(true);
     layout->addWidget(about);
@@ -200,34 +200,34 @@ void RecordSetWindow::createControls()
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     tabs = new QTabWidget(splitter);
     const QString force = fromUtf8(shown.forceLabel), length = fromUtf8(shown.lengthLabel);
-    recordTable = table({QStringLiteral("记录"), QStringLiteral("天然"), QStringLiteral("缩放系数"),
-                         QStringLiteral("PGA\n(g)"), QStringLiteral("基底剪力\n(%1)").arg(force),
-                         QStringLiteral("与 CQC\n之比"), QStringLiteral("错误")},
+    recordTable = table({tr("记录"), tr("天然"), tr("缩放系数"),
+                         QStringLiteral("PGA\n(g)"), tr("基底剪力\n(%1)").arg(force),
+                         tr("与 CQC\n之比"), tr("错误")},
                         tabs);
-    testTable = table({QStringLiteral("检验项"), QStringLiteral("值"), QStringLiteral("限值"), QStringLiteral("结果")}, tabs);
+    testTable = table({tr("检验项"), tr("值"), tr("限值"), tr("结果")}, tabs);
     // The tests' names are sentences: they wrap, so the value, limit and result stay in sight.
     testTable->horizontalHeader()->setStretchLastSection(false);
     testTable->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     testTable->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     testTable->setWordWrap(true);
-    QStringList designHeaders{QStringLiteral("楼层")};
+    QStringList designHeaders{tr("楼层")};
     struct Quantity {
         QString name, unit;
     };
-    std::vector<Quantity> quantities{{QStringLiteral("位移"), length},
-                                     {QStringLiteral("层间位移"), length},
-                                     {QStringLiteral("层剪力"), force}};
+    std::vector<Quantity> quantities{{tr("位移"), length},
+                                     {tr("层间位移"), length},
+                                     {tr("层剪力"), force}};
     if (model_.hasHeights()) {
-        quantities.push_back({QStringLiteral("层间位移角"), QStringLiteral("rad")});
-        quantities.push_back({QStringLiteral("倾覆力矩"), fromUtf8(shown.momentLabel)});
+        quantities.push_back({tr("层间位移角"), QStringLiteral("rad")});
+        quantities.push_back({tr("倾覆力矩"), fromUtf8(shown.momentLabel)});
     }
     for (const Quantity& quantity : quantities)
-        for (const QString& source : {QStringLiteral("时程"), QStringLiteral("CQC"), QStringLiteral("设计值")})
+        for (const QString& source : {tr("时程"), QStringLiteral("CQC"), tr("设计值")})
             designHeaders << QStringLiteral("%1 %2\n(%3)").arg(quantity.name, source, quantity.unit);
     designTable = table(designHeaders, tabs);
-    tabs->addTab(recordTable, QStringLiteral("各记录"));
-    tabs->addTab(testTable, QStringLiteral("检验项"));
-    tabs->addTab(designTable, QStringLiteral("楼层设计值"));
+    tabs->addTab(recordTable, tr("各记录"));
+    tabs->addTab(testTable, tr("检验项"));
+    tabs->addTab(designTable, tr("楼层设计值"));
     auto* fitted = new FittedImage(splitter);
     chartLabel = fitted;
     splitter->addWidget(tabs);
@@ -238,8 +238,8 @@ void RecordSetWindow::createControls()
     layout->addWidget(splitter, 1);
 
     auto* buttons = new QHBoxLayout;
-    saveCsvButton = new QPushButton(QStringLiteral("保存检验 CSV"), this);
-    saveChartButton = new QPushButton(QStringLiteral("保存反应谱图 PNG"), this);
+    saveCsvButton = new QPushButton(tr("保存检验 CSV"), this);
+    saveChartButton = new QPushButton(tr("保存反应谱图 PNG"), this);
     buttons->addStretch();
     buttons->addWidget(saveCsvButton);
     buttons->addWidget(saveChartButton);
@@ -274,19 +274,19 @@ void RecordSetWindow::run()
     // Refusals first, each before any record is read: the check is only
     // worth its numbers with a known unit, spectrum and list.
     if (!units_.declared()) {
-        seam_.showMessage(QStringLiteral("记录组检验需要声明单位（菜单“单位与层高”）：设计反应谱以 g 计，"
+        seam_.showMessage(tr("记录组检验需要声明单位（菜单“单位与层高”）：设计反应谱以 g 计，"
                                          "记录必须换算到同一单位。"));
         return;
     }
     const std::string designText = designEdit->text().trimmed().toStdString();
     if (designText.empty()) {
-        seam_.showMessage(QStringLiteral("请输入设计反应谱，例如 gb50011:intensity=8,level=frequent,site=II,group=1。"));
+        seam_.showMessage(tr("请输入设计反应谱，例如 gb50011:intensity=8,level=frequent,site=II,group=1。"));
         return;
     }
     try {
         design_ = response::parseDesignSpectrum(designText, damping_);
     } catch (const platform::AppError& error) {
-        seam_.showMessage(QStringLiteral("设计反应谱：") + fromUtf8(error.what()));
+        seam_.showMessage(tr("设计反应谱：") + fromUtf8(error.what()));
         return;
     }
     std::optional<batch::ScaleTarget> scaleTo;
@@ -295,28 +295,28 @@ void RecordSetWindow::run()
         try {
             scaleTo = batch::parseScaleTarget(scaleText.toStdString());
         } catch (const platform::AppError& error) {
-            seam_.showMessage(QStringLiteral("缩放：") + fromUtf8(error.what()));
+            seam_.showMessage(tr("缩放：") + fromUtf8(error.what()));
             return;
         }
         if (const auto refusal = batch::scaleTargetRefusal(*scaleTo, &*design_, units_)) {
-            seam_.showMessage(QStringLiteral("缩放：") + fromUtf8(*refusal));
+            seam_.showMessage(tr("缩放：") + fromUtf8(*refusal));
             return;
         }
     }
     const std::string listPath = listEdit->text().trimmed().toStdString();
     if (listPath.empty()) {
-        seam_.showMessage(QStringLiteral("请先选择记录列表文件。"));
+        seam_.showMessage(tr("请先选择记录列表文件。"));
         return;
     }
     std::vector<files::SuiteEntry> entries;
     try {
         entries = files::readRecordList(listPath);
     } catch (const platform::AppError& error) {
-        seam_.showMessage(QStringLiteral("记录列表：") + fromUtf8(error.what()));
+        seam_.showMessage(tr("记录列表：") + fromUtf8(error.what()));
         return;
     }
     if (entries.empty()) {
-        seam_.showMessage(QStringLiteral("记录列表 \"%1\" 中没有记录。").arg(fromUtf8(listPath)));
+        seam_.showMessage(tr("记录列表 \"%1\" 中没有记录。").arg(fromUtf8(listPath)));
         return;
     }
 
@@ -383,7 +383,7 @@ void RecordSetWindow::run()
     // Forty log-spaced periods would hide the curves; a few modal periods are worth marking.
     if (result.check.checkPeriods.size() <= 10)
         chart.checkPeriods = result.check.checkPeriods;
-    chart.title = QStringLiteral("%1  阻尼比 %2").arg(fromUtf8(design_->text), fromUtf8(files::csvNumber(damping_)));
+    chart.title = tr("%1  阻尼比 %2").arg(fromUtf8(design_->text), fromUtf8(files::csvNumber(damping_)));
     chart_ = views::drawSetCheckChart(chart, kChartWidth, kChartHeight);
     QApplication::restoreOverrideCursor();
 
@@ -396,7 +396,7 @@ void RecordSetWindow::run()
         if (!record.error.empty())
             failures << fromUtf8(record.error);
     if (!failures.isEmpty())
-        seam_.showMessage(QStringLiteral("%1 条记录（共 %2 条）未能计算，不参与检验：\r")
+        seam_.showMessage(tr("%1 条记录（共 %2 条）未能计算，不参与检验：\r")
                               .arg(failures.size())
                               .arg(result.records.size()) +
                           failures.join(u'\r'));
@@ -407,21 +407,21 @@ void RecordSetWindow::showCheck(const std::vector<response::SetRecord>& records,
     int failed = 0;
     for (const response::SetRecord& record : records)
         failed += !record.error.empty();
-    QString verdict = check.pass ? QStringLiteral("<b style='color:#007000'>PASS 通过</b>")
-                                 : QStringLiteral("<b style='color:#c00000'>FAIL 不通过</b>");
+    QString verdict = check.pass ? tr("<b style='color:#007000'>PASS 通过</b>")
+                                 : tr("<b style='color:#c00000'>FAIL 不通过</b>");
     verdict += check.meanOfTimeHistories
-                   ? QStringLiteral("　设计值取时程平均值与 CQC 的较大者（7 条及以上记录）")
-                   : QStringLiteral("　设计值取时程包络值与 CQC 的较大者（少于 7 条记录）");
-    verdict += QStringLiteral("　%1 条记录").arg(records.size());
+                   ? tr("　设计值取时程平均值与 CQC 的较大者（7 条及以上记录）")
+                   : tr("　设计值取时程包络值与 CQC 的较大者（少于 7 条记录）");
+    verdict += tr("　%1 条记录").arg(records.size());
     // What fails, named, so the user need not search the tests table for it.
     QStringList failing;
     for (const response::SetTest& test : check.tests)
         if (!test.pass && !test.advice)
             failing << fromUtf8(test.name).toHtmlEscaped();
     if (!failing.isEmpty())
-        verdict += QStringLiteral("<br>未通过：") + failing.join(QStringLiteral("；"));
+        verdict += tr("<br>未通过：") + failing.join(tr("；"));
     if (failed > 0)
-        verdict += QStringLiteral("，<span style='color:#c00000'>%1 条未能计算</span>").arg(failed);
+        verdict += tr("，<span style='color:#c00000'>%1 条未能计算</span>").arg(failed);
     verdictLabel->setText(verdict);
 
     recordTable->setRowCount(static_cast<int>(records.size()));
@@ -429,7 +429,7 @@ void RecordSetWindow::showCheck(const std::vector<response::SetRecord>& records,
         const response::SetRecord& record = records[r];
         const int row = static_cast<int>(r);
         setCell(recordTable, row, 0, fromUtf8(record.name), false);
-        setCell(recordTable, row, 1, record.natural ? QStringLiteral("是") : QStringLiteral("否（人工）"), false);
+        setCell(recordTable, row, 1, record.natural ? tr("是") : tr("否（人工）"), false);
         setCell(recordTable, row, 2, valueText(record.scaleFactor));
         if (record.error.empty()) {
             setCell(recordTable, row, 3, valueText(record.pga));
@@ -448,7 +448,7 @@ void RecordSetWindow::showCheck(const std::vector<response::SetRecord>& records,
         const bool count = test.value == std::round(test.value) && std::fabs(test.value) < 1e9;
         setCell(testTable, row, 1, count ? QString::number(static_cast<long long>(test.value)) : valueText(test.value));
         setCell(testTable, row, 2, fromUtf8(test.limit), false);
-        const QString outcome = test.advice ? (test.pass ? QStringLiteral("ok（建议）") : QStringLiteral("advice 建议"))
+        const QString outcome = test.advice ? (test.pass ? tr("ok（建议）") : tr("advice 建议"))
                                             : (test.pass ? QStringLiteral("PASS") : QStringLiteral("FAIL"));
         setCell(testTable, row, 3, outcome, false);
         if (!test.pass)

@@ -2,6 +2,7 @@
 
 #include "app/value_text.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 
@@ -11,7 +12,7 @@ namespace app {
 QString describeCalculation(const ShownCalculation& shown)
 {
     const analysis::Calculation& calculation = *shown.calculation;
-    return QStringLiteral("计算 #%1：模型 %2，%3 层，地震记录 %4 × %5，阻尼比 %6，时间间隔 %7 s，%8 步")
+    return QCoreApplication::translate("ShownCalculation", "计算 #%1：模型 %2，%3 层，地震记录 %4 × %5，阻尼比 %6，时间间隔 %7 s，%8 步")
         .arg(shown.number)
         .arg(shown.model)
         .arg(calculation.model.storyCount)

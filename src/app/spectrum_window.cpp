@@ -27,9 +27,9 @@ SpectrumWindow::SpectrumWindow(const app::ShownCalculation& shown, platform::UiS
     : QWidget(parent, Qt::Window), seam_(seam)
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    csvDialog_ = {QStringLiteral("CSV 文件|*.csv"), QStringLiteral("*.csv"), QStringLiteral("spectrum.csv"), true};
-    pngDialog_ = {QStringLiteral("PNG 图片|*.png"), QStringLiteral("*.png"), QStringLiteral("spectrum.png"), true};
-    rsaDialog_ = {QStringLiteral("CSV 文件|*.csv"), QStringLiteral("*.csv"), QStringLiteral("rsa.csv"), true};
+    csvDialog_ = {tr("CSV 文件|*.csv"), QStringLiteral("*.csv"), QStringLiteral("spectrum.csv"), true};
+    pngDialog_ = {tr("PNG 图片|*.png"), QStringLiteral("*.png"), QStringLiteral("spectrum.png"), true};
+    rsaDialog_ = {tr("CSV 文件|*.csv"), QStringLiteral("*.csv"), QStringLiteral("rsa.csv"), true};
     createControls();
     showCalculation(shown);
 }
@@ -38,7 +38,7 @@ void SpectrumWindow::showCalculation(const app::ShownCalculation& shown)
 {
     shown_ = shown;
     const analysis::Calculation& calculation = *shown_.calculation;
-    setWindowTitle(QStringLiteral("反应谱 — 计算 #%1").arg(shown_.number));
+    setWindowTitle(tr("反应谱 — 计算 #%1").arg(shown_.number));
     summaryLabel->setText(app::describeCalculation(shown_));
     earlierLabel->hide();
     const analysis::ModalSolution& solution = calculation.solution;
@@ -60,7 +60,7 @@ void SpectrumWindow::showCalculation(const app::ShownCalculation& shown)
 
 void SpectrumWindow::markEarlier()
 {
-    earlierLabel->setText(QStringLiteral("最近一次“计算”没有完成（取消或出错）：此窗口显示的是较早的计算 #%1。")
+    earlierLabel->setText(tr("最近一次“计算”没有完成（取消或出错）：此窗口显示的是较早的计算 #%1。")
                               .arg(shown_.number));
     earlierLabel->show();
 }
@@ -74,27 +74,27 @@ void SpectrumWindow::createControls()
     earlierLabel->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold"));
     earlierLabel->hide();
     ordinateBox = new QComboBox(this);
-    ordinateBox->addItems({QStringLiteral("Sa 拟加速度"), QStringLiteral("Sv 拟速度"), QStringLiteral("Sd 位移")});
+    ordinateBox->addItems({tr("Sa 拟加速度"), tr("Sv 拟速度"), tr("Sd 位移")});
     scaleBox = new QComboBox(this);
-    scaleBox->addItems({QStringLiteral("对数周期轴"), QStringLiteral("线性周期轴")});
-    saveCsvButton = new QPushButton(QStringLiteral("保存数据 (CSV)"), this);
-    savePngButton = new QPushButton(QStringLiteral("保存图片 (PNG)"), this);
-    saveRsaButton = new QPushButton(QStringLiteral("保存反应谱法 (CSV)"), this);
+    scaleBox->addItems({tr("对数周期轴"), tr("线性周期轴")});
+    saveCsvButton = new QPushButton(tr("保存数据 (CSV)"), this);
+    savePngButton = new QPushButton(tr("保存图片 (PNG)"), this);
+    saveRsaButton = new QPushButton(tr("保存反应谱法 (CSV)"), this);
 
     designEdit = new QLineEdit(this);
-    designEdit->setPlaceholderText(QStringLiteral("设计谱，如 gb50011:intensity=8,level=frequent,site=II,group=1"));
-    designEdit->setToolTip(QStringLiteral("gb50011:intensity=6|7|7.5|8|8.5|9,level=frequent|rare,site=I0|I1|II|III|IV,group=1|2|3"
+    designEdit->setPlaceholderText(tr("设计谱，如 gb50011:intensity=8,level=frequent,site=II,group=1"));
+    designEdit->setToolTip(tr("gb50011:intensity=6|7|7.5|8|8.5|9,level=frequent|rare,site=I0|I1|II|III|IV,group=1|2|3"
                                           "（或 alpha_max=…,tg=…）；asce7:sds=…,sd1=…,tl=…；ec8:ag=…,ground=A…E,type=1|2"));
-    designButton = new QPushButton(QStringLiteral("应用设计谱"), this);
+    designButton = new QPushButton(tr("应用设计谱"), this);
     designNote = new QLabel(this);
     designNote->setWordWrap(true);
     auto* designRow = new QHBoxLayout;
-    designRow->addWidget(new QLabel(QStringLiteral("设计谱"), this));
+    designRow->addWidget(new QLabel(tr("设计谱"), this));
     designRow->addWidget(designEdit, 1);
     designRow->addWidget(designButton);
 
     auto* controls = new QHBoxLayout;
-    controls->addWidget(new QLabel(QStringLiteral("纵轴"), this));
+    controls->addWidget(new QLabel(tr("纵轴"), this));
     controls->addWidget(ordinateBox);
     controls->addWidget(scaleBox);
     controls->addStretch();
@@ -113,7 +113,7 @@ void SpectrumWindow::createControls()
     auto* tableBox = new QWidget(splitter);
     auto* tableLayout = new QVBoxLayout(tableBox);
     tableLayout->setContentsMargins(0, 0, 0, 0);
-    auto* title = new QLabel(QStringLiteral("振型分解反应谱法: 各楼层峰值 (SRSS 与 CQC 组合; 层剪力 = 层刚度 × 层间位移)"),
+    auto* title = new QLabel(tr("振型分解反应谱法: 各楼层峰值 (SRSS 与 CQC 组合; 层剪力 = 层刚度 × 层间位移)"),
                              tableBox);
     title->setWordWrap(true);
     tableLayout->addWidget(title);
@@ -181,14 +181,14 @@ void SpectrumWindow::computeDesignRsa()
     const analysis::Calculation& calculation = *shown_.calculation;
     const analysis::Units& units = calculation.settings.units;
     if (!units.declared()) {
-        designNote->setText(QStringLiteral("设计谱以 g 计：请先在 计算 › 单位与层高 中声明单位，再计算，才能与本记录的反应谱相比。"));
+        designNote->setText(tr("设计谱以 g 计：请先在 计算 › 单位与层高 中声明单位，再计算，才能与本记录的反应谱相比。"));
         return;
     }
     designRsa_ = response::inResultUnits(
         response::responseSpectrumAnalysis(
             calculation, response::designModalDisplacements(*design_, modalPeriods_, analysis::modelGravity(units))),
         analysis::resultUnits(units));
-    designNote->setText(QStringLiteral("设计谱 %1，阻尼比 %2：曲线画在 Sa 图上，其振型分解反应谱法结果列在表的右侧。")
+    designNote->setText(tr("设计谱 %1，阻尼比 %2：曲线画在 Sa 图上，其振型分解反应谱法结果列在表的右侧。")
                             .arg(QString::fromStdString(design_->text))
                             .arg(calculation.settings.damping));
 }
@@ -197,18 +197,18 @@ void SpectrumWindow::fillRsaTable()
 {
     const analysis::Units& units = shown_.calculation->settings.units;
     const analysis::ResultUnits result = analysis::resultUnits(units);
-    const QString length = units.declared() ? QString::fromStdString(result.lengthLabel) : QStringLiteral("记录单位×倍数·s²");
-    const QString force = units.declared() ? QString::fromStdString(result.forceLabel) : QStringLiteral("刚度×位移单位");
-    QStringList headers = {QStringLiteral("楼层"),
-                           QStringLiteral("位移 SRSS (%1)").arg(length),
-                           QStringLiteral("位移 CQC (%1)").arg(length),
-                           QStringLiteral("层间位移 SRSS (%1)").arg(length),
-                           QStringLiteral("层间位移 CQC (%1)").arg(length),
-                           QStringLiteral("层剪力 SRSS (%1)").arg(force),
-                           QStringLiteral("层剪力 CQC (%1)").arg(force)};
+    const QString length = units.declared() ? QString::fromStdString(result.lengthLabel) : tr("记录单位×倍数·s²");
+    const QString force = units.declared() ? QString::fromStdString(result.forceLabel) : tr("刚度×位移单位");
+    QStringList headers = {tr("楼层"),
+                           tr("位移 SRSS (%1)").arg(length),
+                           tr("位移 CQC (%1)").arg(length),
+                           tr("层间位移 SRSS (%1)").arg(length),
+                           tr("层间位移 CQC (%1)").arg(length),
+                           tr("层剪力 SRSS (%1)").arg(force),
+                           tr("层剪力 CQC (%1)").arg(force)};
     if (!designRsa_.empty())
-        for (const QString& quantity : {QStringLiteral("位移"), QStringLiteral("层间位移"), QStringLiteral("层剪力")})
-            headers << QStringLiteral("设计谱%1 SRSS").arg(quantity) << QStringLiteral("设计谱%1 CQC").arg(quantity);
+        for (const QString& quantity : {tr("位移"), tr("层间位移"), tr("层剪力")})
+            headers << tr("设计谱%1 SRSS").arg(quantity) << tr("设计谱%1 CQC").arg(quantity);
     rsaTable->clear();
     rsaTable->setColumnCount(static_cast<int>(headers.size()));
     rsaTable->setHorizontalHeaderLabels(headers);

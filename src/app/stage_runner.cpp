@@ -1,5 +1,6 @@
 #include "app/stage_runner.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProgressDialog>
@@ -36,8 +37,8 @@ void StageRunner::run(const QString& stage, const std::function<void(analysis::P
 
     std::unique_ptr<QProgressDialog> dialog;
     auto showDialog = [&] {
-        dialog = std::make_unique<QProgressDialog>(stage, QStringLiteral("取消"), 0, 100, owner_);
-        dialog->setWindowTitle(QStringLiteral("计算"));
+        dialog = std::make_unique<QProgressDialog>(stage, QCoreApplication::translate("StageRunner", "取消"), 0, 100, owner_);
+        dialog->setWindowTitle(QCoreApplication::translate("StageRunner", "计算"));
         dialog->setWindowModality(Qt::ApplicationModal);
         dialog->setMinimumDuration(0);
         dialog->setAutoClose(false);

@@ -24,6 +24,7 @@
 #include "views/mode_shape.h"
 #include "views/story_history.h"
 
+#include <QCoreApplication>
 #include <QAction>
 #include <QComboBox>
 #include <QFileInfo>
@@ -36,6 +37,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSettings>
+#include <QActionGroup>
 #include <QShowEvent>
 #include <QTimer>
 
@@ -68,13 +70,26 @@ QLabel* label(const QString& caption, QWidget* parent, int left, int top, int wi
     return text;
 }
 
+// The caption of the box to its right: a caption wider than its place (a
+// translation's) grows to the left, so it never runs under the box.
+QLabel* boxCaption(const QString& caption, QWidget* parent, int left, int top, int width, int height)
+{
+    QLabel* text = label(caption, parent, left, top, width, height);
+    if (text->width() > width)
+        text->move(std::max(2, left + width - text->width()), top);
+    return text;
+}
+
 // The status panel that names the record the next Calculate reads.
 constexpr int kRecordPanel = 7;
 
 // The formats the record import reads; the one-sample-a-line filter first,
 // since GM1.TXT's own format is the one the window documents.
-const QString kRecordFilter = QStringLiteral("GM_Data|*.txt|PEER AT2|*.AT2;*.at2|"
-                                             "时间-数值|*.csv;*.txt;*.dat|所有文件|*");
+QString recordFilter()
+{
+    return QCoreApplication::translate("TForm1", "GM_Data|*.txt|PEER AT2|*.AT2;*.at2|"
+                                                 "时间-数值|*.csv;*.txt;*.dat|所有文件|*");
+}
 
 // A number for an input box: the shortest text that reads back as the same
 // value, with the user's decimal separator.
@@ -157,7 +172,7 @@ TForm1::TForm1(Workspace& workspace, platform::UiSeam& seam, QWidget* parent)
     : QMainWindow(parent), ws_(workspace), seam_(seam), stageRunner_(this)
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("MDOF多自由度体系时程分析方法（振型叠加法）"));
+    setWindowTitle(tr("MDOF多自由度体系时程分析方法（振型叠加法）"));
     // Single border, not resizable; system menu and minimise only.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -183,28 +198,28 @@ void TForm1::createControls()
     client->setFixedSize(1062, 718);
     setCentralWidget(client);
 
-    GroupBox1 = place(new QGroupBox(QStringLiteral("楼层信息"), client), 8, 8, 209, 345);
-    Label1 = label(QStringLiteral("楼层"), GroupBox1, 16, 24, 24, 14);
+    GroupBox1 = place(new QGroupBox(tr("楼层信息"), client), 8, 8, 209, 345);
+    Label1 = boxCaption(tr("楼层"), GroupBox1, 16, 24, 24, 14);
     // The stored value is shown before the change handler is attached.
     SpinEdit1 = place(new platform::SpinEdit(2, kMaxStories, 4, GroupBox1), 72, 16, 129, 23);
     StringGrid1 = place(new platform::StringGrid(3, 55, true, GroupBox1), 8, 48, 192, 289);
     StringGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
-    StatusBar1 = place(new platform::StatusPanels({{QStringLiteral("楼层"), 50},
+    StatusBar1 = place(new platform::StatusPanels({{tr("楼层"), 50},
                                                    {QString(), 50},
-                                                   {QStringLiteral("周期"), 60},
+                                                   {tr("周期"), 60},
                                                    {QString(), 50},
-                                                   {QStringLiteral("迭代数"), 90},
+                                                   {tr("迭代数"), 90},
                                                    {QString(), 50},
                                                    {QString(), 50},
                                                    {QString(), 662}}, // the record Calculate reads and where its step came from
                                                   client),
                        0, 699, 1062, 19);
 
-    GroupBox2 = place(new QGroupBox(QStringLiteral("结果"), client), 224, 8, 185, 97);
-    Label2 = label(QStringLiteral("振型"), GroupBox2, 64, 24, 24, 14);
-    Label3 = label(QStringLiteral("周期"), GroupBox2, 64, 48, 24, 14);
-    Label4 = label(QStringLiteral("频率"), GroupBox2, 64, 68, 24, 14);
+    GroupBox2 = place(new QGroupBox(tr("结果"), client), 224, 8, 185, 97);
+    Label2 = boxCaption(tr("振型"), GroupBox2, 64, 24, 24, 14);
+    Label3 = boxCaption(tr("周期"), GroupBox2, 64, 48, 24, 14);
+    Label4 = boxCaption(tr("频率"), GroupBox2, 64, 68, 24, 14);
     ComboBox1 = place(new platform::PickList(GroupBox2), 96, 16, 81, 20);
     Edit1 = edit(QString(), GroupBox2, 96, 40, 81, 22);
     Edit2 = edit(QString(), GroupBox2, 96, 64, 81, 22);
@@ -216,8 +231,8 @@ void TForm1::createControls()
     StringGrid2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     StringGrid2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
-    Button2 = button(QStringLiteral("计算"), client, 440, 328, 75, 25);
-    Button3 = button(QStringLiteral("动画"), client, 520, 328, 75, 25);
+    Button2 = button(tr("计算"), client, 440, 328, 75, 25);
+    Button3 = button(tr("动画"), client, 520, 328, 75, 25);
 
     Label6 = label(QStringLiteral("Calculation"), client, 16, 368, 52, 14);
     // The report pane lays out only the lines on screen: a report of 100
@@ -232,36 +247,36 @@ void TForm1::createControls()
     Memo2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
-    Label5 = label(QStringLiteral("地震波(Ground Motion Data)"), client, 606, 70, 139, 14);
+    Label5 = label(tr("地震波(Ground Motion Data)"), client, 606, 70, 139, 14);
     Panel2 = loweredPanel(client, 604, 90, 437, 241);
     Image2 = place(new platform::ImageView(435, 239, Panel2), 1, 1, 435, 239);
 
     Label7 = label(QStringLiteral("Story Displacement"), client, 613, 349, 93, 14);
     ComboBox2 = place(new platform::PickList(client), 720, 343, 105, 22);
-    Button4 = button(QStringLiteral("导入地震波"), client, 966, 337, 75, 25);
+    Button4 = button(tr("导入地震波"), client, 966, 337, 75, 25);
     Panel3 = loweredPanel(client, 604, 371, 437, 219);
     Image3 = place(new platform::ImageView(435, 217, Panel3), 1, 1, 435, 217);
-    Button5 = button(QStringLiteral("显示文本"), client, 884, 596, 75, 25);
-    Button1 = button(QStringLiteral("显示时程"), client, 965, 595, 75, 25);
+    Button5 = button(tr("显示文本"), client, 884, 596, 75, 25);
+    Button1 = button(tr("显示时程"), client, 965, 595, 75, 25);
 
-    Label8 = label(QStringLiteral("地震波输入倍数"), client, 616, 16, 84, 14);
+    Label8 = boxCaption(tr("地震波输入倍数"), client, 616, 16, 84, 14);
     Edit3 = edit(QString::fromLatin1(analysis::defaults::kMultiplierText), client, 706, 8, 121, 22);
-    Label9 = label(QStringLiteral("阻尼比"), client, 662, 40, 36, 14);
+    Label9 = boxCaption(tr("阻尼比"), client, 662, 40, 36, 14);
     Edit4 = edit(QString::fromLatin1(analysis::defaults::kDampingText), client, 706, 36, 121, 22);
-    Label11 = label(QStringLiteral("时间间隔"), client, 844, 14, 48, 14);
+    Label11 = boxCaption(tr("时间间隔"), client, 844, 14, 48, 14);
     Edit6 = edit(QString::fromLatin1(analysis::defaults::kTimeStepText), client, 904, 8, 121, 22);
-    Label10 = label(QStringLiteral("总计算步数"), client, 838, 39, 60, 14);
+    Label10 = boxCaption(tr("总计算步数"), client, 838, 39, 60, 14);
     Edit5 = edit(QString::fromLatin1(analysis::defaults::kStepsText), client, 904, 36, 121, 22);
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(50);
 
-    SaveDialog1 = {QStringLiteral("数据文件|*.dat"), QStringLiteral("*.dat"), QString(), true};
-    OpenDialog1 = {QStringLiteral("数据文件|*.dat"), QStringLiteral("*.dat"), QString(), false};
-    SaveDialog2 = {QStringLiteral("输出文件|*.out"), QStringLiteral("*.out"), QString(), true};
-    RecordDialog = {kRecordFilter, QStringLiteral("*.txt"), QString(), false};
-    ProjectOpenDialog = {QStringLiteral("项目文件|*.json"), QStringLiteral("*.json"), QString(), false};
-    ProjectSaveDialog = {QStringLiteral("项目文件|*.json"), QStringLiteral("*.json"), QString(), true};
+    SaveDialog1 = {tr("数据文件|*.dat"), QStringLiteral("*.dat"), QString(), true};
+    OpenDialog1 = {tr("数据文件|*.dat"), QStringLiteral("*.dat"), QString(), false};
+    SaveDialog2 = {tr("输出文件|*.out"), QStringLiteral("*.out"), QString(), true};
+    RecordDialog = {recordFilter(), QStringLiteral("*.txt"), QString(), false};
+    ProjectOpenDialog = {tr("项目文件|*.json"), QStringLiteral("*.json"), QString(), false};
+    ProjectSaveDialog = {tr("项目文件|*.json"), QStringLiteral("*.json"), QString(), true};
 
     const QList<QWidget*> tabOrder{SpinEdit1, StringGrid1, ComboBox1, Edit1, Edit2, StringGrid2, Button2, Button3,
                                    Memo2, ComboBox2, Button1, Edit3, Edit4, Edit5, Edit6, Button4, Button5};
@@ -272,25 +287,53 @@ void TForm1::createControls()
 void TForm1::createMenu()
 {
     // No shortcut keys and no accelerator letters.
-    N1 = menuBar()->addMenu(QStringLiteral("文件"));
-    N6 = N1->addAction(QStringLiteral("打开"));
-    N7 = N1->addAction(QStringLiteral("保存"));
-    openProjectAction = N1->addAction(QStringLiteral("打开项目"));
-    saveProjectAction = N1->addAction(QStringLiteral("保存项目"));
-    recentProjectsMenu = N1->addMenu(QStringLiteral("最近的项目"));
-    N8 = N1->addAction(QStringLiteral("退出"));
-    N2 = menuBar()->addMenu(QStringLiteral("计算"));
-    N3 = N2->addAction(QStringLiteral("计算"));
-    N5 = N2->addAction(QStringLiteral("动画"));
-    N4 = N2->addAction(QStringLiteral("保存结果"));
-    useImportedRecordAction = N2->addAction(QStringLiteral("使用导入的地震波计算"));
+    N1 = menuBar()->addMenu(tr("文件"));
+    N6 = N1->addAction(tr("打开"));
+    N7 = N1->addAction(tr("保存"));
+    openProjectAction = N1->addAction(tr("打开项目"));
+    saveProjectAction = N1->addAction(tr("保存项目"));
+    recentProjectsMenu = N1->addMenu(tr("最近的项目"));
+    N8 = N1->addAction(tr("退出"));
+    N2 = menuBar()->addMenu(tr("计算"));
+    N3 = N2->addAction(tr("计算"));
+    N5 = N2->addAction(tr("动画"));
+    N4 = N2->addAction(tr("保存结果"));
+    useImportedRecordAction = N2->addAction(tr("使用导入的地震波计算"));
     useImportedRecordAction->setCheckable(true);
-    peaksAction = N2->addAction(QStringLiteral("峰值响应"));
-    spectrumAction = N2->addAction(QStringLiteral("反应谱"));
-    unitsAction = N2->addAction(QStringLiteral("单位与层高"));
-    recordSetAction = N2->addAction(QStringLiteral("记录组检验"));
-    N9 = menuBar()->addMenu(QStringLiteral("帮助"));
-    N10 = N9->addAction(QStringLiteral("关于程序"));
+    peaksAction = N2->addAction(tr("峰值响应"));
+    spectrumAction = N2->addAction(tr("反应谱"));
+    unitsAction = N2->addAction(tr("单位与层高"));
+    recordSetAction = N2->addAction(tr("记录组检验"));
+    N9 = menuBar()->addMenu(tr("帮助"));
+    N10 = N9->addAction(tr("关于程序"));
+    // Each language under its own name, so that it is found in either.
+    languageMenu = N9->addMenu(tr("语言"));
+    auto* languages = new QActionGroup(languageMenu);
+    chineseAction = languageMenu->addAction(QStringLiteral("中文"));
+    englishAction = languageMenu->addAction(QStringLiteral("English"));
+    for (QAction* action : {chineseAction, englishAction}) {
+        action->setCheckable(true);
+        languages->addAction(action);
+    }
+    (shownLanguage() == app::Language::English ? englishAction : chineseAction)->setChecked(true);
+}
+
+app::Language TForm1::shownLanguage()
+{
+    // The translation names its own language here.
+    return tr("中文", "the language the window's texts are in") == QLatin1String("English") ? app::Language::English
+                                                                                           : app::Language::Chinese;
+}
+
+void TForm1::chooseLanguage(app::Language language)
+{
+    QSettings settings;
+    app::saveLanguage(settings, language);
+    settings.sync();
+    if (language != shownLanguage())
+        seam_.showMessage(language == app::Language::English
+                              ? tr("下次启动程序时窗口将使用英文。")
+                              : tr("下次启动程序时窗口将使用中文。"));
 }
 
 void TForm1::guard(void (TForm1::*handler)())
@@ -318,6 +361,8 @@ void TForm1::connectHandlers()
     on(N5, &QAction::triggered, &TForm1::N5Click);
     on(N4, &QAction::triggered, &TForm1::N4Click);
     on(N10, &QAction::triggered, &TForm1::N10Click);
+    connect(chineseAction, &QAction::triggered, this, [this] { platform::runGuarded(seam_, [this] { chooseLanguage(app::Language::Chinese); }); });
+    connect(englishAction, &QAction::triggered, this, [this] { platform::runGuarded(seam_, [this] { chooseLanguage(app::Language::English); }); });
     on(useImportedRecordAction, &QAction::toggled, &TForm1::useImportedRecordToggled);
     on(peaksAction, &QAction::triggered, &TForm1::showPeakResponses);
     on(spectrumAction, &QAction::triggered, &TForm1::openSpectrumWindow);
@@ -399,7 +444,7 @@ void TForm1::N8Click()
 
 QString TForm1::aboutText()
 {
-    return QStringLiteral("MDOF 多自由度剪切型结构地震时程分析（振型叠加法）\r"
+    return tr("MDOF 多自由度剪切型结构地震时程分析（振型叠加法）\r"
                           "由本程序的开发者编写\r"
                           "使用说明见程序目录中的 README.md");
 }
@@ -426,13 +471,13 @@ void TForm1::Button2Click()
     inputs.units = units_;
     if (useImportedRecordAction->isChecked()) {
         if (importedRecordPath_.isEmpty())
-            throw platform::AppError("使用导入的地震波计算 is on, but no record has been imported yet: choose one with "
-                                     "导入地震波, or switch the entry off to calculate with GM1.TXT.");
+            throw platform::AppError(toUtf8(tr("使用导入的地震波计算 is on, but no record has been imported yet: choose one with "
+                                               "导入地震波, or switch the entry off to calculate with GM1.TXT.")));
         inputs.recordPath = toUtf8(importedRecordPath_);
         inputs.anyFormat = true;
     }
     const QString model =
-        !modelFile_.isEmpty() && modelTexts() == modelFileTexts_ ? QFileInfo(modelFile_).fileName() : QStringLiteral("未保存");
+        !modelFile_.isEmpty() && modelTexts() == modelFileTexts_ ? QFileInfo(modelFile_).fileName() : tr("未保存");
     CalculationView view(*this);
     std::string report;
     lastCalculation_.reset();
@@ -572,7 +617,7 @@ void TForm1::showRecordCoverage(const analysis::Calculation& calculation)
     const int steps = calculation.settings.steps;
     coverageNote_.clear();
     if (steps < record.count()) // the step count leaves the end of the record out: say how much was analysed
-        coverageNote_ = QStringLiteral("（只算了前 %1 s，共 %2 s）")
+        coverageNote_ = tr("（只算了前 %1 s，共 %2 s）")
                             .arg(fromUtf8(analysis::secondsText(steps * record.timeStep)),
                                  fromUtf8(analysis::secondsText(record.count() * record.timeStep)));
     showRecordChoice();
@@ -583,12 +628,12 @@ void TForm1::showRecordChoice()
     QString name = QString::fromLatin1(analysis::defaults::kRecordFile);
     const bool imported = useImportedRecordAction->isChecked();
     if (imported)
-        name = importedRecordPath_.isEmpty() ? QStringLiteral("未导入 (none imported)")
+        name = importedRecordPath_.isEmpty() ? tr("未导入 (none imported)")
                                              : QFileInfo(importedRecordPath_).fileName();
     // Where the step the next Calculate integrates with comes from.
     const bool stepFromRecord = imported && !recordStepText_.isEmpty() && Edit6->text() == recordStepText_;
-    const QString origin = stepFromRecord ? QStringLiteral("取自 %1").arg(name) : QStringLiteral("用户输入");
-    StatusBar1->setPanelText(kRecordPanel, QStringLiteral("计算用地震波: %1，时间间隔 %2 s（%3）%4")
+    const QString origin = stepFromRecord ? tr("取自 %1").arg(name) : tr("用户输入");
+    StatusBar1->setPanelText(kRecordPanel, tr("计算用地震波: %1，时间间隔 %2 s（%3）%4")
                                                .arg(name, Edit6->text().trimmed(), origin, coverageNote_));
 }
 
@@ -690,7 +735,7 @@ void TForm1::N7Click()
 
 void TForm1::N6Click()
 {
-    OpenDialog1.Filter = QStringLiteral("数据文件|*.dat");
+    OpenDialog1.Filter = tr("数据文件|*.dat");
     OpenDialog1.DefaultExt = QStringLiteral("*.dat");
     if (!seam_.execute(OpenDialog1))
         return;
@@ -730,7 +775,7 @@ void TForm1::setUnitsAndHeights(const analysis::Units& units, std::vector<std::s
     // into mm) left in the multiplier box would make it a thousand times too strong.
     if (units.declared() && !units_.declared() && Edit3->text().trimmed() == QStringLiteral("1000")) {
         Edit3->setText(QStringLiteral("1"));
-        StatusBar1->setPanelText(0, QStringLiteral("已声明单位：地震波输入倍数改为 1（按记录原样计算）"));
+        StatusBar1->setPanelText(0, tr("已声明单位：地震波输入倍数改为 1（按记录原样计算）"));
     }
     units_ = units;
     heightTexts_ = std::move(heights);
@@ -813,7 +858,7 @@ void TForm1::saveProject()
     project.stiffnesses.assign(model.stiffness.begin() + 1, model.stiffness.end());
     if (model.hasHeights())
         project.heights.assign(model.height.begin() + 1, model.height.end());
-    project.multiplier = analysis::parseBox(toUtf8(Edit3->text()), "地震波输入倍数 (multiplier)");
+    project.multiplier = analysis::parseBox(toUtf8(Edit3->text()), toUtf8(tr("地震波输入倍数 (multiplier)")).c_str());
     const analysis::AnalysisSettings settings =
         analysis::readSettings(toUtf8(Edit4->text()), toUtf8(Edit5->text()), toUtf8(Edit6->text()));
     project.damping = settings.damping;
@@ -886,12 +931,12 @@ void TForm1::openSpectrumWindow()
     const auto calculation = lastCalculation();
     if (!calculation) {
         if (ws_.CALC_NSTORY != 0 && ws_.CALC_NSTORY != ws_.NSTORY)
-            seam_.showMessage(QStringLiteral("反应谱需要一次完成的计算：最近一次完成的计算是 %1 层，而窗口现在显示 %2 层。\r"
+            seam_.showMessage(tr("反应谱需要一次完成的计算：最近一次完成的计算是 %1 层，而窗口现在显示 %2 层。\r"
                                              "请先按“计算”重新计算。")
                                   .arg(ws_.CALC_NSTORY)
                                   .arg(ws_.NSTORY));
         else
-            seam_.showMessage(QStringLiteral("反应谱需要一次完成的计算: 请先按“计算”。"));
+            seam_.showMessage(tr("反应谱需要一次完成的计算: 请先按“计算”。"));
         return;
     }
     if (!spectrumWindow_) {

@@ -4,6 +4,7 @@
 // and the file dialogs. Handlers collect the inputs, call the rooms below and
 // show what they return.
 #include "analysis/calculation.h"
+#include "app/language.h"
 #include "app/shown_calculation.h"
 #include "app/stage_runner.h"
 #include "files/model_file.h"
@@ -107,6 +108,9 @@ public:
     QAction* openProjectAction = nullptr; // 文件 › 打开项目
     QAction* saveProjectAction = nullptr; // 文件 › 保存项目
     QMenu* recentProjectsMenu = nullptr;  // 文件 › 最近的项目
+    QMenu* languageMenu = nullptr;        // 帮助 › 语言: 中文 or English, from the next start
+    QAction* chineseAction = nullptr;
+    QAction* englishAction = nullptr;
     platform::FileDialog ProjectOpenDialog;
     platform::FileDialog ProjectSaveDialog;
     platform::FileDialog SaveDialog1;
@@ -185,6 +189,14 @@ private:
     bool prepareStoryHistory(int& steps);
     void drawMode(int mode, int amplitude);
     void guard(void (TForm1::*handler)());
+    // 帮助 › 语言: saves the choice for the next start.
+    void chooseLanguage(app::Language language);
+
+public:
+    // The language the window's texts are in, as the translations installed make it.
+    static app::Language shownLanguage();
+
+private:
     // The record the next Calculate reads, in its status panel.
     void showRecordChoice();
     // The imported record's time step and length into 时间间隔 and 总计算步数.

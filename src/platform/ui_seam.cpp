@@ -2,10 +2,12 @@
 
 #include <QDialog>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QScreen>
 
 #include <exception>
@@ -20,7 +22,7 @@ bool UiSeam::runDialog(QDialog& dialog)
 
 QString applicationTitle()
 {
-    return QStringLiteral("MDOF振型叠加法程序");
+    return QCoreApplication::translate("Messages", "MDOF振型叠加法程序");
 }
 
 QString qtFileFilter(const QString& filter)
@@ -33,6 +35,56 @@ QString qtFileFilter(const QString& filter)
         entries << parts[i] + QStringLiteral(" (") + patterns + u')';
     }
     return entries.join(QStringLiteral(";;"));
+}
+
+namespace {
+
+// The window's own words that the engine's messages quote, captions of boxes,
+// buttons and menu entries, often with an English gloss in brackets.
+const char* const kQuotedWords[] = {
+    QT_TRANSLATE_NOOP("Messages", "计算"),
+    QT_TRANSLATE_NOOP("Messages", "时间间隔"),
+    QT_TRANSLATE_NOOP("Messages", "总计算步数"),
+    QT_TRANSLATE_NOOP("Messages", "阻尼比"),
+    QT_TRANSLATE_NOOP("Messages", "地震波输入倍数"),
+    QT_TRANSLATE_NOOP("Messages", "导入地震波"),
+    QT_TRANSLATE_NOOP("Messages", "使用导入的地震波计算"),
+    QT_TRANSLATE_NOOP("Messages", "积分振型方程"),
+    QT_TRANSLATE_NOOP("Messages", "单位与层高"),
+    QT_TRANSLATE_NOOP("Messages", "楼层"),
+    QT_TRANSLATE_NOOP("Messages", "层高"),
+    QT_TRANSLATE_NOOP("Messages", "显示时程"),
+    QT_TRANSLATE_NOOP("Messages", "显示文本"),
+    QT_TRANSLATE_NOOP("Messages", "保存"),
+    QT_TRANSLATE_NOOP("Messages", "打开"),
+    QT_TRANSLATE_NOOP("Messages", "保存结果"),
+};
+
+} // namespace
+
+QString localisedMessage(const QString& text)
+{
+    // "时间间隔 (time step)" reads "time step" where the window is in English:
+    // the translation replaces the caption and its gloss together.
+    static const QRegularExpression glossed(QStringLiteral("(\\p{Han}+) \\(([^()]*)\\)"));
+    static const QRegularExpression word(QStringLiteral("\\p{Han}+"));
+    QString result;
+    const auto replaceAll = [&](const QRegularExpression& pattern, const QString& from) {
+        QString out;
+        qsizetype done = 0;
+        for (auto match = pattern.globalMatch(from); match.hasNext();) {
+            const QRegularExpressionMatch found = match.next();
+            const QString caption = found.captured(1).isEmpty() ? found.captured(0) : found.captured(1);
+            const QByteArray source = caption.toUtf8();
+            const QString translated = QCoreApplication::translate("Messages", source.constData());
+            out += from.mid(done, found.capturedStart() - done);
+            out += translated == caption ? found.captured(0) : translated;
+            done = found.capturedEnd();
+        }
+        return out + from.mid(done);
+    };
+    result = replaceAll(glossed, text);
+    return replaceAll(word, result);
 }
 
 namespace {
@@ -66,13 +118,13 @@ protected:
 
 void DesktopSeam::showScreenCentredMessage(const QString& text)
 {
-    ScreenCentredBox box(QMessageBox::NoIcon, applicationTitle(), displayText(text), QMessageBox::Ok, owner_);
+    ScreenCentredBox box(QMessageBox::NoIcon, applicationTitle(), displayText(localisedMessage(text)), QMessageBox::Ok, owner_);
     box.exec();
 }
 
 bool DesktopSeam::ask(const QString& question)
 {
-    QMessageBox box(QMessageBox::Question, applicationTitle(), displayText(question),
+    QMessageBox box(QMessageBox::Question, applicationTitle(), displayText(localisedMessage(question)),
                     QMessageBox::Yes | QMessageBox::No, owner_);
     box.setDefaultButton(QMessageBox::No); // Enter alone never destroys a file
     return box.exec() == QMessageBox::Yes;
@@ -80,13 +132,13 @@ bool DesktopSeam::ask(const QString& question)
 
 void DesktopSeam::showMessage(const QString& text)
 {
-    QMessageBox box(QMessageBox::NoIcon, applicationTitle(), displayText(text), QMessageBox::Ok, owner_);
+    QMessageBox box(QMessageBox::NoIcon, applicationTitle(), displayText(localisedMessage(text)), QMessageBox::Ok, owner_);
     box.exec();
 }
 
 void DesktopSeam::showError(const QString& text)
 {
-    QMessageBox box(QMessageBox::Critical, applicationTitle(), displayText(text), QMessageBox::Ok, owner_);
+    QMessageBox box(QMessageBox::Critical, applicationTitle(), displayText(localisedMessage(text)), QMessageBox::Ok, owner_);
     box.exec();
 }
 
@@ -116,7 +168,7 @@ bool executeSave(UiSeam& seam, FileDialog& dialog)
         if (!QFileInfo::exists(dialog.FileName))
             return true;
         const QString name = QDir::toNativeSeparators(dialog.FileName);
-        if (seam.ask(QStringLiteral("%1 already exists.\rDo you want to replace it?").arg(name)))
+        if (seam.ask(QCoreApplication::translate("Messages", "%1 已存在。\r要替换它吗？").arg(name)))
             return true;
     }
     return false;
@@ -127,9 +179,9 @@ void runGuarded(UiSeam& seam, const std::function<void()>& handler)
     try {
         handler();
     } catch (const std::exception& error) {
-        seam.showError(QString::fromStdString(error.what()));
+        seam.showError(localisedMessage(QString::fromStdString(error.what())));
     } catch (...) {
-        seam.showError(QStringLiteral("Unexpected error"));
+        seam.showError(QCoreApplication::translate("Messages", "意外的错误"));
     }
 }
 

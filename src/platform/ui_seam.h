@@ -12,6 +12,11 @@ class QDialog;
 
 namespace platform {
 
+// A message for a box in the window's language: the window's captions that
+// the engine's messages quote ("时间间隔 (time step)", "计算") in their
+// translation; unchanged in Chinese.
+QString localisedMessage(const QString& text);
+
 // The program's name, the caption of every message box.
 QString applicationTitle();
 

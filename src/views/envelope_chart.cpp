@@ -1,5 +1,6 @@
 #include "views/envelope_chart.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -133,14 +134,14 @@ QImage drawEnvelopes(const response::StoryPeaks& peaks, int width, int height, c
         largestDisplacement = std::max(largestDisplacement, displacement[i]);
         largestDrift = std::max(largestDrift, drift[i]);
     }
-    const QString storyTitle = QStringLiteral("楼层（0 为地面）");
+    const QString storyTitle = QCoreApplication::translate("Charts", "楼层（0 为地面）");
 
     const int panels = peaks.hasHeights ? 3 : 2;
     const double panelWidth = static_cast<double>(width) / panels;
 
     // The displacement belongs to a floor: points at the levels, joined.
     const Panel left = panelFor(QRectF(0, 0, panelWidth, height), largestDisplacement, N);
-    drawAxes(painter, left, QStringLiteral("最大位移 |u| (%1)").arg(lengthUnit), storyTitle);
+    drawAxes(painter, left, QCoreApplication::translate("Charts", "最大位移 |u| (%1)").arg(lengthUnit), storyTitle);
     QPainterPath path(left.at(0, 0));
     for (int i = 1; i <= N; ++i)
         path.lineTo(left.at(displacement[i], i));
@@ -154,7 +155,7 @@ QImage drawEnvelopes(const response::StoryPeaks& peaks, int width, int height, c
     // The drift belongs to a story, the height between two floors: a step line.
     const Panel right = panelFor(QRectF(panelWidth, 0, panelWidth, height), largestDrift, N);
     painter.setBrush(Qt::NoBrush);
-    drawAxes(painter, right, QStringLiteral("最大层间位移 |Δu| (%1)").arg(lengthUnit), storyTitle);
+    drawAxes(painter, right, QCoreApplication::translate("Charts", "最大层间位移 |Δu| (%1)").arg(lengthUnit), storyTitle);
     drawSteps(painter, right, drift, N, QColor(0, 0, 200));
     if (!peaks.hasHeights)
         return image;
@@ -167,7 +168,7 @@ QImage drawEnvelopes(const response::StoryPeaks& peaks, int width, int height, c
         largestRatio = std::max(largestRatio, ratio[i]);
     }
     const Panel third = panelFor(QRectF(2 * panelWidth, 0, panelWidth, height), largestRatio * 1.05, N);
-    drawAxes(painter, third, QStringLiteral("最大层间位移角 |Δu/h|"), storyTitle);
+    drawAxes(painter, third, QCoreApplication::translate("Charts", "最大层间位移角 |Δu/h|"), storyTitle);
     drawSteps(painter, third, ratio, N, QColor(0, 130, 0));
     if (limit && limit->ratio > 0.0) {
         painter.setPen(QPen(QColor(200, 0, 0), 1.5, Qt::DashLine));

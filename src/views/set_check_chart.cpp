@@ -2,6 +2,7 @@
 
 #include "views/spectrum_chart.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -102,7 +103,7 @@ QImage drawSetCheckChart(const SetCheckChart& chart, int width, int height)
         painter.drawText(QPointF(plot.left() - 6 - metrics.horizontalAdvance(label), py(tick) + 4), label);
     }
     painter.drawRect(plot);
-    const QString periodTitle = QStringLiteral("T 周期 (s)");
+    const QString periodTitle = QCoreApplication::translate("Charts", "T 周期 (s)");
     painter.drawText(QPointF(plot.center().x() - metrics.horizontalAdvance(periodTitle) / 2.0, plot.bottom() + 38),
                      periodTitle);
     const QString valueTitle = QStringLiteral("Sa (g)");
@@ -150,10 +151,10 @@ QImage drawSetCheckChart(const SetCheckChart& chart, int width, int height)
         QString label;
     };
     const std::vector<Entry> entries{
-        {QPen(kDesignColour, 2), QStringLiteral("设计反应谱")},
-        {QPen(kMeanColour, 2.5), QStringLiteral("平均反应谱")},
-        {QPen(kRecordColour, 1), QStringLiteral("各记录（缩放后）")},
-        {QPen(QColor(120, 80, 0), 1, Qt::DashLine), QStringLiteral("检验周期")},
+        {QPen(kDesignColour, 2), QCoreApplication::translate("Charts", "设计反应谱")},
+        {QPen(kMeanColour, 2.5), QCoreApplication::translate("Charts", "平均反应谱")},
+        {QPen(kRecordColour, 1), QCoreApplication::translate("Charts", "各记录（缩放后）")},
+        {QPen(QColor(120, 80, 0), 1, Qt::DashLine), QCoreApplication::translate("Charts", "检验周期")},
     };
     int widest = 0;
     for (const Entry& entry : entries)

@@ -1,5 +1,6 @@
 #include "views/spectrum_chart.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -77,17 +78,36 @@ std::string tickLabel(double value)
     return buffer;
 }
 
+namespace {
+
+// An axis title in the window's language; the unit too when it is one of the
+// undeclared labels ("记录单位×倍数"), which are words rather than symbols.
+const char* const kUndeclaredUnits[] = {QT_TRANSLATE_NOOP("Charts", "记录单位×倍数"),
+                                        QT_TRANSLATE_NOOP("Charts", "记录单位×倍数/s"),
+                                        QT_TRANSLATE_NOOP("Charts", "记录单位×倍数·s²")};
+
+std::string chartText(const char* title, const std::string& unit)
+{
+    QString shownUnit = text(unit);
+    for (const char* undeclared : kUndeclaredUnits)
+        if (unit == undeclared)
+            shownUnit = QCoreApplication::translate("Charts", undeclared);
+    return QCoreApplication::translate("Charts", title).arg(shownUnit).toStdString();
+}
+
+} // namespace
+
 std::string ordinateTitle(SpectrumOrdinate ordinate, const SpectrumUnits& units)
 {
     switch (ordinate) {
     case SpectrumOrdinate::PseudoAcceleration:
-        return "Sa 拟加速度 (" + units.acceleration + ")";
+        return chartText(QT_TRANSLATE_NOOP("Charts", "Sa 拟加速度 (%1)"), units.acceleration);
     case SpectrumOrdinate::PseudoVelocity:
-        return "Sv 拟速度 (" + units.velocity + ")";
+        return chartText(QT_TRANSLATE_NOOP("Charts", "Sv 拟速度 (%1)"), units.velocity);
     case SpectrumOrdinate::Displacement:
         break;
     }
-    return "Sd 位移 (" + units.length + ")";
+    return chartText(QT_TRANSLATE_NOOP("Charts", "Sd 位移 (%1)"), units.length);
 }
 
 double ordinateValue(const response::SpectrumPoint& point, SpectrumOrdinate ordinate)
@@ -168,7 +188,7 @@ QImage drawSpectrumChart(const std::vector<response::SpectrumPoint>& points, con
     painter.drawRect(plot);
 
     // Axis titles and the chart's title.
-    const QString periodTitle = QStringLiteral("周期 T (s)");
+    const QString periodTitle = QCoreApplication::translate("Charts", "周期 T (s)");
     painter.drawText(QPointF(plot.center().x() - metrics.horizontalAdvance(periodTitle) / 2.0, plot.bottom() + 38),
                      periodTitle);
     const QString valueTitle = text(ordinateTitle(chart.ordinate, chart.units));
@@ -179,9 +199,9 @@ QImage drawSpectrumChart(const std::vector<response::SpectrumPoint>& points, con
     painter.restore();
     char damping[32];
     std::snprintf(damping, sizeof damping, "%.4g", chart.damping * 100.0);
-    QString title = QStringLiteral("反应谱  阻尼比 %1%").arg(QString::fromLatin1(damping));
+    QString title = QCoreApplication::translate("Charts", "反应谱  阻尼比 %1%").arg(QString::fromLatin1(damping));
     if (!chart.record.isEmpty())
-        title += QStringLiteral("  地震记录 ") + chart.record;
+        title += QCoreApplication::translate("Charts", "  地震记录 ") + chart.record;
     painter.drawText(QPointF(plot.left(), withAbsolute ? 20 : plot.top() - 12), title);
 
     painter.setClipRect(plot.adjusted(-1, -1, 1, 1));
@@ -258,13 +278,13 @@ QImage drawSpectrumChart(const std::vector<response::SpectrumPoint>& points, con
         const double baseline = plot.top() - 10;
         painter.drawLine(QPointF(plot.left(), baseline - 4), QPointF(plot.left() + 22, baseline - 4));
         painter.setPen(Qt::black);
-        painter.drawText(QPointF(plot.left() + 28, baseline), QStringLiteral("设计谱 ") + chart.designName);
+        painter.drawText(QPointF(plot.left() + 28, baseline), QCoreApplication::translate("Charts", "设计谱 ") + chart.designName);
     }
 
     if (withAbsolute) {
         // Legend on its own line above the plot, right-aligned.
         const QString first = QStringLiteral("Sa = ω²·Sd");
-        const QString second = QStringLiteral("峰值绝对加速度 |ẍ + a_g|");
+        const QString second = QCoreApplication::translate("Charts", "峰值绝对加速度 |ẍ + a_g|");
         const double baseline = plot.top() - 10;
         const double secondX = plot.right() - metrics.horizontalAdvance(second);
         const double firstX = secondX - 28 - 16 - metrics.horizontalAdvance(first);

@@ -1,0 +1,1062 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="zh_CN">
+<context>
+    <name>Charts</name>
+    <message>
+        <source>楼层（0 为地面）</source>
+        <translation>Story (0 = ground)</translation>
+    </message>
+    <message>
+        <source>最大位移 |u| (%1)</source>
+        <translation>Peak displacement |u| (%1)</translation>
+    </message>
+    <message>
+        <source>最大层间位移 |Δu| (%1)</source>
+        <translation>Peak drift |Δu| (%1)</translation>
+    </message>
+    <message>
+        <source>最大层间位移角 |Δu/h|</source>
+        <translation>Peak drift ratio |Δu/h|</translation>
+    </message>
+    <message>
+        <source>T 周期 (s)</source>
+        <translation>Period T (s)</translation>
+    </message>
+    <message>
+        <source>设计反应谱</source>
+        <translation>Design spectrum</translation>
+    </message>
+    <message>
+        <source>平均反应谱</source>
+        <translation>Mean spectrum</translation>
+    </message>
+    <message>
+        <source>各记录（缩放后）</source>
+        <translation>Records (scaled)</translation>
+    </message>
+    <message>
+        <source>检验周期</source>
+        <translation>Check periods</translation>
+    </message>
+    <message>
+        <source>记录单位×倍数</source>
+        <translation>record unit × multiplier</translation>
+    </message>
+    <message>
+        <source>记录单位×倍数/s</source>
+        <translation>record unit × multiplier/s</translation>
+    </message>
+    <message>
+        <source>记录单位×倍数·s²</source>
+        <translation>record unit × multiplier·s²</translation>
+    </message>
+    <message>
+        <source>Sa 拟加速度 (%1)</source>
+        <translation>Sa pseudo-acceleration (%1)</translation>
+    </message>
+    <message>
+        <source>Sv 拟速度 (%1)</source>
+        <translation>Sv pseudo-velocity (%1)</translation>
+    </message>
+    <message>
+        <source>Sd 位移 (%1)</source>
+        <translation>Sd displacement (%1)</translation>
+    </message>
+    <message>
+        <source>周期 T (s)</source>
+        <translation>Period T (s)</translation>
+    </message>
+    <message>
+        <source>反应谱  阻尼比 %1%</source>
+        <translation>Response spectrum  damping %1%</translation>
+    </message>
+    <message>
+        <source>  地震记录 </source>
+        <translation>  record </translation>
+    </message>
+    <message>
+        <source>设计谱 </source>
+        <translation>Design spectrum </translation>
+    </message>
+    <message>
+        <source>峰值绝对加速度 |ẍ + a_g|</source>
+        <translation>Peak absolute acceleration |ẍ + a_g|</translation>
+    </message>
+</context>
+<context>
+    <name>Messages</name>
+    <message>
+        <source>MDOF振型叠加法程序</source>
+        <translation>MDOF Mode Superposition</translation>
+    </message>
+    <message>
+        <source>计算</source>
+        <translation>Calculate</translation>
+    </message>
+    <message>
+        <source>时间间隔</source>
+        <translation>Time step</translation>
+    </message>
+    <message>
+        <source>总计算步数</source>
+        <translation>Steps</translation>
+    </message>
+    <message>
+        <source>阻尼比</source>
+        <translation>Damping</translation>
+    </message>
+    <message>
+        <source>地震波输入倍数</source>
+        <translation>Multiplier</translation>
+    </message>
+    <message>
+        <source>导入地震波</source>
+        <translation>Import record</translation>
+    </message>
+    <message>
+        <source>使用导入的地震波计算</source>
+        <translation>Calculate with the imported record</translation>
+    </message>
+    <message>
+        <source>积分振型方程</source>
+        <translation>integrating the modal equations</translation>
+    </message>
+    <message>
+        <source>单位与层高</source>
+        <translation>Units and story heights</translation>
+    </message>
+    <message>
+        <source>楼层</source>
+        <translation>Stories</translation>
+    </message>
+    <message>
+        <source>层高</source>
+        <translation>Height</translation>
+    </message>
+    <message>
+        <source>显示时程</source>
+        <translation>Show history</translation>
+    </message>
+    <message>
+        <source>显示文本</source>
+        <translation>Show text</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>打开</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>保存结果</source>
+        <translation>Save results</translation>
+    </message>
+    <message>
+        <source>%1 已存在。<byte value="xd"/>要替换它吗？</source>
+        <translation>%1 already exists.<byte value="xd"/>Do you want to replace it?</translation>
+    </message>
+    <message>
+        <source>意外的错误</source>
+        <translation>Unexpected error</translation>
+    </message>
+</context>
+<context>
+    <name>ShownCalculation</name>
+    <message>
+        <source>计算 #%1：模型 %2，%3 层，地震记录 %4 × %5，阻尼比 %6，时间间隔 %7 s，%8 步</source>
+        <translation>Calculation #%1: model %2, %3 stories, record %4 × %5, damping %6, time step %7 s, %8 steps</translation>
+    </message>
+</context>
+<context>
+    <name>SpectrumWindow</name>
+    <message>
+        <source>CSV 文件|*.csv</source>
+        <translation>CSV files|*.csv</translation>
+    </message>
+    <message>
+        <source>PNG 图片|*.png</source>
+        <translation>PNG images|*.png</translation>
+    </message>
+    <message>
+        <source>反应谱 — 计算 #%1</source>
+        <translation>Response spectrum — calculation #%1</translation>
+    </message>
+    <message>
+        <source>最近一次“计算”没有完成（取消或出错）：此窗口显示的是较早的计算 #%1。</source>
+        <translation>The last Calculate did not complete (cancelled or failed): this window shows the earlier calculation #%1.</translation>
+    </message>
+    <message>
+        <source>Sa 拟加速度</source>
+        <translation>Sa pseudo-acceleration</translation>
+    </message>
+    <message>
+        <source>Sv 拟速度</source>
+        <translation>Sv pseudo-velocity</translation>
+    </message>
+    <message>
+        <source>Sd 位移</source>
+        <translation>Sd displacement</translation>
+    </message>
+    <message>
+        <source>对数周期轴</source>
+        <translation>Logarithmic period axis</translation>
+    </message>
+    <message>
+        <source>线性周期轴</source>
+        <translation>Linear period axis</translation>
+    </message>
+    <message>
+        <source>保存数据 (CSV)</source>
+        <translation>Save data (CSV)</translation>
+    </message>
+    <message>
+        <source>保存图片 (PNG)</source>
+        <translation>Save picture (PNG)</translation>
+    </message>
+    <message>
+        <source>保存反应谱法 (CSV)</source>
+        <translation>Save RSA (CSV)</translation>
+    </message>
+    <message>
+        <source>设计谱，如 gb50011:intensity=8,level=frequent,site=II,group=1</source>
+        <translation>Design spectrum, e.g. gb50011:intensity=8,level=frequent,site=II,group=1</translation>
+    </message>
+    <message>
+        <source>gb50011:intensity=6|7|7.5|8|8.5|9,level=frequent|rare,site=I0|I1|II|III|IV,group=1|2|3（或 alpha_max=…,tg=…）；asce7:sds=…,sd1=…,tl=…；ec8:ag=…,ground=A…E,type=1|2</source>
+        <translation>gb50011:intensity=6|7|7.5|8|8.5|9,level=frequent|rare,site=I0|I1|II|III|IV,group=1|2|3 (or alpha_max=…,tg=…); asce7:sds=…,sd1=…,tl=…; ec8:ag=…,ground=A…E,type=1|2</translation>
+    </message>
+    <message>
+        <source>应用设计谱</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>设计谱</source>
+        <translation>Design spectrum</translation>
+    </message>
+    <message>
+        <source>纵轴</source>
+        <translation>Ordinate</translation>
+    </message>
+    <message>
+        <source>振型分解反应谱法: 各楼层峰值 (SRSS 与 CQC 组合; 层剪力 = 层刚度 × 层间位移)</source>
+        <translation>Response-spectrum analysis: story peaks (SRSS and CQC combinations; story shear = story stiffness × drift)</translation>
+    </message>
+    <message>
+        <source>设计谱以 g 计：请先在 计算 › 单位与层高 中声明单位，再计算，才能与本记录的反应谱相比。</source>
+        <translation>The design spectrum is in g: declare the units in Calculate › Units and story heights and calculate again to compare it with this record&apos;s spectrum.</translation>
+    </message>
+    <message>
+        <source>设计谱 %1，阻尼比 %2：曲线画在 Sa 图上，其振型分解反应谱法结果列在表的右侧。</source>
+        <translation>Design spectrum %1, damping %2: drawn on the Sa chart; its response-spectrum analysis is in the table&apos;s right-hand columns.</translation>
+    </message>
+    <message>
+        <source>记录单位×倍数·s²</source>
+        <translation>record unit × multiplier·s²</translation>
+    </message>
+    <message>
+        <source>刚度×位移单位</source>
+        <translation>stiffness × displacement unit</translation>
+    </message>
+    <message>
+        <source>楼层</source>
+        <translation>Story</translation>
+    </message>
+    <message>
+        <source>位移 SRSS (%1)</source>
+        <translation>Displacement SRSS (%1)</translation>
+    </message>
+    <message>
+        <source>位移 CQC (%1)</source>
+        <translation>Displacement CQC (%1)</translation>
+    </message>
+    <message>
+        <source>层间位移 SRSS (%1)</source>
+        <translation>Drift SRSS (%1)</translation>
+    </message>
+    <message>
+        <source>层间位移 CQC (%1)</source>
+        <translation>Drift CQC (%1)</translation>
+    </message>
+    <message>
+        <source>层剪力 SRSS (%1)</source>
+        <translation>Shear SRSS (%1)</translation>
+    </message>
+    <message>
+        <source>层剪力 CQC (%1)</source>
+        <translation>Shear CQC (%1)</translation>
+    </message>
+    <message>
+        <source>位移</source>
+        <translation>Displacement</translation>
+    </message>
+    <message>
+        <source>层间位移</source>
+        <translation>Drift</translation>
+    </message>
+    <message>
+        <source>层剪力</source>
+        <translation>Shear</translation>
+    </message>
+    <message>
+        <source>设计谱%1 SRSS</source>
+        <translation>Design %1 SRSS</translation>
+    </message>
+    <message>
+        <source>设计谱%1 CQC</source>
+        <translation>Design %1 CQC</translation>
+    </message>
+</context>
+<context>
+    <name>StageRunner</name>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>计算</source>
+        <translation>Calculate</translation>
+    </message>
+</context>
+<context>
+    <name>TForm1</name>
+    <message>
+        <source>GM_Data|*.txt|PEER AT2|*.AT2;*.at2|时间-数值|*.csv;*.txt;*.dat|所有文件|*</source>
+        <translation>GM_Data|*.txt|PEER AT2|*.AT2;*.at2|Time-value|*.csv;*.txt;*.dat|All files|*</translation>
+    </message>
+    <message>
+        <source>MDOF多自由度体系时程分析方法（振型叠加法）</source>
+        <translation>MDOF Time-History Analysis of Multi-Degree-of-Freedom Systems (Mode Superposition)</translation>
+    </message>
+    <message>
+        <source>楼层信息</source>
+        <translation>Story data</translation>
+    </message>
+    <message>
+        <source>楼层</source>
+        <translation>Stories</translation>
+    </message>
+    <message>
+        <source>周期</source>
+        <translation>Period</translation>
+    </message>
+    <message>
+        <source>迭代数</source>
+        <translation>Iterations</translation>
+    </message>
+    <message>
+        <source>结果</source>
+        <translation>Results</translation>
+    </message>
+    <message>
+        <source>振型</source>
+        <translation>Mode</translation>
+    </message>
+    <message>
+        <source>频率</source>
+        <translation>Frequency</translation>
+    </message>
+    <message>
+        <source>计算</source>
+        <translation>Calculate</translation>
+    </message>
+    <message>
+        <source>动画</source>
+        <translation>Animate</translation>
+    </message>
+    <message>
+        <source>地震波(Ground Motion Data)</source>
+        <translation>Ground Motion Data</translation>
+    </message>
+    <message>
+        <source>导入地震波</source>
+        <translation>Import record</translation>
+    </message>
+    <message>
+        <source>显示文本</source>
+        <translation>Show text</translation>
+    </message>
+    <message>
+        <source>显示时程</source>
+        <translation>Show history</translation>
+    </message>
+    <message>
+        <source>地震波输入倍数</source>
+        <translation>Multiplier</translation>
+    </message>
+    <message>
+        <source>阻尼比</source>
+        <translation>Damping</translation>
+    </message>
+    <message>
+        <source>时间间隔</source>
+        <translation>Time step</translation>
+    </message>
+    <message>
+        <source>总计算步数</source>
+        <translation>Steps</translation>
+    </message>
+    <message>
+        <source>数据文件|*.dat</source>
+        <translation>Data files|*.dat</translation>
+    </message>
+    <message>
+        <source>输出文件|*.out</source>
+        <translation>Output files|*.out</translation>
+    </message>
+    <message>
+        <source>项目文件|*.json</source>
+        <translation>Project files|*.json</translation>
+    </message>
+    <message>
+        <source>文件</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>打开</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>打开项目</source>
+        <translation>Open project</translation>
+    </message>
+    <message>
+        <source>保存项目</source>
+        <translation>Save project</translation>
+    </message>
+    <message>
+        <source>最近的项目</source>
+        <translation>Recent projects</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>保存结果</source>
+        <translation>Save results</translation>
+    </message>
+    <message>
+        <source>使用导入的地震波计算</source>
+        <translation>Calculate with the imported record</translation>
+    </message>
+    <message>
+        <source>峰值响应</source>
+        <translation>Peak responses</translation>
+    </message>
+    <message>
+        <source>反应谱</source>
+        <translation>Response spectrum</translation>
+    </message>
+    <message>
+        <source>单位与层高</source>
+        <translation>Units and story heights</translation>
+    </message>
+    <message>
+        <source>记录组检验</source>
+        <translation>Record-set check</translation>
+    </message>
+    <message>
+        <source>帮助</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>关于程序</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>语言</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>中文</source>
+        <comment>the language the window&apos;s texts are in</comment>
+        <translation>English</translation>
+    </message>
+    <message>
+        <source>下次启动程序时窗口将使用英文。</source>
+        <translation>The window will be in English from the next start of the program.</translation>
+    </message>
+    <message>
+        <source>下次启动程序时窗口将使用中文。</source>
+        <translation>The window will be in Chinese from the next start of the program.</translation>
+    </message>
+    <message>
+        <source>MDOF 多自由度剪切型结构地震时程分析（振型叠加法）<byte value="xd"/>由本程序的开发者编写<byte value="xd"/>使用说明见程序目录中的 README.md</source>
+        <translation>MDOF seismic time-history analysis of shear buildings (mode superposition)<byte value="xd"/>Written by the developers of this program<byte value="xd"/>See README.md in the program&apos;s folder for instructions</translation>
+    </message>
+    <message>
+        <source>使用导入的地震波计算 is on, but no record has been imported yet: choose one with 导入地震波, or switch the entry off to calculate with GM1.TXT.</source>
+        <translation>&quot;Calculate with the imported record&quot; is on, but no record has been imported yet: choose one with &quot;Import record&quot;, or switch the entry off to calculate with GM1.TXT.</translation>
+    </message>
+    <message>
+        <source>未保存</source>
+        <translation>unsaved</translation>
+    </message>
+    <message>
+        <source>（只算了前 %1 s，共 %2 s）</source>
+        <translation> (only the first %1 s of %2 s calculated)</translation>
+    </message>
+    <message>
+        <source>未导入 (none imported)</source>
+        <translation>none imported</translation>
+    </message>
+    <message>
+        <source>取自 %1</source>
+        <translation>from %1</translation>
+    </message>
+    <message>
+        <source>用户输入</source>
+        <translation>entered</translation>
+    </message>
+    <message>
+        <source>计算用地震波: %1，时间间隔 %2 s（%3）%4</source>
+        <translation>Record for Calculate: %1, time step %2 s (%3)%4</translation>
+    </message>
+    <message>
+        <source>已声明单位：地震波输入倍数改为 1（按记录原样计算）</source>
+        <translation>Units declared: the multiplier is now 1 (the record as it stands)</translation>
+    </message>
+    <message>
+        <source>地震波输入倍数 (multiplier)</source>
+        <translation>Multiplier</translation>
+    </message>
+    <message>
+        <source>反应谱需要一次完成的计算：最近一次完成的计算是 %1 层，而窗口现在显示 %2 层。<byte value="xd"/>请先按“计算”重新计算。</source>
+        <translation>The response spectrum needs a completed calculation: the last one that completed has %1 stories, but the window now shows %2.<byte value="xd"/>Press &quot;Calculate&quot; to calculate again.</translation>
+    </message>
+    <message>
+        <source>反应谱需要一次完成的计算: 请先按“计算”。</source>
+        <translation>The response spectrum needs a completed calculation: press &quot;Calculate&quot; first.</translation>
+    </message>
+</context>
+<context>
+    <name>app::ModelUnitsDialog</name>
+    <message>
+        <source>未声明（记录单位 × 倍数）</source>
+        <translation>Undeclared (record unit × multiplier)</translation>
+    </message>
+    <message>
+        <source>单位与层高</source>
+        <translation>Units and story heights</translation>
+    </message>
+    <message>
+        <source>模型单位（质量-刚度-层高）</source>
+        <translation>Model units (mass-stiffness-height)</translation>
+    </message>
+    <message>
+        <source>地震波单位</source>
+        <translation>Record unit</translation>
+    </message>
+    <message>
+        <source>t-kN-m：质量 t，刚度 kN/m，层高 m；kg-N-m：kg，N/m，m；kip-in：kip·s²/in，kip/in，in。
+声明两者后结果为 mm（in）、kN（kip）、kN·m（kip·in）和 g，地震波输入倍数只是比例系数：按记录原样计算为 1。
+未声明时一切结果为“记录单位 × 倍数”（GM1.TXT 以 m/s² 乘 1000 得 mm）。</source>
+        <translation>t-kN-m: mass t, stiffness kN/m, height m; kg-N-m: kg, N/m, m; kip-in: kip·s²/in, kip/in, in.
+With both declared, results are in mm (in), kN (kip), kN·m (kip·in) and g, and the multiplier is only a scale factor: 1 for the record as it stands.
+Undeclared, every result is in &quot;record unit × multiplier&quot; (GM1.TXT in m/s² times 1000 gives mm).</translation>
+    </message>
+    <message>
+        <source>层高</source>
+        <translation>Height</translation>
+    </message>
+    <message>
+        <source>统一层高</source>
+        <translation>Uniform height</translation>
+    </message>
+    <message>
+        <source>各层都用此层高</source>
+        <translation>Use for every story</translation>
+    </message>
+    <message>
+        <source>不用层高</source>
+        <translation>No heights</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>位移单位（记录单位 × 倍数）</source>
+        <translation>the displacement unit (record unit × multiplier)</translation>
+    </message>
+    <message>
+        <source>各层层高，单位：%1（第 1 层在地面）</source>
+        <translation>Story heights in %1 (story 1 at the ground)</translation>
+    </message>
+    <message>
+        <source>模型单位与地震波单位须同时声明，或都不声明。</source>
+        <translation>Declare the model units and the record unit together, or neither.</translation>
+    </message>
+    <message>
+        <source> 的层高为空：请给出每层的层高，或都不填。</source>
+        <translation>: the height is empty. Give every story a height, or none.</translation>
+    </message>
+    <message>
+        <source> 的层高 &apos;%1&apos; 须为正数。</source>
+        <translation>: the height &apos;%1&apos; must be a positive number.</translation>
+    </message>
+</context>
+<context>
+    <name>app::PeaksWindow</name>
+    <message>
+        <source>记录单位×倍数·s²</source>
+        <translation>record unit × multiplier·s²</translation>
+    </message>
+    <message>
+        <source>刚度×位移单位</source>
+        <translation>stiffness × displacement unit</translation>
+    </message>
+    <message>
+        <source>剪力×层高单位</source>
+        <translation>shear × height unit</translation>
+    </message>
+    <message>
+        <source>记录单位×倍数</source>
+        <translation>record unit × multiplier</translation>
+    </message>
+    <message>
+        <source>不画限值</source>
+        <translation>No limit</translation>
+    </message>
+    <message>
+        <source>1/550 GB 50011 钢筋混凝土框架（多遇）</source>
+        <translation>1/550 GB 50011 RC frames (frequent)</translation>
+    </message>
+    <message>
+        <source>1/800 GB 50011 框架-抗震墙、框架-核心筒（多遇）</source>
+        <translation>1/800 GB 50011 frame-shear wall, frame-core tube (frequent)</translation>
+    </message>
+    <message>
+        <source>1/1000 GB 50011 抗震墙、筒中筒（多遇）</source>
+        <translation>1/1000 GB 50011 shear walls, tube in tube (frequent)</translation>
+    </message>
+    <message>
+        <source>1/250 GB 50011 多、高层钢结构（多遇）</source>
+        <translation>1/250 GB 50011 steel buildings (frequent)</translation>
+    </message>
+    <message>
+        <source>1/50 GB 50011 钢筋混凝土框架（罕遇）</source>
+        <translation>1/50 GB 50011 RC frames (rare)</translation>
+    </message>
+    <message>
+        <source>1/100 GB 50011 抗震墙（罕遇）</source>
+        <translation>1/100 GB 50011 shear walls (rare)</translation>
+    </message>
+    <message>
+        <source>0.020 ASCE 7 其他结构（I、II 类）</source>
+        <translation>0.020 ASCE 7 all other structures (risk category I, II)</translation>
+    </message>
+    <message>
+        <source>0.025 ASCE 7 四层及以下（I、II 类）</source>
+        <translation>0.025 ASCE 7 four stories or fewer (risk category I, II)</translation>
+    </message>
+    <message>
+        <source>0.010 ASCE 7 砌体抗震墙结构</source>
+        <translation>0.010 ASCE 7 masonry shear-wall structures</translation>
+    </message>
+    <message>
+        <source>没有可显示的峰值响应：最近一次完成的计算是 %1 层，而窗口现在显示 %2 层。<byte value="xd"/>请先按“计算”重新计算。</source>
+        <translation>No peak responses to show: the last calculation that completed has %1 stories, but the window now shows %2.<byte value="xd"/>Press &quot;Calculate&quot; to calculate again.</translation>
+    </message>
+    <message>
+        <source>没有可显示的峰值响应：还没有完成的计算。<byte value="xd"/>请先按“计算”。</source>
+        <translation>No peak responses to show: no calculation has completed yet.<byte value="xd"/>Press &quot;Calculate&quot; first.</translation>
+    </message>
+    <message>
+        <source>CSV 文件|*.csv</source>
+        <translation>CSV files|*.csv</translation>
+    </message>
+    <message>
+        <source>PNG 图像|*.png</source>
+        <translation>PNG images|*.png</translation>
+    </message>
+    <message>
+        <source>峰值响应 — 计算 #%1</source>
+        <translation>Peak responses — calculation #%1</translation>
+    </message>
+    <message>
+        <source>时刻
+(s)</source>
+        <translation>Time
+(s)</translation>
+    </message>
+    <message>
+        <source>楼层</source>
+        <translation>Story</translation>
+    </message>
+    <message>
+        <source>位移
+(%1)</source>
+        <translation>Displacement
+(%1)</translation>
+    </message>
+    <message>
+        <source>层间位移
+(%1)</source>
+        <translation>Drift
+(%1)</translation>
+    </message>
+    <message>
+        <source>层剪力
+(%1)</source>
+        <translation>Shear
+(%1)</translation>
+    </message>
+    <message>
+        <source>绝对加速度
+(%1)</source>
+        <translation>Absolute
+acceleration (%1)</translation>
+    </message>
+    <message>
+        <source>层间位移角
+Δu/h</source>
+        <translation>Drift ratio
+Δu/h</translation>
+    </message>
+    <message>
+        <source>倾覆力矩
+(%1)</source>
+        <translation>Overturning
+moment (%1)</translation>
+    </message>
+    <message>
+        <source>单位：位移 %1，剪力 %2，倾覆力矩 %3，加速度 %4。基底剪力系数 V/W = %5。峰值为绝对值最大处带符号的值及其时刻。</source>
+        <translation>Units: displacement %1, shear %2, overturning moment %3, acceleration %4. Base shear coefficient V/W = %5. A peak is the signed value where the absolute value is largest, with its time.</translation>
+    </message>
+    <message>
+        <source>未声明单位（计算 › 单位与层高）：位移、层间位移为“记录单位×倍数”（示例 GM1.TXT 以 m/s² × 1000 为 mm）；层剪力 = 刚度单位 × 位移单位；楼层绝对加速度与放大后的记录同单位。峰值为绝对值最大处带符号的值及其时刻。</source>
+        <translation>Units undeclared (Calculate › Units and story heights): displacements and drifts are in &quot;record unit × multiplier&quot; (the example GM1.TXT in m/s² × 1000 gives mm); story shear = stiffness unit × displacement unit; absolute accelerations are in the unit of the scaled record. A peak is the signed value where the absolute value is largest, with its time.</translation>
+    </message>
+    <message>
+        <source>Γ 随振型的缩放而变（此处振型顶层为 1）；Γφ 和有效质量与缩放无关。总质量 %1。</source>
+        <translation>Γ depends on how the modes are scaled (here the top story is 1); Γφ and the effective masses do not. Total mass %1.</translation>
+    </message>
+    <message>
+        <source>最近一次“计算”没有完成（取消或出错）：此窗口显示的是较早的计算 #%1。</source>
+        <translation>The last Calculate did not complete (cancelled or failed): this window shows the earlier calculation #%1.</translation>
+    </message>
+    <message>
+        <source>振型</source>
+        <translation>Mode</translation>
+    </message>
+    <message>
+        <source>周期
+(s)</source>
+        <translation>Period
+(s)</translation>
+    </message>
+    <message>
+        <source>频率
+(Hz)</source>
+        <translation>Frequency
+(Hz)</translation>
+    </message>
+    <message>
+        <source>参与
+系数 Γ</source>
+        <translation>Participation
+factor Γ</translation>
+    </message>
+    <message>
+        <source>有效
+质量</source>
+        <translation>Effective
+mass</translation>
+    </message>
+    <message>
+        <source>质量比
+(%)</source>
+        <translation>Mass ratio
+(%)</translation>
+    </message>
+    <message>
+        <source>累计
+(%)</source>
+        <translation>Cumulative
+(%)</translation>
+    </message>
+    <message>
+        <source>振型分解反应谱法（本记录、本阻尼比的反应谱，SRSS 与 CQC 组合）与时程峰值之比：</source>
+        <translation>Response-spectrum analysis (this record&apos;s spectrum at this damping, SRSS and CQC combinations) over the time-history peaks:</translation>
+    </message>
+    <message>
+        <source>位移</source>
+        <translation>Displacement</translation>
+    </message>
+    <message>
+        <source>层间位移</source>
+        <translation>Drift</translation>
+    </message>
+    <message>
+        <source>层剪力</source>
+        <translation>Shear</translation>
+    </message>
+    <message>
+        <source>SRSS/
+时程</source>
+        <translation>SRSS/
+time history</translation>
+    </message>
+    <message>
+        <source>CQC/
+时程</source>
+        <translation>CQC/
+time history</translation>
+    </message>
+    <message>
+        <source>层间位移角包络图上的限值（需层高：计算 › 单位与层高）</source>
+        <translation>The limit drawn on the drift-ratio envelope (needs story heights: Calculate › Units and story heights)</translation>
+    </message>
+    <message>
+        <source>位移角限值</source>
+        <translation>Drift limit</translation>
+    </message>
+    <message>
+        <source>保存楼层峰值 CSV</source>
+        <translation>Save story peaks CSV</translation>
+    </message>
+    <message>
+        <source>保存振型参数 CSV</source>
+        <translation>Save modal properties CSV</translation>
+    </message>
+    <message>
+        <source>保存反应谱法 CSV</source>
+        <translation>Save RSA CSV</translation>
+    </message>
+    <message>
+        <source>保存包络图 PNG</source>
+        <translation>Save envelopes PNG</translation>
+    </message>
+</context>
+<context>
+    <name>app::RecordSetWindow</name>
+    <message>
+        <source>记录组检验</source>
+        <translation>Record-set check</translation>
+    </message>
+    <message>
+        <source>记录列表|*.txt;*.lst|所有文件|*</source>
+        <translation>Record lists|*.txt;*.lst|All files|*</translation>
+    </message>
+    <message>
+        <source>CSV 文件|*.csv</source>
+        <translation>CSV files|*.csv</translation>
+    </message>
+    <message>
+        <source>PNG 图像|*.png</source>
+        <translation>PNG images|*.png</translation>
+    </message>
+    <message>
+        <source>记录列表：</source>
+        <translation>Record list:</translation>
+    </message>
+    <message>
+        <source>每行一个记录文件，可跟倍数；注释为 artificial 的行是人工波</source>
+        <translation>One record file a line, optionally with a multiplier; a line whose comment is artificial names an artificial record</translation>
+    </message>
+    <message>
+        <source>选择…</source>
+        <translation>Choose…</translation>
+    </message>
+    <message>
+        <source>设计反应谱：</source>
+        <translation>Design spectrum:</translation>
+    </message>
+    <message>
+        <source>缩放：</source>
+        <translation>Scaling:</translation>
+    </message>
+    <message>
+        <source>none 不缩放；pga=code 按 GB 50011 时程分析的峰值加速度；pga=数值[g|gal|m/s2]；spectrum 按检验周期范围与设计反应谱一致；spectrum:T1-T2 自定周期范围 (s)</source>
+        <translation>none: no scaling; pga=code: the GB 50011 peak acceleration for time-history analysis; pga=VALUE[g|gal|m/s2]; spectrum: match the design spectrum over the check periods; spectrum:T1-T2: over a period range of your own (s)</translation>
+    </message>
+    <message>
+        <source>检验</source>
+        <translation>Check</translation>
+    </message>
+    <message>
+        <source>%1 层，阻尼比 %2，记录未注明时间间隔时取 %3 s；单位：%4，记录 %5；列表中未给倍数的记录按原值（倍数 1）。</source>
+        <translation>%1 stories, damping %2, time step %3 s where a record states none; units: %4, records %5; a record listed without a multiplier is used as it stands (multiplier 1).</translation>
+    </message>
+    <message>
+        <source>未声明</source>
+        <translation>undeclared</translation>
+    </message>
+    <message>
+        <source>记录</source>
+        <translation>Record</translation>
+    </message>
+    <message>
+        <source>天然</source>
+        <translation>Natural</translation>
+    </message>
+    <message>
+        <source>缩放系数</source>
+        <translation>Scale factor</translation>
+    </message>
+    <message>
+        <source>基底剪力
+(%1)</source>
+        <translation>Base shear
+(%1)</translation>
+    </message>
+    <message>
+        <source>与 CQC
+之比</source>
+        <translation>Ratio to
+CQC</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>检验项</source>
+        <translation>Tests</translation>
+    </message>
+    <message>
+        <source>值</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>限值</source>
+        <translation>Limit</translation>
+    </message>
+    <message>
+        <source>结果</source>
+        <translation>Results</translation>
+    </message>
+    <message>
+        <source>楼层</source>
+        <translation>Story</translation>
+    </message>
+    <message>
+        <source>位移</source>
+        <translation>Displacement</translation>
+    </message>
+    <message>
+        <source>层间位移</source>
+        <translation>Drift</translation>
+    </message>
+    <message>
+        <source>层剪力</source>
+        <translation>Shear</translation>
+    </message>
+    <message>
+        <source>层间位移角</source>
+        <translation>Drift ratio</translation>
+    </message>
+    <message>
+        <source>倾覆力矩</source>
+        <translation>Overturning moment</translation>
+    </message>
+    <message>
+        <source>时程</source>
+        <translation>time history</translation>
+    </message>
+    <message>
+        <source>设计值</source>
+        <translation>design value</translation>
+    </message>
+    <message>
+        <source>各记录</source>
+        <translation>Records</translation>
+    </message>
+    <message>
+        <source>楼层设计值</source>
+        <translation>Story design values</translation>
+    </message>
+    <message>
+        <source>保存检验 CSV</source>
+        <translation>Save check CSV</translation>
+    </message>
+    <message>
+        <source>保存反应谱图 PNG</source>
+        <translation>Save spectra PNG</translation>
+    </message>
+    <message>
+        <source>记录组检验需要声明单位（菜单“单位与层高”）：设计反应谱以 g 计，记录必须换算到同一单位。</source>
+        <translation>The record-set check needs declared units (menu &quot;Units and story heights&quot;): the design spectrum is in g, and the records must be converted to the same unit.</translation>
+    </message>
+    <message>
+        <source>请输入设计反应谱，例如 gb50011:intensity=8,level=frequent,site=II,group=1。</source>
+        <translation>Enter a design spectrum, for example gb50011:intensity=8,level=frequent,site=II,group=1.</translation>
+    </message>
+    <message>
+        <source>请先选择记录列表文件。</source>
+        <translation>Choose a record list file first.</translation>
+    </message>
+    <message>
+        <source>记录列表 &quot;%1&quot; 中没有记录。</source>
+        <translation>The record list &quot;%1&quot; names no records.</translation>
+    </message>
+    <message>
+        <source>%1  阻尼比 %2</source>
+        <translation>%1  damping %2</translation>
+    </message>
+    <message>
+        <source>%1 条记录（共 %2 条）未能计算，不参与检验：<byte value="xd"/></source>
+        <translation>%1 of %2 records could not be calculated and are left out of the check:<byte value="xd"/></translation>
+    </message>
+    <message>
+        <source>&lt;b style=&apos;color:#007000&apos;&gt;PASS 通过&lt;/b&gt;</source>
+        <translation>&lt;b style=&apos;color:#007000&apos;&gt;PASS&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;b style=&apos;color:#c00000&apos;&gt;FAIL 不通过&lt;/b&gt;</source>
+        <translation>&lt;b style=&apos;color:#c00000&apos;&gt;FAIL&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>&#x3000;设计值取时程平均值与 CQC 的较大者（7 条及以上记录）</source>
+        <translation>  Design values: the larger of the time-history mean and the CQC (7 records or more)</translation>
+    </message>
+    <message>
+        <source>&#x3000;设计值取时程包络值与 CQC 的较大者（少于 7 条记录）</source>
+        <translation>  Design values: the larger of the time-history envelope and the CQC (fewer than 7 records)</translation>
+    </message>
+    <message>
+        <source>&#x3000;%1 条记录</source>
+        <translation>  %1 records</translation>
+    </message>
+    <message>
+        <source>&lt;br&gt;未通过：</source>
+        <translation>&lt;br&gt;Failed: </translation>
+    </message>
+    <message>
+        <source>，&lt;span style=&apos;color:#c00000&apos;&gt;%1 条未能计算&lt;/span&gt;</source>
+        <translation>, &lt;span style=&apos;color:#c00000&apos;&gt;%1 could not be calculated&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>是</source>
+        <translation>yes</translation>
+    </message>
+    <message>
+        <source>否（人工）</source>
+        <translation>no (artificial)</translation>
+    </message>
+    <message>
+        <source>ok（建议）</source>
+        <translation>ok (advice)</translation>
+    </message>
+    <message>
+        <source>advice 建议</source>
+        <translation>advice</translation>
+    </message>
+    <message>
+        <source>；</source>
+        <translation>; </translation>
+    </message>
+</context>
+</TS>
