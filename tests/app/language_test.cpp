@@ -1,0 +1,302 @@
+// The window in English and in Chinese: every text a user reads, walked
+// widget by widget, and the report and files, which are the same bytes in both.
+#include "app/language.h"
+#include "app/model_units_dialog.h"
+#include "app/peaks_window.h"
+#include "app/record_set_window.h"
+#include "app/spectrum_window.h"
+#include "form_fixture.h"
+#include "views/spectrum_chart.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTableWidget>
+
+#include <memory>
+
+namespace {
+
+// Chinese characters, and the full-width punctuation that comes with them.
+const QRegularExpression kChinese(QStringLiteral("[\\p{Han}\\x{3000}-\\x{303F}\\x{FF00}-\\x{FFEF}]"));
+
+void addMenu(const QMenu* menu, QStringList& texts)
+{
+    texts << menu->title();
+    for (const QAction* action : menu->actions()) {
+        texts << action->text() << action->toolTip();
+        if (action->menu())
+            addMenu(action->menu(), texts);
+    }
+}
+
+void addHeaders(const QAbstractItemView* view, QStringList& texts)
+{
+    const QAbstractItemModel* model = view->model();
+    if (!model)
+        return;
+    for (int column = 0; column < model->columnCount(); ++column)
+        texts << model->headerData(column, Qt::Horizontal).toString();
+}
+
+// What a user reads in a window, its children and the windows it opened: the
+// captions, menus, headers, tips, items and placeholders. Not the report, nor
+// the numbers and names the user typed or the grids hold.
+QStringList readableTexts(const QWidget* root)
+{
+    QStringList texts{root->windowTitle(), root->toolTip()};
+    if (const auto* window = qobject_cast<const QMainWindow*>(root)) {
+        for (const QAction* action : window->menuBar()->actions())
+            if (action->menu())
+                addMenu(action->menu(), texts);
+    }
+    for (const QWidget* widget : root->findChildren<QWidget*>()) {
+        texts << widget->windowTitle() << widget->toolTip() << widget->statusTip();
+        if (const auto* label = qobject_cast<const QLabel*>(widget))
+            texts << label->text();
+        if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
+            texts << button->text();
+        if (const auto* group = qobject_cast<const QGroupBox*>(widget))
+            texts << group->title();
+        if (const auto* edit = qobject_cast<const QLineEdit*>(widget))
+            texts << edit->placeholderText();
+        if (const auto* box = qobject_cast<const QComboBox*>(widget))
+            for (int i = 0; i < box->count(); ++i)
+                texts << box->itemText(i);
+        if (const auto* tabs = qobject_cast<const QTabWidget*>(widget))
+            for (int i = 0; i < tabs->count(); ++i)
+                texts << tabs->tabText(i);
+        if (const auto* table = qobject_cast<const QTableWidget*>(widget)) {
+            addHeaders(table, texts);
+            for (int row = 0; row < table->rowCount(); ++row)
+                for (int column = 0; column < table->columnCount(); ++column)
+                    if (const QTableWidgetItem* item = table->item(row, column))
+                        texts << item->text() << item->toolTip();
+        }
+        if (const auto* panels = qobject_cast<const platform::StatusPanels*>(widget))
+            for (int i = 0; i < panels->panelCount(); ++i)
+                texts << panels->panelText(i);
+    }
+    return texts;
+}
+
+QStringList chineseIn(const QStringList& texts)
+{
+    QStringList found;
+    for (const QString& text : texts)
+        if (text.contains(kChinese) && text != QStringLiteral("中文")) // 帮助 › 语言 names each language in itself
+            found << text;
+    return found;
+}
+
+// The window built with the translators of one language installed.
+template <app::Language language>
+class WindowIn : public FormTest {
+protected:
+    void SetUp() override
+    {
+        translators = std::make_unique<app::Translators>(language);
+        FormTest::SetUp();
+    }
+    void TearDown() override
+    {
+        FormTest::TearDown();
+        translators.reset();
+    }
+    std::unique_ptr<app::Translators> translators;
+};
+using EnglishWindow = WindowIn<app::Language::English>;
+using ChineseWindow = WindowIn<app::Language::Chinese>;
+
+} // namespace
+
+TEST_F(EnglishWindow, ShowsNoChineseInAnyWindowDialogMenuOrMessage)
+{
+    QStringList texts = readableTexts(form);
+    // Units and heights declared through the dialog, read as it shows itself.
+    seam.dialogScript = [&](QDialog& dialog) {
+        auto& units = static_cast<app::ModelUnitsDialog&>(dialog);
+        units.modelUnitsBox->setCurrentText(QStringLiteral("t-kN-m"));
+        units.recordUnitBox->setCurrentText(QStringLiteral("m/s2"));
+        units.uniformHeight->setText(QStringLiteral("3"));
+        units.uniformButton->click();
+        texts << readableTexts(&dialog);
+        return true;
+    };
+    form->unitsAction->trigger();
+    seam.dialogScript = nullptr;
+    calculate();
+    form->peaksAction->trigger();
+    form->spectrumAction->trigger();
+    auto* spectrum = form->findChild<SpectrumWindow*>();
+    ASSERT_NE(spectrum, nullptr);
+    spectrum->designEdit->setText(QStringLiteral("gb50011:intensity=8,level=frequent,site=II,group=1"));
+    spectrum->designButton->click();
+
+    write(path("set.txt"), "GM1.TXT\nGM1.TXT 0.5   # artificial\nmissing.txt\n");
+    form->recordSetAction->trigger();
+    auto* check = form->findChild<app::RecordSetWindow*>();
+    ASSERT_NE(check, nullptr);
+    seam.answers.push_back(path("set.txt"));
+    check->listButton->click();
+    check->designEdit->setText(QStringLiteral("gb50011:intensity=8,level=frequent,site=II,group=1"));
+    check->scaleBox->setEditText(QStringLiteral("pga=code"));
+    check->runButton->click();
+    ASSERT_GT(check->testTable->rowCount(), 0);
+    texts << readableTexts(form);
+
+    // The file dialogs of every command that saves or opens, each cancelled.
+    for (QAbstractButton* button : {static_cast<QAbstractButton*>(form->Button4), static_cast<QAbstractButton*>(spectrum->saveCsvButton),
+                                    static_cast<QAbstractButton*>(check->saveCsvButton)})
+        button->click();
+    for (QAction* action : {form->N6, form->N7, form->N4, form->openProjectAction, form->saveProjectAction})
+        action->trigger();
+    for (QPushButton* button : form->findChild<app::PeaksWindow*>()->findChildren<QPushButton*>())
+        button->click();
+    ASSERT_GE(seam.shown.size(), 9u);
+    for (const platform::FileDialog& dialog : seam.shown)
+        texts << dialog.Filter;
+
+    // Messages: the about box, a refusal, and an engine's error that quotes a box's caption.
+    form->N10->trigger();
+    form->Edit6->setText(QStringLiteral("abc"));
+    form->Button2->click();
+    ASSERT_FALSE(seam.errors.empty());
+    EXPECT_TRUE(seam.errors.back().startsWith(QStringLiteral("Time step"))) << seam.errors.back().toStdString();
+    form->SpinEdit1->setValue(5);
+    form->peaksAction->trigger();
+    for (const auto* said : {&seam.messages, &seam.errors, &seam.screenCentredMessages, &seam.questions})
+        texts += QStringList(said->begin(), said->end());
+    ASSERT_GE(seam.messages.size(), 2u) << "the failed record and the refusal";
+
+    EXPECT_EQ(chineseIn(texts), QStringList{});
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("MDOF Time-History Analysis of Multi-Degree-of-Freedom Systems (Mode Superposition)"));
+    EXPECT_EQ(form->Button2->text(), QStringLiteral("Calculate"));
+    EXPECT_EQ(form->N1->title(), QStringLiteral("File"));
+    EXPECT_EQ(views::ordinateTitle(views::SpectrumOrdinate::Displacement), "Sd displacement (record unit × multiplier·s²)");
+    EXPECT_EQ(TForm1::shownLanguage(), app::Language::English);
+    EXPECT_TRUE(form->englishAction->isChecked());
+    // Qt's own boxes speak English too.
+    QMessageBox box(QMessageBox::Question, {}, {}, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(box.button(QMessageBox::Yes)->text().remove(u'&'), QStringLiteral("Yes"));
+}
+
+TEST_F(ChineseWindow, KeepsItsFixedTextsAndSpeaksChineseInQtsOwnBoxes)
+{
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("MDOF多自由度体系时程分析方法（振型叠加法）"));
+    EXPECT_EQ(platform::applicationTitle(), QStringLiteral("MDOF振型叠加法程序"));
+    const std::pair<QString, QString> captions[] = {
+        {form->GroupBox1->title(), "楼层信息"}, {form->Label1->text(), "楼层"},     {form->GroupBox2->title(), "结果"},
+        {form->Label2->text(), "振型"},         {form->Label3->text(), "周期"},     {form->Label4->text(), "频率"},
+        {form->Button2->text(), "计算"},        {form->Button3->text(), "动画"},     {form->Button4->text(), "导入地震波"},
+        {form->Button5->text(), "显示文本"},    {form->Button1->text(), "显示时程"}, {form->Label8->text(), "地震波输入倍数"},
+        {form->Label9->text(), "阻尼比"},       {form->Label11->text(), "时间间隔"}, {form->Label10->text(), "总计算步数"},
+        {form->N1->title(), "文件"},            {form->N2->title(), "计算"},         {form->N9->title(), "帮助"},
+        {form->N6->text(), "打开"},             {form->N7->text(), "保存"},         {form->N8->text(), "退出"},
+        {form->N3->text(), "计算"},             {form->N5->text(), "动画"},         {form->N4->text(), "保存结果"},
+        {form->N10->text(), "关于程序"},        {form->SaveDialog1.Filter, "数据文件|*.dat"},
+        {form->SaveDialog2.Filter, "输出文件|*.out"},
+    };
+    for (const auto& [shown, fixed] : captions)
+        EXPECT_EQ(shown, fixed);
+    EXPECT_EQ(form->Label1->pos(), QPoint(16, 24)) << "a caption that fits stays where it was placed";
+    EXPECT_EQ(TForm1::shownLanguage(), app::Language::Chinese);
+    EXPECT_TRUE(form->chineseAction->isChecked());
+    // The buttons of Qt's own boxes (file dialogs, Yes and No) are Chinese, not English by accident.
+    QMessageBox box(QMessageBox::Question, {}, {}, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_TRUE(box.button(QMessageBox::Yes)->text().startsWith(QStringLiteral("是"))) << box.button(QMessageBox::Yes)->text().toStdString();
+    // An engine's message is left as it is.
+    const QString message = QStringLiteral("时间间隔 (time step): 'abc' is not a number");
+    EXPECT_EQ(platform::localisedMessage(message), message);
+}
+
+TEST_F(ChineseWindow, WritesTheSameReportAndFilesAsTheEnglishWindow)
+{
+    const auto run = [this](TForm1& window, ScriptedSeam& dialogs, const char* tag) {
+        window.Button2->click();
+        EXPECT_TRUE(dialogs.errors.empty());
+        dialogs.answers.push_back(path((std::string("model-") + tag + ".dat").c_str()));
+        window.N7->trigger();
+        dialogs.answers.push_back(path((std::string("results-") + tag + ".out").c_str()));
+        window.N4->trigger();
+        window.Button1->click();
+        window.Button5->click(); // the story's history listed in Memo2
+        return window.memoLines();
+    };
+    form->ComboBox2->setCurrentIndex(2);
+    const QStringList chineseHistory = run(*form, seam, "zh");
+    form->Button2->click();
+    const QStringList chineseReport = form->memoLines();
+
+    translators = std::make_unique<app::Translators>(app::Language::English);
+    Workspace englishWorkspace;
+    ScriptedSeam englishSeam;
+    TForm1 english(englishWorkspace, englishSeam);
+    english.show();
+    english.ComboBox2->setCurrentIndex(2);
+    EXPECT_EQ(run(english, englishSeam, "en"), chineseHistory);
+    english.Button2->click();
+    EXPECT_EQ(english.memoLines(), chineseReport);
+    EXPECT_GT(chineseReport.size(), 100);
+    EXPECT_EQ(bytes(path("model-en.dat")), bytes(path("model-zh.dat")));
+    EXPECT_EQ(bytes(path("results-en.out")), bytes(path("results-zh.out")));
+    EXPECT_FALSE(bytes(path("results-en.out")).isEmpty());
+}
+
+TEST(Language, FollowsTheSavedChoiceElseTheSystemLocale)
+{
+    QTemporaryDir folder;
+    struct Case {
+        const char* saved; // nullptr: never chosen
+        const char* locale;
+        app::Language expected;
+    };
+    const Case cases[] = {
+        {nullptr, "zh_CN", app::Language::Chinese}, {nullptr, "zh_TW", app::Language::Chinese},
+        {nullptr, "en_US", app::Language::English}, {nullptr, "de_DE", app::Language::English},
+        {nullptr, "C", app::Language::English},     {"en", "zh_CN", app::Language::English},
+        {"zh", "en_GB", app::Language::Chinese},    {"klingon", "zh_CN", app::Language::Chinese},
+        {"klingon", "fr_FR", app::Language::English},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.saved ? c.saved : "-") + " " + c.locale);
+        QSettings settings(folder.filePath("settings.ini"), QSettings::IniFormat);
+        settings.clear();
+        if (c.saved)
+            settings.setValue("language", c.saved);
+        EXPECT_EQ(app::chosenLanguage(settings, QLocale(QString::fromLatin1(c.locale))), c.expected);
+    }
+}
+
+TEST_F(ChineseWindow, TheLanguageMenuSavesTheChoiceForTheNextStart)
+{
+    form->englishAction->trigger();
+    EXPECT_EQ(app::savedLanguage(QSettings()), app::Language::English);
+    ASSERT_EQ(seam.messages.size(), 1u);
+    form->chineseAction->trigger();
+    EXPECT_EQ(app::savedLanguage(QSettings()), app::Language::Chinese);
+    EXPECT_EQ(seam.messages.size(), 1u) << "choosing the language shown says nothing";
+    QSettings().remove(QStringLiteral("language"));
+}
+
+TEST_F(EnglishWindow, EngineMessagesQuoteTheWindowsEnglishCaptions)
+{
+    const std::pair<QString, QString> cases[] = {
+        {"时间间隔 (time step): 'abc' is not a number", "Time step: 'abc' is not a number"},
+        {"There are no results to save yet: run \"计算\" first.", "There are no results to save yet: run \"Calculate\" first."},
+        {"总计算步数 (number of steps): 0 lies outside", "Steps: 0 lies outside"},
+        {"\"C:\\模型\\a.dat\" cannot be read", "\"C:\\模型\\a.dat\" cannot be read"}, // a user's name stays
+        {"no Chinese at all", "no Chinese at all"},
+    };
+    for (const auto& [message, english] : cases)
+        EXPECT_EQ(platform::localisedMessage(message), english);
+}
