@@ -611,19 +611,19 @@ Undeclared, every result is in &quot;record unit × multiplier&quot; (GM1.TXT in
     <name>app::PeaksWindow</name>
     <message>
         <source>记录单位×倍数·s²</source>
-        <translation>record unit × multiplier·s²</translation>
+        <translation>rec. unit×mult.·s²</translation>
     </message>
     <message>
         <source>刚度×位移单位</source>
-        <translation>stiffness × displacement unit</translation>
+        <translation>stiff.×disp. unit</translation>
     </message>
     <message>
         <source>剪力×层高单位</source>
-        <translation>shear × height unit</translation>
+        <translation>shear×height unit</translation>
     </message>
     <message>
         <source>记录单位×倍数</source>
-        <translation>record unit × multiplier</translation>
+        <translation>rec. unit×mult.</translation>
     </message>
     <message>
         <source>不画限值</source>
