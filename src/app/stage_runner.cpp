@@ -1,5 +1,7 @@
 #include "app/stage_runner.h"
 
+#include "platform/ui_seam.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -37,7 +39,7 @@ void StageRunner::run(const QString& stage, const std::function<void(analysis::P
 
     std::unique_ptr<QProgressDialog> dialog;
     auto showDialog = [&] {
-        dialog = std::make_unique<QProgressDialog>(stage, QCoreApplication::translate("StageRunner", "取消"), 0, 100, owner_);
+        dialog = std::make_unique<QProgressDialog>(platform::localisedMessage(stage), QCoreApplication::translate("StageRunner", "取消"), 0, 100, owner_);
         dialog->setWindowTitle(QCoreApplication::translate("StageRunner", "计算"));
         dialog->setWindowModality(Qt::ApplicationModal);
         dialog->setMinimumDuration(0);

@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTabWidget>
@@ -134,7 +135,14 @@ TEST_F(EnglishWindow, ShowsNoChineseInAnyWindowDialogMenuOrMessage)
     };
     form->unitsAction->trigger();
     seam.dialogScript = nullptr;
+    // The progress dialog of a calculation, read as it shows itself.
+    form->stageRunner().setDialogDelay(0);
+    form->stageRunner().setDialogShownHook([&](QProgressDialog& dialog) {
+        texts << readableTexts(&dialog) << dialog.labelText();
+    });
     calculate();
+    form->stageRunner().setDialogShownHook(nullptr);
+    EXPECT_TRUE(texts.contains(QStringLiteral("integrating the modal equations")));
     form->peaksAction->trigger();
     form->spectrumAction->trigger();
     auto* spectrum = form->findChild<SpectrumWindow*>();
