@@ -24,24 +24,20 @@ def main():
     parser.add_argument("--model", help="model file (default: the four-story example)")
     parser.add_argument("--units", default="t-kN-m")
     parser.add_argument("--record-unit", default="m/s2")
-    parser.add_argument("--design-spectrum", default="gb50011:intensity=8,level=frequent,site=II,group=1")
+    parser.add_argument("--design-spectrum", default="gb50011:intensity=8,level=rare,site=II,group=1")
     parser.add_argument("--scale-to", help="pga=0.2g, pga=code, spectrum or spectrum:T1-T2")
     parser.add_argument("--dt", type=float, default=0.02, help="time step of one-sample-a-line records")
     options = parser.parse_args()
 
-    listing = options.records
-    if not listing:
-        demo = tempfile.NamedTemporaryFile("w", suffix=".txt", dir=here, delete=False)
-        demo.write("".join(f"GM1.TXT, {multiplier}\n" for multiplier in (0.7, 1.0, 1.3)))
-        demo.close()
-        listing = demo.name
-    try:
+    with tempfile.TemporaryDirectory() as folder:
+        listing = options.records
+        if not listing:
+            listing = os.path.join(folder, "records.txt")
+            with open(listing, "w") as demo:
+                demo.write("".join(f"{os.path.join(here, 'GM1.TXT')}, {multiplier}\n" for multiplier in (0.7, 1.0, 1.3)))
         check = mdof.check_record_set(listing, model=options.model, design_spectrum=options.design_spectrum,
                                       units=options.units, record_unit=options.record_unit,
                                       scale_to=options.scale_to, time_step=options.dt)
-    finally:
-        if not options.records:
-            os.unlink(listing)
 
     print(f"{check.design_spectrum.text}: {check.verdict} (design values from the {check.basis})\n")
     for test in check.tests:
@@ -50,7 +46,7 @@ def main():
     print("\n  record                     scale     pga (g)   V/V_CQC")
     for name, scale, pga, ratio in zip(records["name"], records["scale_factor"], records["pga"],
                                        records["base_shear_ratio"]):
-        print(f"  {name:25s} {scale:7.4g}  {pga:9.4g}  {ratio:8.3f}")
+        print(f"  {os.path.basename(name):25s} {scale:7.4g}  {pga:9.4g}  {ratio:8.3f}")
     values = check.design_values
     print("\n  story  displacement  drift     shear      (design values)")
     for story, u, d, v in zip(values["story"], values["displacement_design"], values["drift_design"],
