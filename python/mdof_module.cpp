@@ -1,5 +1,6 @@
 // import mdof: the program's engine from Python. The same stages, the same
-// step loop and the same tables as mdof-batch, so the numbers are identical;
+// step loop, the same suite runner and record-set check and the same tables
+// as mdof-batch, so the numbers are identical;
 // arrays come back as numpy arrays, errors as mdof.Error with the program's
 // own message.
 #include "analysis/calculation.h"
@@ -7,13 +8,19 @@
 #include "analysis/modal_solution.h"
 #include "analysis/step_recorder.h"
 #include "analysis/units.h"
+#include "app/batch_runs.h"
+#include "app/record_set.h"
+#include "app/suite.h"
 #include "files/csv.h"
 #include "files/model_file.h"
 #include "files/record_file.h"
+#include "files/record_list.h"
+#include "files/response_csv.h"
 #include "platform/errors.h"
 #include "platform/text_lines.h"
 #include "response/design_spectrum.h"
 #include "response/peaks.h"
+#include "response/record_set_check.h"
 #include "response/result_units.h"
 #include "response/rsa.h"
 #include "response/spectrum.h"
@@ -25,17 +32,13 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <thread>
+#include <variant>
 #include <vector>
 
 namespace py = pybind11;
 
 namespace {
-
-// A numerical routine's notice is a failure here, as in mdof-batch.
-class RaisingNotifier final : public platform::Notifier {
-public:
-    void notify(const std::string& message) override { throw platform::AppError(message); }
-};
 
 py::array_t<double> array(const std::vector<double>& values)
 {
@@ -50,18 +53,70 @@ py::array_t<double> slots(const std::vector<double>& values, int count)
     return array(std::vector<double>(values.begin() + 1, values.begin() + 1 + count));
 }
 
-// One numpy array a member, over the rows: a table as mdof-batch writes it, by column.
-template <typename Row>
+// One numpy array a member, over the rows: a table as mdof-batch writes it, by
+// column, each column named `prefix` and the member's name.
+template <typename Row, typename Value = double>
 void addColumns(py::dict& result, const std::vector<Row>& rows,
-                std::initializer_list<std::pair<const char*, double Row::*>> members)
+                std::initializer_list<std::pair<const char*, Value Row::*>> members, const std::string& prefix = "")
 {
     for (const auto& [name, member] : members) {
         std::vector<double> column;
         column.reserve(rows.size());
         for (const Row& row : rows)
             column.push_back(row.*member);
-        result[name] = array(column);
+        result[py::str(prefix + name)] = array(column);
     }
+}
+
+// Stories 1..count, as the tables' story column.
+py::array_t<int> storyNumbers(int count)
+{
+    py::array_t<int> result(count);
+    for (int i = 0; i < count; ++i)
+        result.mutable_data()[i] = i + 1;
+    return result;
+}
+
+// Every story's peaks with their times, as --peaks writes them.
+py::dict peaksTable(const response::StoryPeaks& peaks)
+{
+    using response::StoryPeak;
+    const std::vector<StoryPeak> stories(peaks.stories.begin() + 1, peaks.stories.begin() + 1 + peaks.storyCount);
+    py::dict result;
+    std::vector<std::pair<const char*, response::Peak StoryPeak::*>> quantities = {
+        {"displacement", &StoryPeak::displacement},
+        {"drift", &StoryPeak::drift},
+        {"shear", &StoryPeak::shear},
+        {"acceleration", &StoryPeak::acceleration}};
+    if (peaks.hasHeights)
+        quantities.insert(quantities.end(), {{"drift_ratio", &StoryPeak::driftRatio},
+                                             {"overturning_moment", &StoryPeak::overturningMoment}});
+    for (const auto& [name, quantity] : quantities) {
+        std::vector<response::Peak> column;
+        for (const StoryPeak& story : stories)
+            column.push_back(story.*quantity);
+        addColumns(result, column, {{"", &response::Peak::value}, {"_time", &response::Peak::time}}, name);
+    }
+    return result;
+}
+
+// Every story's SRSS and CQC, as --rsa writes them; with heights also the
+// overturning moments.
+py::dict rsaTable(const std::vector<response::StoryRsa>& stories, bool withHeights)
+{
+    using Story = response::StoryRsa;
+    py::dict result;
+    addColumns(result, stories,
+               {{"displacement_srss", &Story::displacementSrss},
+                {"displacement_cqc", &Story::displacementCqc},
+                {"drift_srss", &Story::driftSrss},
+                {"drift_cqc", &Story::driftCqc},
+                {"shear_srss", &Story::shearSrss},
+                {"shear_cqc", &Story::shearCqc}});
+    if (withHeights)
+        addColumns(result, stories,
+                   {{"overturning_moment_srss", &Story::momentSrss}, {"overturning_moment_cqc", &Story::momentCqc}});
+    return result;
 }
 
 analysis::Units unitsOf(const std::optional<std::string>& model, const std::optional<std::string>& record)
@@ -81,10 +136,121 @@ analysis::Units unitsOf(const std::optional<std::string>& model, const std::opti
     return units;
 }
 
-// One calculation: model, record (in the model's units), settings and modes.
+
+// The analysis's damping and time step, refused in the keywords' names.
+analysis::AnalysisSettings settingsOf(double damping, std::optional<double> timeStep)
+{
+    return analysis::readSettings(files::csvNumber(damping), "1", files::csvNumber(timeStep.value_or(0.02)),
+                                  {"damping", "steps", "time_step"});
+}
+
+void checkSteps(int steps)
+{
+    if (steps < 1 || steps > analysis::kMaxSteps)
+        throw platform::AppError("steps must lie from 1 to " + std::to_string(analysis::kMaxSteps));
+}
+
+// The model file as the window reads it, or the four-story example.
+analysis::Model readModel(const std::optional<std::string>& modelPath)
+{
+    files::ModelTexts texts = files::defaultModel();
+    if (modelPath) {
+        platform::TextLines file;
+        file.loadFromFile(*modelPath);
+        texts = files::parseModelFile(file.lines, *modelPath);
+    }
+    return batch::readModelValues(texts);
+}
+
+const char* const kDesignNeedsUnits = "design_spectrum needs units and record_unit: the design spectrum is in g";
+
+// A design spectrum given as its text (taken at the analysis's damping, as
+// mdof-batch takes --design-spectrum at --damping) or as a DesignSpectrum.
+using DesignArgument = std::variant<std::string, response::DesignSpectrum>;
+
+response::DesignSpectrum designAt(const DesignArgument& given, double damping)
+{
+    if (const std::string* text = std::get_if<std::string>(&given))
+        return response::parseDesignSpectrum(*text, damping);
+    const response::DesignSpectrum& design = std::get<response::DesignSpectrum>(given);
+    if (design.damping != damping)
+        throw platform::AppError("the design spectrum " + design.text + " is at damping " +
+                                 files::csvNumber(design.damping) + " and the analysis at " +
+                                 files::csvNumber(damping) + ": take both at the same damping");
+    return design;
+}
+
+// scale_to as --scale-to takes it, refused with --scale-to's words.
+std::optional<batch::ScaleTarget> scaleTargetOf(const std::optional<std::string>& text,
+                                                const response::DesignSpectrum* design, const analysis::Units& units)
+{
+    if (!text)
+        return std::nullopt;
+    const batch::ScaleTarget target = batch::parseScaleTarget(*text);
+    if (const auto refusal = batch::scaleTargetRefusal(target, design, units))
+        throw platform::AppError(*refusal);
+    return target;
+}
+
+const char* codeName(response::DesignCode code)
+{
+    switch (code) {
+    case response::DesignCode::Gb50011: return "gb50011";
+    case response::DesignCode::Asce7: return "asce7";
+    case response::DesignCode::Ec8: break;
+    }
+    return "ec8";
+}
+
+// The values the code's tables and the text gave, by the text's own keys
+// where it has them.
+py::dict designParameters(const response::DesignSpectrum& design)
+{
+    py::dict result;
+    switch (design.code) {
+    case response::DesignCode::Gb50011: {
+        const response::Gb50011Damping adjusted = response::gb50011Damping(design.damping);
+        result["alpha_max"] = design.alphaMax;
+        result["tg"] = design.characteristicPeriod;
+        result["gamma"] = adjusted.gamma;
+        result["eta1"] = adjusted.eta1;
+        result["eta2"] = adjusted.eta2;
+        break;
+    }
+    case response::DesignCode::Asce7:
+        result["sds"] = design.sds;
+        result["sd1"] = design.sd1;
+        result["tl"] = design.longPeriod;
+        break;
+    case response::DesignCode::Ec8:
+        result["ag"] = design.ag;
+        result["ground"] = std::string(1, design.ground);
+        result["type"] = design.type;
+        result["soil"] = design.soil;
+        result["tb"] = design.tb;
+        result["tc"] = design.tc;
+        result["td"] = design.td;
+        break;
+    }
+    return result;
+}
+
+std::vector<double> designSa(const response::DesignSpectrum& design, const std::vector<double>& periods)
+{
+    std::vector<double> sa;
+    sa.reserve(periods.size());
+    for (const double period : periods)
+        sa.push_back(design.sa(period).value_or(std::nan("")));
+    return sa;
+}
+
+// One calculation: model, record (in the model's units, scaled to its target
+// when one is given), settings and modes.
 class Calculation {
 public:
     analysis::Calculation values;
+    std::optional<response::DesignSpectrum> design;
+    std::optional<double> scaleFactor;
 
     int stories() const { return values.model.storyCount; }
     analysis::ResultUnits shown() const { return analysis::resultUnits(values.settings.units); }
@@ -158,29 +324,7 @@ public:
             py::gil_scoped_release free;
             peaks = response::inResultUnits(response::storyPeaks(values), shown());
         }
-        const int N = peaks.storyCount;
-        py::dict result;
-        const auto column = [&](const char* name, auto member, bool time) {
-            std::vector<double> column;
-            for (int i = 1; i <= N; ++i)
-                column.push_back(time ? (peaks.stories[i].*member).time : (peaks.stories[i].*member).value);
-            result[name] = array(column);
-        };
-        column("displacement", &response::StoryPeak::displacement, false);
-        column("displacement_time", &response::StoryPeak::displacement, true);
-        column("drift", &response::StoryPeak::drift, false);
-        column("drift_time", &response::StoryPeak::drift, true);
-        column("shear", &response::StoryPeak::shear, false);
-        column("shear_time", &response::StoryPeak::shear, true);
-        column("acceleration", &response::StoryPeak::acceleration, false);
-        column("acceleration_time", &response::StoryPeak::acceleration, true);
-        if (peaks.hasHeights) {
-            column("drift_ratio", &response::StoryPeak::driftRatio, false);
-            column("drift_ratio_time", &response::StoryPeak::driftRatio, true);
-            column("overturning_moment", &response::StoryPeak::overturningMoment, false);
-            column("overturning_moment_time", &response::StoryPeak::overturningMoment, true);
-        }
-        return result;
+        return peaksTable(peaks);
     }
 
     py::dict spectrum(const std::optional<std::vector<double>>& periods) const
@@ -203,42 +347,56 @@ public:
                     {"sv", &Point::sv},
                     {"sa", &Point::sa},
                     {"absolute_acceleration", &Point::absoluteAcceleration}});
+        if (design) {
+            std::vector<double> chosen;
+            for (const Point& point : points)
+                chosen.push_back(point.period);
+            result["design_sa"] = array(designSa(*design, chosen));
+        }
         return result;
     }
 
     py::dict rsa() const
     {
-        const std::vector<response::StoryRsa> stories =
-            response::inResultUnits(response::responseSpectrumAnalysis(values), shown());
-        using Story = response::StoryRsa;
-        py::dict result;
-        addColumns(result, stories,
-                   {{"displacement_srss", &Story::displacementSrss},
-                    {"displacement_cqc", &Story::displacementCqc},
-                    {"drift_srss", &Story::driftSrss},
-                    {"drift_cqc", &Story::driftCqc},
-                    {"shear_srss", &Story::shearSrss},
-                    {"shear_cqc", &Story::shearCqc}});
-        return result;
+        return rsaTable(response::inResultUnits(response::responseSpectrumAnalysis(values), shown()),
+                        values.model.hasHeights());
+    }
+
+    // The design spectrum's SRSS and CQC on this building: the CQC a
+    // record-set check sets the records against.
+    py::dict designRsa(const std::optional<DesignArgument>& given) const
+    {
+        if (!values.settings.units.declared())
+            throw platform::AppError(kDesignNeedsUnits);
+        if (!given && !design)
+            throw platform::AppError("design_rsa needs a design spectrum: give one here or to calculate");
+        const response::DesignSpectrum chosen = given ? designAt(*given, values.settings.damping) : *design;
+        return rsaTable(response::inResultUnits(batch::designRsa(values, chosen,
+                                                                 batch::buildingPeriods(values.model, values.solution)),
+                                                shown()),
+                        values.model.hasHeights());
     }
 };
 
 Calculation calculate(const std::string& recordPath, const std::optional<std::string>& modelPath, double multiplier,
                       double damping, std::optional<double> timeStep, std::optional<int> steps,
-                      const std::optional<std::string>& units, const std::optional<std::string>& recordUnit)
+                      const std::optional<std::string>& units, const std::optional<std::string>& recordUnit,
+                      const std::optional<DesignArgument>& designSpectrum, const std::optional<std::string>& scaleTo)
 {
     Calculation calculation;
     analysis::Calculation& values = calculation.values;
-    files::ModelTexts texts = files::defaultModel();
-    if (modelPath) {
-        platform::TextLines file;
-        file.loadFromFile(*modelPath);
-        texts = files::parseModelFile(file.lines, *modelPath);
-    }
-    values.model = analysis::readModel(texts.masses, texts.stiffnesses, texts.storyCount);
-    if (!texts.heights.empty())
-        analysis::readHeights(values.model, texts.heights);
+    values.settings.damping = settingsOf(damping, timeStep).damping;
     values.settings.units = unitsOf(units, recordUnit);
+    if (designSpectrum) {
+        if (!values.settings.units.declared())
+            throw platform::AppError(kDesignNeedsUnits);
+        calculation.design = designAt(*designSpectrum, values.settings.damping);
+    }
+    const response::DesignSpectrum* design = calculation.design ? &*calculation.design : nullptr;
+    const std::optional<batch::ScaleTarget> target = scaleTargetOf(scaleTo, design, values.settings.units);
+    if (steps)
+        checkSteps(*steps);
+    values.model = readModel(modelPath);
     const std::string multiplierText = files::csvNumber(multiplier);
     const std::string timeStepText = files::csvNumber(timeStep.value_or(0.02));
     values.record = files::loadAnyRecord(recordPath, multiplierText, timeStepText);
@@ -246,17 +404,171 @@ Calculation calculate(const std::string& recordPath, const std::optional<std::st
         throw platform::AppError("time_step " + timeStepText + " disagrees with the time step " +
                                  files::csvNumber(values.record.timeStep) + " s that \"" + recordPath + "\" states");
     analysis::convertRecord(values.record, values.settings.units);
-    values.settings.damping = analysis::readSettings(files::csvNumber(damping), "1", timeStepText).damping;
     values.settings.timeStep = values.record.timeStep;
-    RaisingNotifier notifier;
     {
         py::gil_scoped_release free;
+        batch::FailingNotifier notifier; // a numerical routine's notice is a failure, as in mdof-batch
         values.solution = analysis::solveModes(values.model, notifier);
+        if (target)
+            calculation.scaleFactor = batch::scaleRecordTo(
+                values.record, *target, design,
+                batch::scalePeriods(target, design, batch::buildingPeriods(values.model, values.solution)),
+                values.settings.units, values.settings.damping);
     }
     values.settings.steps = steps ? *steps : analysis::wholeRecordSteps(values.record, values.solution.shapes.periods[1]);
-    if (values.settings.steps < 1 || values.settings.steps > analysis::kMaxSteps)
-        throw platform::AppError("steps must lie from 1 to " + std::to_string(analysis::kMaxSteps));
+    checkSteps(values.settings.steps);
     return calculation;
+}
+
+// A record-set check as mdof-batch --check makes it, kept as values.
+class RecordSetCheck {
+public:
+    response::DesignSpectrum design;
+    batch::RecordSetResult result;
+    bool withHeights = false;
+
+    py::dict records() const
+    {
+        using Record = response::SetRecord;
+        std::vector<std::string> names;
+        py::array_t<bool> natural(static_cast<py::ssize_t>(result.records.size()));
+        std::vector<double> baseShears;
+        for (std::size_t r = 0; r < result.records.size(); ++r) {
+            names.push_back(result.records[r].name);
+            natural.mutable_data()[r] = result.records[r].natural;
+            baseShears.push_back(result.records[r].peaks.stories[1].shear.value);
+        }
+        py::dict table;
+        table["name"] = names;
+        table["natural"] = natural;
+        addColumns(table, result.records, {{"scale_factor", &Record::scaleFactor}, {"pga", &Record::pga}});
+        table["base_shear"] = array(baseShears);
+        table["base_shear_ratio"] = array(result.check.baseShearRatios);
+        return table;
+    }
+
+    py::dict spectra() const
+    {
+        py::dict table;
+        table["period"] = array(result.check.checkPeriods);
+        table["design_sa"] = array(result.check.designSpectrum);
+        table["mean_sa"] = array(result.check.meanSpectrum);
+        return table;
+    }
+
+    // [record, period]: each record's Sa (g) at the check periods, after scaling.
+    py::array_t<double> recordSpectra() const
+    {
+        const auto periods = static_cast<py::ssize_t>(result.check.checkPeriods.size());
+        py::array_t<double> table({static_cast<py::ssize_t>(result.records.size()), periods});
+        auto view = table.mutable_unchecked<2>();
+        for (std::size_t r = 0; r < result.records.size(); ++r)
+            for (py::ssize_t k = 0; k < periods; ++k)
+                view(static_cast<py::ssize_t>(r), k) = result.records[r].spectrum.at(static_cast<std::size_t>(k));
+        return table;
+    }
+
+    py::dict designValues() const
+    {
+        using response::DesignValue;
+        using response::StoryDesign;
+        py::dict table;
+        table["story"] = storyNumbers(static_cast<int>(result.check.stories.size()));
+        std::vector<std::pair<const char*, DesignValue StoryDesign::*>> quantities = {
+            {"displacement", &StoryDesign::displacement}, {"drift", &StoryDesign::drift}, {"shear", &StoryDesign::shear}};
+        if (withHeights)
+            quantities.insert(quantities.end(), {{"drift_ratio", &StoryDesign::driftRatio},
+                                                 {"overturning_moment", &StoryDesign::moment}});
+        for (const auto& [name, quantity] : quantities) {
+            std::vector<DesignValue> column;
+            for (const StoryDesign& story : result.check.stories)
+                column.push_back(story.*quantity);
+            addColumns(table, column,
+                       {{"_time_history", &DesignValue::timeHistory},
+                        {"_cqc", &DesignValue::cqc},
+                        {"_design", &DesignValue::design}},
+                       name);
+        }
+        return table;
+    }
+
+    py::list peaks() const
+    {
+        py::list list;
+        for (const response::SetRecord& record : result.records)
+            list.append(peaksTable(record.peaks));
+        return list;
+    }
+
+    std::string csv() const { return files::setCheckCsv(result.check, result.records, design, withHeights); }
+};
+
+using RecordsArgument = std::variant<std::string, std::vector<std::string>>;
+
+// The records of a list file, or the paths given.
+std::vector<files::SuiteEntry> entriesOf(const RecordsArgument& records)
+{
+    if (const std::string* listPath = std::get_if<std::string>(&records)) {
+        std::vector<files::SuiteEntry> entries = files::readRecordList(*listPath);
+        if (entries.empty())
+            throw platform::AppError("the record list \"" + *listPath + "\" names no record");
+        return entries;
+    }
+    std::vector<files::SuiteEntry> entries;
+    for (const std::string& path : std::get<std::vector<std::string>>(records))
+        entries.push_back({path, path, std::nullopt});
+    if (entries.empty())
+        throw platform::AppError("check_record_set needs at least one record");
+    return entries;
+}
+
+RecordSetCheck checkRecordSet(const RecordsArgument& records, const std::optional<std::string>& modelPath,
+                              const DesignArgument& designSpectrum, const std::optional<std::string>& units,
+                              const std::optional<std::string>& recordUnit, const std::optional<std::string>& scaleTo,
+                              double multiplier, double damping, std::optional<double> timeStep,
+                              std::optional<int> steps, std::optional<int> jobs)
+{
+    RecordSetCheck check;
+    batch::SuiteSettings settings;
+    settings.damping = settingsOf(damping, timeStep).damping;
+    settings.units = unitsOf(units, recordUnit);
+    if (!settings.units.declared())
+        throw platform::AppError(kDesignNeedsUnits);
+    check.design = designAt(designSpectrum, settings.damping);
+    settings.scaleTo = scaleTargetOf(scaleTo, &check.design, settings.units);
+    if (steps)
+        checkSteps(*steps);
+    settings.steps = steps;
+    const int threads = jobs.value_or(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
+    if (threads < 1)
+        throw platform::AppError("jobs must be at least 1");
+    const std::vector<files::SuiteEntry> entries = entriesOf(records);
+    settings.model = readModel(modelPath);
+    settings.multiplierText = files::csvNumber(multiplier);
+    settings.timeStepText = files::csvNumber(timeStep.value_or(0.02));
+    settings.timeStepGiven = timeStep.has_value();
+    check.withHeights = settings.model.hasHeights();
+    {
+        py::gil_scoped_release free;
+        batch::FailingNotifier notifier;
+        settings.solution = analysis::solveModes(settings.model, notifier);
+        const batch::BuildingPeriods building = batch::buildingPeriods(settings.model, settings.solution);
+        batch::useDesignSpectrum(settings, check.design, building, true);
+        const std::vector<files::RecordOutcome> outcomes = batch::runSuite(settings, entries, threads);
+        // A record that failed fails the call, as it fails mdof-batch's run.
+        std::string failures;
+        std::size_t failed = 0;
+        for (const files::RecordOutcome& outcome : outcomes)
+            if (!outcome.error.empty()) {
+                failures += outcome.error + "\n";
+                ++failed;
+            }
+        if (failed > 0)
+            throw platform::AppError(failures + std::to_string(failed) + " of " + std::to_string(entries.size()) +
+                                     " records failed");
+        check.result = batch::checkSuite(settings, entries, outcomes, building);
+    }
+    return check;
 }
 
 } // namespace
@@ -274,6 +586,32 @@ PYBIND11_MODULE(mdof, module)
         }
     });
 
+    using response::DesignSpectrum;
+    py::class_<DesignSpectrum>(module, "DesignSpectrum",
+                               "A code's design spectrum at a damping ratio, Sa in g: 'gb50011:intensity=8,level="
+                               "frequent,site=II,group=1' (or 'gb50011:alpha_max=A,tg=T'), 'asce7:sds=X,sd1=X,tl=T', "
+                               "'ec8:ag=X,ground=C,type=1', as mdof-batch --design-spectrum takes them.")
+        .def(py::init(&response::parseDesignSpectrum), py::arg("text"), py::arg("damping") = 0.05)
+        .def_readonly("text", &DesignSpectrum::text)
+        .def_readonly("damping", &DesignSpectrum::damping)
+        .def_property_readonly("code", [](const DesignSpectrum& d) { return codeName(d.code); },
+                               "'gb50011', 'asce7' or 'ec8'")
+        .def_property_readonly("parameters", &designParameters,
+                               "gb50011: alpha_max, tg (s), and gamma, eta1, eta2 for the damping; asce7: sds, sd1 "
+                               "(g), tl (s); ec8: ag (g), ground, type, soil, tb, tc, td (s)")
+        .def_property_readonly("code_pga", [](const DesignSpectrum& d) { return d.codePeakAcceleration; },
+                               "GB 50011's peak ground acceleration for time histories (g), from its tables; None "
+                               "otherwise")
+        .def_property_readonly("longest_period", &DesignSpectrum::longestPeriod,
+                               "the longest period (s) the code defines")
+        .def("sa", [](const DesignSpectrum& d, double period) { return d.sa(period).value_or(std::nan("")); },
+             py::arg("period"), "Sa in g at a period (s); nan beyond the longest period")
+        .def("sa", [](const DesignSpectrum& d, const std::vector<double>& periods) { return array(designSa(d, periods)); },
+             py::arg("periods"), "Sa in g at the periods (s); nan beyond the longest period")
+        .def("__repr__", [](const DesignSpectrum& d) {
+            return "DesignSpectrum('" + d.text + "', damping=" + files::csvNumber(d.damping) + ")";
+        });
+
     py::class_<Calculation>(module, "Calculation",
                             "One calculation: the model, the record (in the model's units when declared), the damping, "
                             "the steps and the modes. Results come in the units mdof-batch writes.")
@@ -282,30 +620,84 @@ PYBIND11_MODULE(mdof, module)
         .def_property_readonly("time_step", [](const Calculation& c) { return c.values.settings.timeStep; })
         .def_property_readonly("periods", &Calculation::periods, "periods in s, longest first")
         .def_property_readonly("mode_shapes", &Calculation::modeShapes, "[story, mode], story 1 at the ground")
+        .def_readonly("scale_factor", &Calculation::scaleFactor,
+                      "the factor the record was scaled by to scale_to, as mdof-batch says it; None without")
+        .def_readonly("design_spectrum", &Calculation::design)
         .def("modal_properties", &Calculation::modalProperties, "as mdof-batch --modes")
         .def("story_histories", &Calculation::storyHistories, "time and every story's displacement, as --csv")
         .def("peaks", &Calculation::peaks, "peak story responses with their times, as --peaks")
-        .def("spectrum", &Calculation::spectrum, py::arg("periods") = py::none(), "the record's spectrum, as --spectrum")
-        .def("rsa", &Calculation::rsa, "response-spectrum analysis, SRSS and CQC, as --rsa");
+        .def("spectrum", &Calculation::spectrum, py::arg("periods") = py::none(),
+             "the record's spectrum, as --spectrum; with a design spectrum also design_sa (nan beyond its periods)")
+        .def("rsa", &Calculation::rsa,
+             "response-spectrum analysis, SRSS and CQC, as --rsa; with heights also the overturning moments")
+        .def("design_rsa", &Calculation::designRsa, py::arg("design_spectrum") = py::none(),
+             "the design spectrum's response-spectrum analysis (default: calculate's design_spectrum), in the "
+             "columns of rsa(); its CQC is the _cqc column of a record-set check's design values");
 
     module.def("calculate", &calculate, py::arg("record"), py::kw_only(), py::arg("model") = py::none(),
                py::arg("multiplier") = 1000.0, py::arg("damping") = 0.05, py::arg("time_step") = py::none(),
                py::arg("steps") = py::none(), py::arg("units") = py::none(), py::arg("record_unit") = py::none(),
+               py::arg("design_spectrum") = py::none(), py::arg("scale_to") = py::none(),
                "Reads the model file (default: the four-story example) and the record (any format the program "
                "reads), and solves the modes. steps defaults to the whole record and one fundamental period after "
                "it, as mdof-batch without --steps. With units ('t-kN-m', 'kg-N-m', 'kip-in') and record_unit ('g', "
-               "'m/s2', ...) the results are in mm, kN, kN·m and g (in, kip, kip·in); give multiplier=1 then.");
+               "'m/s2', ...) the results are in mm, kN, kN·m and g (in, kip, kip·in); give multiplier=1 then. "
+               "design_spectrum (text at this damping, or a DesignSpectrum) and scale_to ('pga=0.2g', 'pga=code', "
+               "'spectrum', 'spectrum:0.5-2') as --design-spectrum and --scale-to: the record is scaled by "
+               "scale_factor before anything is computed.");
 
     module.def(
         "design_spectrum",
         [](const std::string& text, double damping, const std::vector<double>& periods) {
-            const response::DesignSpectrum design = response::parseDesignSpectrum(text, damping);
-            std::vector<double> sa;
-            for (const double period : periods)
-                sa.push_back(design.sa(period).value_or(std::nan("")));
-            return array(sa);
+            return array(designSa(response::parseDesignSpectrum(text, damping), periods));
         },
         py::arg("spectrum"), py::arg("damping"), py::arg("periods"),
         "Sa in g of a design spectrum ('gb50011:...', 'asce7:...', 'ec8:...') at the periods; nan where the code "
-        "defines none.");
+        "defines none. DesignSpectrum(text, damping).sa(periods) is the same.");
+
+    py::class_<response::SetTest>(module, "SetTest", "One of the code's tests of a record set.")
+        .def_readonly("name", &response::SetTest::name)
+        .def_readonly("value", &response::SetTest::value)
+        .def_readonly("limit", &response::SetTest::limit)
+        .def_readonly("passed", &response::SetTest::pass)
+        .def_readonly("advice", &response::SetTest::advice, "the commentary's advice: shown, not required")
+        .def_property_readonly("outcome", &response::testOutcome, "PASS or FAIL; ok or advice for advice")
+        .def("__repr__", [](const response::SetTest& test) {
+            return "SetTest('" + test.name + "', " + files::csvNumber(test.value) + ", '" + test.limit + "', " +
+                   response::testOutcome(test) + ")";
+        });
+
+    py::class_<RecordSetCheck>(module, "RecordSetCheck",
+                               "A record-set check, the numbers of mdof-batch --check: displacements and drifts in "
+                               "mm (in), shears in kN (kip), moments in kN·m (kip·in), pga and Sa in g.")
+        .def_property_readonly("passed", [](const RecordSetCheck& c) { return c.result.check.pass; })
+        .def_property_readonly("verdict", [](const RecordSetCheck& c) { return c.result.check.pass ? "PASS" : "FAIL"; })
+        .def_property_readonly(
+            "basis", [](const RecordSetCheck& c) { return c.result.check.meanOfTimeHistories ? "mean" : "envelope"; },
+            "the time histories' mean (7 or more records) or envelope, for the design values")
+        .def_readonly("design_spectrum", &RecordSetCheck::design)
+        .def_property_readonly("tests", [](const RecordSetCheck& c) { return c.result.check.tests; })
+        .def_property_readonly("records", &RecordSetCheck::records,
+                               "name, natural, scale_factor, pga, base_shear, base_shear_ratio (to the CQC's)")
+        .def_property_readonly("spectra", &RecordSetCheck::spectra, "period, design_sa, mean_sa at the check periods")
+        .def_property_readonly("record_spectra", &RecordSetCheck::recordSpectra,
+                               "[record, period]: each record's Sa at the check periods")
+        .def_property_readonly("design_values", &RecordSetCheck::designValues,
+                               "story, and QUANTITY_time_history, QUANTITY_cqc, QUANTITY_design for displacement, "
+                               "drift, shear (with heights also drift_ratio, overturning_moment)")
+        .def_property_readonly("peaks", &RecordSetCheck::peaks, "each record's peaks, as Calculation.peaks()")
+        .def("csv", &RecordSetCheck::csv, "the check as mdof-batch --check writes it")
+        .def("__repr__", [](const RecordSetCheck& c) {
+            return std::string("RecordSetCheck(") + (c.result.check.pass ? "PASS" : "FAIL") + ", " +
+                   std::to_string(c.result.records.size()) + " records, " + c.design.text + ")";
+        });
+
+    module.def("check_record_set", &checkRecordSet, py::arg("records"), py::kw_only(), py::arg("model") = py::none(),
+               py::arg("design_spectrum"), py::arg("units"), py::arg("record_unit"),
+               py::arg("scale_to") = py::none(), py::arg("multiplier") = 1.0, py::arg("damping") = 0.05,
+               py::arg("time_step") = py::none(), py::arg("steps") = py::none(), py::arg("jobs") = py::none(),
+               "Runs a set of records (a record list file as mdof-batch --records reads it, or a list of paths) "
+               "through the building, each scaled to scale_to when given, and checks the set against the design "
+               "spectrum as mdof-batch --check does. The records run on `jobs` threads (default: every core) "
+               "without the GIL; the numbers do not depend on jobs. A record that fails raises mdof.Error.");
 }

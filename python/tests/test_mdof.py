@@ -14,11 +14,28 @@ BATCH = os.environ["MDOF_BATCH"]
 GM1 = os.path.join(os.environ["MDOF_SOURCE_DIR"], "examples", "GM1.TXT")
 
 
+def columns(rows):
+    """A CSV table's rows (header first) as columns of floats; an empty cell is nan."""
+    return {name: numpy.array([float(row[c]) if row[c] else math.nan for row in rows[1:]])
+            for c, name in enumerate(rows[0])}
+
+
 def batch(*arguments, cwd=None):
     """mdof-batch's CSV on standard output, as columns of floats."""
     out = subprocess.run([BATCH, *arguments], check=True, capture_output=True, text=True, cwd=cwd).stdout
-    rows = list(csv.reader(io.StringIO(out)))
-    return {name: numpy.array([float(row[c]) for row in rows[1:]]) for c, name in enumerate(rows[0])}
+    return columns(list(csv.reader(io.StringIO(out))))
+
+
+def batch_refusal(*arguments):
+    """What mdof-batch says on standard error when it refuses the arguments."""
+    run = subprocess.run([BATCH, *arguments], capture_output=True, text=True)
+    assert run.returncode != 0, run.stdout
+    return run.stderr
+
+
+def assert_columns_equal(ours, theirs, names):
+    for name in names:
+        assert numpy.array_equal(ours[name], theirs[name], equal_nan=True), name
 
 
 @pytest.fixture
@@ -90,3 +107,172 @@ def test_design_spectrum_values():
 def test_errors_carry_the_programs_messages(call, message):
     with pytest.raises(mdof.Error, match=message):
         call()
+
+
+UNITS = ["--units", "t-kN-m", "--record-unit", "g"]
+
+
+def quake(path, frequency, decay, samples=700, amplitude=0.3):
+    """A decaying sine record in g, one sample a line at 0.01 s."""
+    path.write_text("".join(f"{amplitude * math.exp(-decay * k * 0.01) * math.sin(frequency * k):.6f}\n"
+                            for k in range(samples)))
+    return str(path)
+
+
+@pytest.fixture
+def record_set(tall, tmp_path):
+    """The tall building and a list of `count` records: the second with its own multiplier,
+    the last marked artificial."""
+    model, _ = tall
+
+    def make(count):
+        lines = []
+        for r in range(count):
+            quake(tmp_path / f"r{r}.txt", 0.05 + 0.03 * r, 0.2 + 0.1 * r, samples=500 + 60 * r)
+            lines.append(f"r{r}.txt" + (", 0.8" if r == 1 else "") + ("  # artificial" if r == count - 1 else ""))
+        listing = tmp_path / "set.txt"
+        listing.write_text("\n".join(lines) + "\n")
+        return model, str(listing)
+    return make
+
+
+def check_sections(text):
+    """mdof-batch's --check file: its first line, then its tables as lists of rows."""
+    first, rest = text.split("\n", 1)
+    return first, [list(csv.reader(io.StringIO(block))) for block in rest.strip("\n").split("\n\n")]
+
+
+CHECKS = [
+    # (design spectrum, scale_to, records)
+    ("gb50011:intensity=8,level=frequent,site=II,group=1", "pga=code", 3),
+    ("asce7:sds=1.0,sd1=0.6,tl=8", "spectrum", 7),
+    ("ec8:ag=0.25,ground=C,type=1", "spectrum:0.1-0.8", 3),
+    ("gb50011:alpha_max=0.08,tg=0.4", None, 2),
+]
+
+
+@pytest.mark.parametrize("design,scale_to,count", CHECKS)
+def test_record_set_check_gives_mdof_batchs_check(record_set, tmp_path, design, scale_to, count):
+    model, listing = record_set(count)
+    check = mdof.check_record_set(listing, model=model, design_spectrum=design, units="t-kN-m", record_unit="g",
+                                  scale_to=scale_to, time_step=0.01, jobs=2)
+    written = tmp_path / "check.csv"
+    subprocess.run([BATCH, "--model", model, "--records", listing, "--dt", "0.01", *UNITS, "--design-spectrum", design,
+                    *(["--scale-to", scale_to] if scale_to else []), "--check", str(written), "--summary", os.devnull],
+                   check=True, capture_output=True)
+    text = written.read_text(encoding="utf-8")
+    assert check.csv() == text
+
+    first, (records, tests, spectra, design_values) = check_sections(text)
+    assert first.endswith(f"{check.verdict}; design values from the {check.basis} of the time histories and the CQC")
+    assert check.basis == ("mean" if count >= 7 else "envelope")
+    ours = check.records
+    assert ours["name"] == [row[0] for row in records[1:]]
+    assert list(ours["natural"]) == [row[1] == "yes" for row in records[1:]]
+    assert_columns_equal(ours, columns([row[2:6] for row in records]), records[0][2:6])
+    assert [(t.name, t.value, t.limit, t.outcome) for t in check.tests] == [
+        (row[0], float(row[1]), row[2], row[3]) for row in tests[1:]]
+    assert_columns_equal(check.spectra, columns(spectra), spectra[0])
+    assert_columns_equal(check.design_values, columns(design_values), design_values[0])
+    assert check.record_spectra.shape == (count, len(spectra) - 1)
+    assert check.record_spectra.mean(axis=0) == pytest.approx(check.spectra["mean_sa"], rel=1e-12)
+
+    # The design spectrum's CQC on the building is the check's.
+    calculation = mdof.calculate(os.path.join(os.path.dirname(listing), "r0.txt"), model=model, multiplier=1.0,
+                                 time_step=0.01, units="t-kN-m", record_unit="g")
+    rsa = calculation.design_rsa(design)
+    for quantity in ("displacement", "drift", "shear", "overturning_moment"):
+        assert numpy.array_equal(rsa[quantity + "_cqc"], check.design_values[quantity + "_cqc"]), quantity
+
+
+SCALINGS = [
+    # (design spectrum, scale_to)
+    ("gb50011:intensity=7.5,level=rare,site=III,group=2", "pga=code"),
+    ("asce7:sds=1.0,sd1=0.6,tl=8", "pga=150gal"),
+    ("ec8:ag=0.25,ground=B,type=2", "spectrum"),
+    ("asce7:sds=0.8,sd1=0.3,tl=6", "spectrum:0.2-1.5"),
+]
+
+
+@pytest.mark.parametrize("design,scale_to", SCALINGS)
+def test_a_scaled_record_is_mdof_batchs(tall, tmp_path, design, scale_to):
+    model, record = tall
+    periods = [0.05, 0.3, 1.0, 5.0]
+    calculation = mdof.calculate(record, model=model, multiplier=1.0, time_step=0.01, units="t-kN-m",
+                                 record_unit="g", design_spectrum=design, scale_to=scale_to)
+    run = subprocess.run([BATCH, "--model", model, "--record", record, "--dt", "0.01", *UNITS,
+                          "--design-spectrum", design, "--scale-to", scale_to,
+                          "--spectrum", str(tmp_path / "s.csv"), "--periods", ",".join(map(str, periods)),
+                          "--peaks", str(tmp_path / "p.csv")], check=True, capture_output=True, text=True)
+    said = run.stderr.split(" is scaled by ")[1].split()[0]
+    assert calculation.scale_factor == float(said)
+    for ours, written in [(calculation.spectrum(periods), "s.csv"), (calculation.peaks(), "p.csv")]:
+        expected = columns(list(csv.reader(open(tmp_path / written))))
+        assert_columns_equal(ours, expected, [name for name in expected if name != "story"])
+
+
+DESIGNS = [
+    # (text, damping, parameters expected of it)
+    ("gb50011:intensity=8,level=frequent,site=II,group=1", 0.05,
+     dict(alpha_max=0.16, tg=0.35, gamma=0.9, eta1=0.02, eta2=1.0)),
+    ("gb50011:alpha_max=0.5,tg=0.45", 0.02, dict(alpha_max=0.5, tg=0.45)),
+    ("asce7:sds=1.0,sd1=0.6,tl=8", 0.05, dict(sds=1.0, sd1=0.6, tl=8.0)),
+    ("ec8:ag=0.25,ground=C,type=1", 0.05, dict(ag=0.25, ground="C", type=1, soil=1.15, tb=0.2, tc=0.6, td=2.0)),
+]
+
+
+@pytest.mark.parametrize("text,damping,parameters", DESIGNS)
+def test_design_spectrum_objects_give_mdof_batchs_values(text, damping, parameters):
+    design = mdof.DesignSpectrum(text, damping=damping)
+    assert (design.text, design.damping, design.code) == (text, damping, text.split(":")[0])
+    for name, value in parameters.items():
+        assert design.parameters[name] == pytest.approx(value), name
+    periods = [0.01, 0.04, 0.1, 0.35, 0.9, 2.5, 4.0, 5.5, 7.0]
+    expected = batch("--design-spectrum", text, "--damping", str(damping), "--spectrum", "-",
+                     "--periods", ",".join(map(str, periods)))
+    assert numpy.array_equal(design.sa(periods), expected["design_sa"], equal_nan=True)
+    assert numpy.array_equal(mdof.design_spectrum(text, damping, periods), expected["design_sa"], equal_nan=True)
+    assert design.sa(periods[4]) == expected["design_sa"][4]
+
+
+def test_the_codes_peak_for_time_histories():
+    assert mdof.DesignSpectrum("gb50011:intensity=8,level=rare,site=II,group=1").code_pga == 400 / 980.665
+    assert mdof.DesignSpectrum("gb50011:alpha_max=0.08,tg=0.4").code_pga is None
+    assert mdof.DesignSpectrum("ec8:ag=0.25,ground=C,type=1").longest_period == 4.0
+
+
+@pytest.mark.parametrize("call,arguments", [
+    (lambda m, r, l: mdof.DesignSpectrum("ec8:ag=0.2,ground=F,type=1"),
+     ["--design-spectrum", "ec8:ag=0.2,ground=F,type=1", "--spectrum", "-"]),
+    (lambda m, r, l: mdof.calculate(r, model=m, units="t-kN-m", record_unit="g", scale_to="pga=fast"),
+     ["--scale-to", "pga=fast"]),
+    (lambda m, r, l: mdof.calculate(r, model=m, units="t-kN-m", record_unit="g", scale_to="pga=code",
+                                    design_spectrum="asce7:sds=1,sd1=0.6,tl=8"),
+     ["--scale-to", "pga=code", "--design-spectrum", "asce7:sds=1,sd1=0.6,tl=8"]),
+    (lambda m, r, l: mdof.calculate(r, model=m, units="t-kN-m", record_unit="g", scale_to="spectrum:1-5",
+                                    design_spectrum="ec8:ag=0.2,ground=A,type=1"),
+     ["--scale-to", "spectrum:1-5", "--design-spectrum", "ec8:ag=0.2,ground=A,type=1"]),
+    (lambda m, r, l: mdof.check_record_set(l, model=m, design_spectrum="asce7:sds=1,sd1=0.6,tl=8", units="t-kN-m",
+                                           record_unit="g", time_step=0.01),
+     ["--records", "LIST", "--design-spectrum", "asce7:sds=1,sd1=0.6,tl=8", "--check", "CHECK"]),
+])
+def test_refusals_carry_mdof_batchs_message(tall, tmp_path, call, arguments):
+    model, record = tall
+    listing = tmp_path / "set.txt"
+    listing.write_text("quake.txt\nmissing.txt\n")
+    with pytest.raises(mdof.Error) as raised:
+        call(model, record, str(listing))
+    arguments = [{"LIST": str(listing), "CHECK": str(tmp_path / "check.csv")}.get(a, a) for a in arguments]
+    said = batch_refusal("--model", model, *(["--record", record] if "--records" not in arguments else []),
+                         "--dt", "0.01", *UNITS, *arguments)
+    message = str(raised.value).splitlines()[0]
+    assert len(message) > 10 and message in said, (message, said)
+
+
+def test_a_design_spectrum_at_another_damping_is_refused(tall):
+    model, record = tall
+    with pytest.raises(mdof.Error, match="at damping 0.02 and the analysis at 0.05"):
+        mdof.calculate(record, model=model, units="t-kN-m", record_unit="g",
+                       design_spectrum=mdof.DesignSpectrum("asce7:sds=1,sd1=0.6,tl=8", damping=0.02))
+    with pytest.raises(mdof.Error, match="design_spectrum needs units and record_unit"):
+        mdof.calculate(record, model=model, design_spectrum="asce7:sds=1,sd1=0.6,tl=8")

@@ -6,6 +6,7 @@
 #include "app/batch_output.h"
 #include "app/batch_progress.h"
 #include "app/batch_runs.h"
+#include "app/record_set.h"
 #include "app/suite.h"
 #include "files/csv.h"
 #include "response/record_set_check.h"
@@ -54,10 +55,8 @@ analysis::Record readRecordFor(const Options& options)
 // The record scaled to --scale-to by one factor, said on standard error.
 void scaleRecord(analysis::Record& record, const Options& options, std::pair<double, double> periods, std::ostream& err)
 {
-    const double factor = scaleFactorTo(record, *options.scaleTo, options.design ? &*options.design : nullptr, periods,
+    const double factor = scaleRecordTo(record, *options.scaleTo, options.design ? &*options.design : nullptr, periods,
                                         options.units, options.settings.damping);
-    for (std::size_t k = 1; k < record.samples.size(); ++k)
-        record.samples[k] *= factor;
     err << "mdof-batch: \"" << record.path << "\" is scaled by " << files::csvNumber(factor) << "\n";
 }
 
@@ -170,19 +169,9 @@ int runSingle(const Options& options, std::ostream& out, std::ostream& err)
     calculation.solution = analysis::solveModes(calculation.model, notifier);
     // The whole record unless --steps says otherwise; a count that leaves part of it out is said.
     const analysis::Record& record = calculation.record;
-    if (options.scaleTo) {
-        std::pair<double, double> range{0.0, 0.0};
-        if (design) {
-            const response::ModalProperties modal = response::modalProperties(calculation);
-            std::vector<double> periods, massRatios;
-            for (std::size_t k = 1; k < modal.modes.size(); ++k) {
-                periods.push_back(modal.modes[k].period);
-                massRatios.push_back(modal.modes[k].effectiveMassRatio);
-            }
-            range = options.scaleTo->periods.value_or(response::checkPeriodRange(*design, periods, massRatios));
-        }
-        scaleRecord(calculation.record, options, range, err);
-    }
+    if (options.scaleTo)
+        scaleRecord(calculation.record, options,
+                    scalePeriods(options.scaleTo, design, buildingPeriods(calculation.model, calculation.solution)), err);
     if (!options.stepsGiven)
         calculation.settings.steps = analysis::wholeRecordSteps(record, calculation.solution.shapes.periods[1]);
     else if (calculation.settings.steps < record.count())

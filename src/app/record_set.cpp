@@ -1,6 +1,5 @@
 #include "app/record_set.h"
 
-#include "analysis/calculation.h"
 #include "files/csv.h"
 #include "response/peaks.h"
 #include "response/result_units.h"
@@ -35,13 +34,29 @@ BuildingPeriods buildingPeriods(const analysis::Model& model, const analysis::Mo
     return building;
 }
 
+std::pair<double, double> scalePeriods(const std::optional<ScaleTarget>& target, const response::DesignSpectrum* design,
+                                       const BuildingPeriods& building)
+{
+    if (target && target->periods)
+        return *target->periods;
+    if (!design)
+        return {0.0, 0.0};
+    return response::checkPeriodRange(*design, building.periods, building.massRatios);
+}
+
+std::vector<response::StoryRsa> designRsa(const analysis::Calculation& calculation,
+                                          const response::DesignSpectrum& design, const BuildingPeriods& building)
+{
+    return response::responseSpectrumAnalysis(
+        calculation, response::designModalDisplacements(design, building.periods,
+                                                        analysis::modelGravity(calculation.settings.units)));
+}
+
 void useDesignSpectrum(SuiteSettings& settings, const response::DesignSpectrum& design,
                        const BuildingPeriods& building, bool forCheck)
 {
     settings.design = &design;
-    settings.scalePeriods = settings.scaleTo && settings.scaleTo->periods
-                                ? *settings.scaleTo->periods
-                                : response::checkPeriodRange(design, building.periods, building.massRatios);
+    settings.scalePeriods = scalePeriods(settings.scaleTo, &design, building);
     if (forCheck)
         settings.checkPeriods = response::checkPeriods(design, building.periods, building.massRatios);
 }
@@ -54,9 +69,8 @@ RecordSetResult checkSuite(const SuiteSettings& settings, const std::vector<Suit
     calculation.model = settings.model;
     calculation.solution = settings.solution;
     calculation.settings.damping = settings.damping;
-    const std::vector<response::StoryRsa> modelRsa = response::responseSpectrumAnalysis(
-        calculation,
-        response::designModalDisplacements(design, building.periods, analysis::modelGravity(settings.units)));
+    calculation.settings.units = settings.units;
+    const std::vector<response::StoryRsa> modelRsa = designRsa(calculation, design, building);
     std::vector<double> driftRatios;
     if (settings.model.hasHeights())
         for (int i = 1; i <= settings.model.storyCount; ++i)

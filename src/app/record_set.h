@@ -6,10 +6,13 @@
 // One path for both, so that the window's file is byte for byte the batch's.
 #include "app/batch_options.h"
 #include "app/suite.h"
+#include "analysis/calculation.h"
 #include "response/record_set_check.h"
+#include "response/rsa.h"
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace batch {
@@ -29,6 +32,18 @@ struct BuildingPeriods {
     std::vector<double> massRatios;
 };
 BuildingPeriods buildingPeriods(const analysis::Model& model, const analysis::ModalSolution& solution);
+
+// The periods a record is scaled to the design spectrum over: the target's
+// own, or else the code's check range for the building; none without a
+// design spectrum (a peak-acceleration target needs no periods).
+std::pair<double, double> scalePeriods(const std::optional<ScaleTarget>& target, const response::DesignSpectrum* design,
+                                       const BuildingPeriods& building);
+
+// The design spectrum's response-spectrum analysis of the calculation's
+// building (its model, modes and damping), in the model's units: the CQC a
+// record-set check sets the records against. The units must be declared.
+std::vector<response::StoryRsa> designRsa(const analysis::Calculation& calculation,
+                                          const response::DesignSpectrum& design, const BuildingPeriods& building);
 
 // Sets the design spectrum of the settings: the periods records are scaled
 // over (the target's own, or the code's check range) and, for a check, the

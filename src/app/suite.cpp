@@ -68,13 +68,9 @@ private:
                 timeStepDisagreement(record, settings_.timeStepText, settings_.timeStepGiven, entry.listed))
             throw platform::AppError(*disagreement);
         analysis::convertRecord(record, settings_.units);
-        if (settings_.scaleTo) {
-            const double factor = scaleFactorTo(record, *settings_.scaleTo, settings_.design, settings_.scalePeriods,
+        if (settings_.scaleTo)
+            outcome.scaleFactor = scaleRecordTo(record, *settings_.scaleTo, settings_.design, settings_.scalePeriods,
                                                 settings_.units, settings_.damping);
-            for (std::size_t k = 1; k < record.samples.size(); ++k)
-                record.samples[k] *= factor;
-            outcome.scaleFactor = factor;
-        }
         if (record.count() < 1)
             throw platform::AppError("Ground-motion record \"" + entry.listed + "\" has no samples.");
         // Each record whole and a fundamental period after it, unless --steps gives the count.
@@ -123,6 +119,15 @@ double scaleFactorTo(const analysis::Record& record, const ScaleTarget& target, 
     }
     if (!std::isfinite(factor) || !(factor > 0.0))
         throw platform::AppError("Ground-motion record \"" + record.path + "\" has no motion to scale.");
+    return factor;
+}
+
+double scaleRecordTo(analysis::Record& record, const ScaleTarget& target, const response::DesignSpectrum* design,
+                     std::pair<double, double> periods, const analysis::Units& units, double damping)
+{
+    const double factor = scaleFactorTo(record, target, design, periods, units, damping);
+    for (std::size_t k = 1; k < record.samples.size(); ++k)
+        record.samples[k] *= factor;
     return factor;
 }
 

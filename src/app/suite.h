@@ -46,6 +46,9 @@ struct SuiteSettings {
 // design spectrum's. Throws AppError for a record without motion.
 double scaleFactorTo(const analysis::Record& record, const ScaleTarget& target, const response::DesignSpectrum* design,
                      std::pair<double, double> periods, const analysis::Units& units, double damping);
+// The record scaled by that factor, every sample; returns the factor.
+double scaleRecordTo(analysis::Record& record, const ScaleTarget& target, const response::DesignSpectrum* design,
+                     std::pair<double, double> periods, const analysis::Units& units, double damping);
 
 // Runs every entry on up to `jobs` threads. The outcomes are in the entries'
 // order whatever the number of threads, and each is computed the same way on

@@ -102,8 +102,7 @@ std::string setCheckCsv(const response::SetCheck& check, const std::vector<respo
 
     CsvTable tests("test,value,limit,result");
     for (const response::SetTest& test : check.tests)
-        tests.text(test.name).number(test.value).text(test.limit).raw(test.advice ? (test.pass ? "ok" : "advice")
-                                                                                  : (test.pass ? "PASS" : "FAIL")).endRow();
+        tests.text(test.name).number(test.value).text(test.limit).raw(response::testOutcome(test)).endRow();
     text += tests.take() + "\n";
 
     CsvTable spectra("period,design_sa,mean_sa");

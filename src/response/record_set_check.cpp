@@ -25,6 +25,11 @@ std::size_t modesFor90Percent(const std::vector<double>& massRatios)
 
 } // namespace
 
+const char* testOutcome(const SetTest& test)
+{
+    return test.advice ? (test.pass ? "ok" : "advice") : (test.pass ? "PASS" : "FAIL");
+}
+
 std::pair<double, double> checkPeriodRange(const DesignSpectrum& design, const std::vector<double>& periods,
                                            const std::vector<double>& massRatios)
 {

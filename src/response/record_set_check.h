@@ -54,6 +54,9 @@ struct SetTest {
     bool pass = true;
     bool advice = false; // the commentary's advice: shown, not required
 };
+// A test's outcome as the check's table writes it: PASS or FAIL for a required
+// test, ok or advice for the commentary's advice.
+const char* testOutcome(const SetTest& test);
 
 // A story's design value of one quantity: the time histories' mean (7 or
 // more records) or envelope (fewer), the design spectrum's CQC value, and the
