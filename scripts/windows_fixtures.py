@@ -3,7 +3,7 @@
 a five-story model with heights, records in every format the program reads
 (PEER AT2, time-value text in UTF-16 with a byte-order mark and CR LF, one
 sample a line), a UTF-16 record list naming records by backslash paths with
-spaces, and a record with text among its samples. Deterministic: the same
+spaces, a record with text among its samples, and outputs of an earlier run. Deterministic: the same
 bytes on every run."""
 import math
 import os
@@ -73,3 +73,6 @@ write("lists/suite.txt", b"\xff\xfe" + suite.encode("utf-16-le"))
 
 shutil.copy(os.path.join(source, "examples", "GM1.TXT"), os.path.join(root, "records", "GM1.TXT"))
 write("records/bad record.txt", b"0.01\n0.02\n0.03\nnot a number\n0.05\n")
+# Outputs of an earlier run, which a run replaces whole.
+write("out dir/prévu.csv", "an earlier run's peaks\n".encode("utf-8"))
+write("out dir/earlier modes.csv", b"an earlier run's modes\r\n")

@@ -43,10 +43,12 @@ fi
 work="$windows/compare"
 rm -rf "$work"
 mkdir -p "$work/fixtures"
-python3 "$source/scripts/windows_fixtures.py" "$work/fixtures"
+python="$(command -v /usr/bin/python3 || command -v python3)"
+"$python" "$source/scripts/windows_fixtures.py" "$work/fixtures"
 
 # A case: a name, then the arguments, run from the case's copy of the
-# fixtures; every output goes under "out dir" (a space in its name).
+# fixtures; every output goes under "out dir" (a space in its name), which
+# holds two outputs of an earlier run.
 status=0
 cases=0
 run_case() {
@@ -62,7 +64,6 @@ run_case() {
       mv "$dir/lists/dir/sub dir/rec one.AT2" "$dir/lists/dir\\sub dir\\rec one.AT2"
       rm -r "$dir/lists/dir"
     fi
-    mkdir -p "$dir/out dir"
     local code=0
     if [ "$side" = linux ]; then
       (cd "$dir" && timeout 120 "$linux_batch" "$@" > "out dir/stdout" 2> "out dir/stderr" < /dev/null) || code=$?
@@ -71,7 +72,7 @@ run_case() {
     fi
     echo "$code" > "$dir/out dir/exit status"
   done
-  if python3 "$source/scripts/compare_outputs.py" "$name" "$work/$name/linux/out dir" "$work/$name/windows/out dir"; then
+  if "$python" "$source/scripts/compare_outputs.py" "$name" "$work/$name/linux/out dir" "$work/$name/windows/out dir"; then
     :
   else
     status=1
@@ -105,10 +106,16 @@ run_case check "${model[@]}" --records lists/suite.txt "${units[@]}" --jobs 2 \
   --design-spectrum gb50011:intensity=8,level=frequent,site=II,group=1 --scale-to pga=code \
   --check "out dir/check.csv" --summary "out dir/suite.csv"
 # Refusals: a record with text among its samples (exit 1), an option value
-# that does not parse (exit 2), two outputs naming one file.
+# that does not parse (exit 2), two outputs naming one file, an output
+# naming an input.
 run_case bad-record "${model[@]}" --record "records/bad record.txt" --dt 0.01 --peaks "out dir/peaks.csv"
 run_case bad-option "${model[@]}" --record "records/rec one.AT2" --damping 0.05x --peaks "out dir/peaks.csv"
 run_case same-output --record "records/rec one.AT2" --peaks "out dir/a.csv" --rsa "out dir/a.csv"
+run_case output-over-input --record "records/rec one.AT2" --peaks "out dir/a.csv" --csv "records/rec one.AT2"
+# Outputs that replace files of an earlier run, one under a non-ASCII name;
+# another output beside them is no reason to refuse (Windows's stat has no inode).
+run_case replace "${model[@]}" --record "records/rec one.AT2" "${units[@]}" \
+  --peaks "out dir/prévu.csv" --modes "out dir/earlier modes.csv"
 
 echo "Windows.BatchMatchesLinux: $cases cases in $((SECONDS - started)) s"
 exit "$status"
