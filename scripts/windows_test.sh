@@ -32,6 +32,9 @@ if [ -z "$wine" ]; then
 fi
 export WINEPREFIX="$windows/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
 unset DISPLAY WAYLAND_DISPLAY
+# One locale for both programs, the decimal point in the report: Linux has no
+# other installed here, and a UTF-8 one lets Wine pass non-ASCII arguments on.
+export LC_ALL=C.UTF-8
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   booted=$SECONDS
   timeout 300 "$wine" wineboot --init < /dev/null > "$windows/wineboot.log" 2>&1 ||
@@ -111,6 +114,8 @@ run_case check "${model[@]}" --records lists/suite.txt "${units[@]}" --jobs 2 \
 run_case bad-record "${model[@]}" --record "records/bad record.txt" --dt 0.01 --peaks "out dir/peaks.csv"
 run_case bad-option "${model[@]}" --record "records/rec one.AT2" --damping 0.05x --peaks "out dir/peaks.csv"
 run_case same-output --record "records/rec one.AT2" --peaks "out dir/a.csv" --rsa "out dir/a.csv"
+# A response too large for a double: the floating-point fault ends the run (exit 1).
+run_case overflow --record records/GM1.TXT --dt 0.02 --multiplier 1e307 --csv "out dir/all.csv" --peaks "out dir/p.csv"
 run_case output-over-input --record "records/rec one.AT2" --peaks "out dir/a.csv" --csv "records/rec one.AT2"
 # Outputs that replace files of an earlier run, one under a non-ASCII name;
 # another output beside them is no reason to refuse (Windows's stat has no inode).

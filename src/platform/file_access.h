@@ -35,7 +35,7 @@ std::vector<std::string> programArguments(int argc, char* argv[]);
 
 // Standard output and standard error carry the program's bytes as they are:
 // nothing to do on Linux; on Windows no LF becomes CR LF, and a console shows
-// UTF-8.
+// UTF-8 and takes the progress line's escape sequence.
 void useBinaryStandardStreams();
 
 } // namespace platform
