@@ -12,6 +12,7 @@ packages=(
   parallel
   help2man desktop-file-utils appstream dpkg-dev
   pybind11-dev python3-dev python3-numpy python3-pytest
+  g++-mingw-w64-x86-64-posix wine64
 )
 
 missing=()

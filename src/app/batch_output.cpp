@@ -1,14 +1,12 @@
 #include "app/batch_output.h"
 
 #include "platform/errors.h"
+#include "platform/file_access.h"
 
 #include <cerrno>
 #include <string>
 #include <ostream>
 #include <system_error>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace batch {
 
@@ -48,7 +46,7 @@ class DescriptorOutput final : public OutputFile {
 public:
     explicit DescriptorOutput(int descriptor) : descriptor_(descriptor)
     {
-        if (::fcntl(descriptor, F_GETFD) == -1)
+        if (!platform::isOpenStream(descriptor))
             throw platform::AppError("Cannot write to \"/dev/fd/" + std::to_string(descriptor) +
                                      "\": the process has no such open stream.");
     }

@@ -1,12 +1,12 @@
 #include "app/batch_progress.h"
 
-#include <iostream>
+#include "platform/file_access.h"
 
-#include <unistd.h>
+#include <iostream>
 
 namespace batch {
 
-ProgressLine::ProgressLine(int totalSteps) : total_(totalSteps), terminal_(::isatty(2) == 1) {}
+ProgressLine::ProgressLine(int totalSteps) : total_(totalSteps), terminal_(platform::isTerminal(2)) {}
 
 ProgressLine::~ProgressLine()
 {

@@ -9,6 +9,7 @@
 #include "response/record_set_check.h"
 #include "response/result_units.h"
 #include "response/rsa.h"
+#include "platform/file_access.h"
 #include "platform/number_text.h"
 #include "platform/save_file.h"
 
@@ -16,8 +17,6 @@
 #include <ostream>
 #include <system_error>
 #include <thread>
-
-#include <unistd.h>
 
 namespace batch {
 
@@ -91,15 +90,15 @@ files::ChunkStamp chunkStamp(const Options& options, const std::vector<SuiteEntr
 
 std::filesystem::path makeOutputFolder(const std::string& folder)
 {
-    const std::filesystem::path path = folder;
+    const std::filesystem::path path = platform::pathFromText(folder);
     std::error_code error;
     std::filesystem::create_directories(path, error);
     if (!std::filesystem::is_directory(path))
         throw platform::AppError("Cannot create folder \"" + folder + "\". " +
                                  (error ? error.message() : std::string("A file of that name is in the way.")));
-    if (::access(path.c_str(), W_OK | X_OK) != 0)
+    if (const int denied = platform::folderWritable(folder); denied != 0)
         throw platform::AppError("Cannot write into folder \"" + folder + "\". " +
-                                 std::generic_category().message(errno));
+                                 std::generic_category().message(denied));
     return path;
 }
 
@@ -155,7 +154,8 @@ int runSuiteOfRecords(const Options& options, std::ostream& out, std::ostream& e
     if (options.outDir) {
         peaksNames = outputNames(entries, ".peaks.csv");
         for (const std::string& name : peaksNames)
-            inputs.push_back({"--out-dir (its peaks file)", (std::filesystem::path(*options.outDir) / name).string()});
+            inputs.push_back({"--out-dir (its peaks file)",
+                              platform::pathText(platform::pathFromText(*options.outDir) / platform::pathFromText(name))});
     }
     if (const auto clash = findOutputOverInput(requests, inputs))
         throw UsageError{*clash};
@@ -167,10 +167,11 @@ int runSuiteOfRecords(const Options& options, std::ostream& out, std::ostream& e
                              " bytes a file name may have; give the record a shorter name"};
 
     for (const std::string& name : peaksNames) {
-        const std::filesystem::path peaksPath = std::filesystem::path(*options.outDir) / name;
+        const std::filesystem::path peaksPath = platform::pathFromText(*options.outDir) / platform::pathFromText(name);
         std::error_code error;
         if (std::filesystem::is_directory(peaksPath, error))
-            throw platform::AppError("Cannot create file \"" + peaksPath.string() + "\". A folder of that name is in the way.");
+            throw platform::AppError("Cannot create file \"" + platform::pathText(peaksPath) +
+                                     "\". A folder of that name is in the way.");
     }
 
     // The output folder is made and the summary's file opened before anything is
@@ -200,7 +201,8 @@ int runSuiteOfRecords(const Options& options, std::ostream& out, std::ostream& e
             platform::withdrawFile(*summaryPath);
         for (std::size_t i = 0; i < entries.size(); ++i)
             if (outcomes[i].error.empty())
-                platform::saveFileAtomically((outDir / peaksNames[i]).string(), files::peaksCsv(outcomes[i].peaks));
+                platform::saveFileAtomically(platform::pathText(outDir / platform::pathFromText(peaksNames[i])),
+                                              files::peaksCsv(outcomes[i].peaks));
     }
     const files::SummaryColumns columns{options.scales.has_value(), settings.model.hasHeights(),
                                         options.scaleTo.has_value()};

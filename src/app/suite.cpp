@@ -4,6 +4,7 @@
 #include "app/batch_runs.h"
 #include "files/record_file.h"
 #include "platform/errors.h"
+#include "platform/file_access.h"
 #include "response/peaks.h"
 #include "response/result_units.h"
 #include "response/record_set_check.h"
@@ -161,7 +162,7 @@ std::vector<std::string> outputNames(const std::vector<SuiteEntry>& entries, con
     std::vector<std::string> names;
     names.reserve(entries.size());
     for (const SuiteEntry& entry : entries) {
-        std::string stem = std::filesystem::path(entry.listed).stem().string();
+        std::string stem = platform::pathText(platform::pathFromText(entry.listed).stem());
         if (stem.empty())
             stem = "record";
         std::string name = stem + suffix;

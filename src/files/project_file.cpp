@@ -2,6 +2,7 @@
 
 #include "analysis/inputs.h"
 #include "platform/errors.h"
+#include "platform/file_access.h"
 
 #include <nlohmann/json.hpp>
 
@@ -219,19 +220,19 @@ Project parseProject(const std::string& text, const std::string& path)
 
 std::string projectRecordFile(const std::string& projectPath, const std::string& recordPath)
 {
-    const fs::path record(recordPath);
+    const fs::path record = platform::pathFromText(recordPath);
     if (record.is_absolute())
-        return record.string();
-    return (fs::path(projectPath).parent_path() / record).lexically_normal().string();
+        return platform::pathText(record);
+    return platform::pathText((platform::pathFromText(projectPath).parent_path() / record).lexically_normal());
 }
 
 std::string projectRecordPath(const std::string& projectPath, const std::string& recordFile)
 {
     std::error_code error;
-    const fs::path folder = fs::absolute(fs::path(projectPath), error).parent_path();
-    const fs::path record = fs::absolute(fs::path(recordFile), error);
+    const fs::path folder = fs::absolute(platform::pathFromText(projectPath), error).parent_path();
+    const fs::path record = fs::absolute(platform::pathFromText(recordFile), error);
     const fs::path relative = record.lexically_relative(folder);
-    return (relative.empty() ? record : relative).generic_string();
+    return platform::genericPathText(relative.empty() ? record : relative);
 }
 
 } // namespace files

@@ -2,6 +2,7 @@
 
 #include "files/record_formats.h"
 #include "platform/errors.h"
+#include "platform/file_access.h"
 #include "platform/message_quote.h"
 #include "platform/number_text.h"
 #include "platform/text_lines.h"
@@ -19,12 +20,12 @@ namespace {
 void requireRecordFile(const std::string& path)
 {
     std::error_code error;
-    const std::filesystem::path file(path);
+    const std::filesystem::path file = platform::pathFromText(path);
     if (std::filesystem::exists(file, error) || error)
         return; // an unreadable file is reported by the reader, with the system's reason
     const std::filesystem::path folder = std::filesystem::absolute(file, error).parent_path();
-    throw platform::AppError("Cannot open file \"" + path + "\": there is no such file in the folder \"" + folder.string() +
-                   "\".");
+    throw platform::AppError("Cannot open file \"" + path + "\": there is no such file in the folder \"" +
+                             platform::pathText(folder) + "\".");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "files/record_list.h"
 
 #include "platform/errors.h"
+#include "platform/file_access.h"
 #include "platform/message_quote.h"
 #include "platform/number_text.h"
 #include "platform/text_lines.h"
@@ -37,7 +38,7 @@ bool readsAsNumber(std::string_view text)
 std::vector<SuiteEntry> readRecordList(const std::string& listPath)
 {
     const std::string text = platform::TextLines::decodeText(platform::TextLines::readBytes(listPath));
-    const std::filesystem::path folder = std::filesystem::path(listPath).parent_path();
+    const std::filesystem::path folder = platform::pathFromText(listPath).parent_path();
     std::vector<SuiteEntry> entries;
     platform::LineSplitter lines(text);
     std::string_view line;
@@ -80,8 +81,8 @@ std::vector<SuiteEntry> readRecordList(const std::string& listPath)
             }
         }
         entry.listed = std::string(path);
-        const std::filesystem::path recordPath(entry.listed);
-        entry.path = recordPath.is_relative() && !folder.empty() ? (folder / recordPath).string() : entry.listed;
+        const std::filesystem::path recordPath = platform::pathFromText(entry.listed);
+        entry.path = recordPath.is_relative() && !folder.empty() ? platform::pathText(folder / recordPath) : entry.listed;
         entries.push_back(std::move(entry));
     }
     return entries;

@@ -1,6 +1,7 @@
 #include "platform/text_lines.h"
 
 #include "platform/errors.h"
+#include "platform/file_access.h"
 #include "platform/save_file.h"
 #include "platform/text_codec.h"
 
@@ -10,7 +11,6 @@
 #include <cerrno>
 #include <system_error>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -100,7 +100,7 @@ std::vector<std::string> TextLines::decode(const std::string& raw, TextEncoding*
 
 std::string TextLines::readBytes(const std::string& path)
 {
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int descriptor = openForReading(path);
     if (descriptor < 0)
         throw AppError("Cannot open file \"" + path + "\". " + std::generic_category().message(errno));
     struct stat info;

@@ -84,14 +84,22 @@ namespace {
 // the same IEEE operations either way.
 using Four = double __attribute__((vector_size(32)));
 
+// An AVX2 copy beside the default one, chosen when the program loads, needs
+// the ELF loader's indirect functions; elsewhere (Windows) the default alone,
+// which gives the same bits.
+#if defined(__ELF__)
+#define MDOF_AVX2_CLONE __attribute__((target_clones("avx2", "default")))
+#else
+#define MDOF_AVX2_CLONE
+#endif
+
 // out (rows × columns, column-major, column stride `rows`) = shape (rows ×
 // rows) times modal (rows × columns): each element the sum over the modes in
 // order, starting from zero, each term added to the running sum. Blocks of
 // four stories by four steps are summed in registers; every element still
 // sees exactly the sequence of additions of the plain loop, so the bits do
 // not depend on the blocking, the vector width or the processor.
-__attribute__((target_clones("avx2", "default"))) void superposeModes(const double* shape, const double* modal,
-                                                                      double* out, int rows, int columns)
+MDOF_AVX2_CLONE void superposeModes(const double* shape, const double* modal, double* out, int rows, int columns)
 {
     constexpr int kRows = 4, kColumns = 4;
     const int blockRows = rows - rows % kRows;
