@@ -27,6 +27,9 @@ struct Record {
     double timeStep = 0.0; // seconds
     std::string path;      // where it was read from, for messages and summaries
     bool timeStepFromFile = false; // the file stated its time step (AT2, time-value text)
+    // The file stated its unit (an AT2's g) and its samples were read into
+    // m/s²: a declared record unit is that of the files that state none.
+    bool inMetresPerSecondSquared = false;
     int count() const { return static_cast<int>(samples.size()) - 1; }
 };
 

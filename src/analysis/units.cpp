@@ -96,19 +96,20 @@ std::string unitName(RecordUnit unit)
     return {};
 }
 
-double recordToModelAcceleration(const Units& units)
+double recordToModelAcceleration(const Units& units, RecordUnit unit)
 {
     if (!units.declared())
         return 1.0;
     for (const RecordUnitEntry& entry : kRecordUnits)
-        if (entry.unit == units.record)
+        if (entry.unit == unit)
             return entry.metresPerSecondSquared / metresPerLength(units.model);
     return 1.0;
 }
 
 void convertRecord(Record& record, const Units& units)
 {
-    const double factor = recordToModelAcceleration(units);
+    const double factor = recordToModelAcceleration(
+        units, record.inMetresPerSecondSquared ? RecordUnit::MetrePerSecondSquared : units.record);
     if (factor == 1.0)
         return;
     for (std::size_t k = 1; k < record.samples.size(); ++k) {

@@ -47,13 +47,15 @@ std::optional<RecordUnit> recordUnitNamed(std::string_view name);
 std::string unitsName(ModelUnits units); // "" when undeclared
 std::string unitName(RecordUnit unit);   // "" when undeclared
 
-// What a record sample in its declared unit is in the model's length unit
-// per s² (m/s² for the metre systems, in/s² for kip-in); 1 when undeclared.
-double recordToModelAcceleration(const Units& units);
+// What a record sample in `unit` is in the model's length unit per s² (m/s²
+// for the metre systems, in/s² for kip-in); 1 when undeclared.
+double recordToModelAcceleration(const Units& units, RecordUnit unit);
 
 // The record's samples (already times the multiplier) in the model's length
-// unit per s²: the one conversion on the way in. Throws AppError naming the
-// record when a sample becomes too large for a number.
+// unit per s²: the one conversion on the way in. A record whose file states
+// its unit (AT2) is converted from that unit, whatever unit is declared for
+// the others. Throws AppError naming the record when a sample becomes too
+// large for a number.
 struct Record;
 void convertRecord(Record& record, const Units& units);
 

@@ -88,6 +88,7 @@ analysis::Record loadAnyRecord(const std::string& path, const std::string& multi
     requireRecordFile(path);
     const GroundRecord file = readGroundRecord(path);
     record.timeStepFromFile = file.timeStep.has_value();
+    record.inMetresPerSecondSquared = !file.unit.empty();
     record.timeStep = file.timeStep ? *file.timeStep : analysis::parseBox(timeStepText, "时间间隔 (time step)");
     record.samples.reserve(file.samples.size() + 1);
     for (std::size_t i = 0; i < file.samples.size(); ++i) {

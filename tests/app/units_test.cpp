@@ -131,6 +131,45 @@ TEST_F(UnitsTest, OneBuildingInEveryUnitSystemGivesOneResult)
     }
 }
 
+// A PEER AT2 file says its samples are in g: it is read in g whatever unit is
+// declared, which is the unit of the records whose files say nothing.
+TEST_F(UnitsTest, AnAt2RecordIsReadInItsOwnUnitWhateverUnitIsDeclared)
+{
+    write("model.dat", "2\n2\n1\n1800\n1200\n3.5\n3.5\n");
+    std::vector<double> inG = groundAcceleration();
+    for (double& sample : inG)
+        sample /= kGravity;
+    write("plain-g.txt", onePerLineExact(inG));
+    QByteArray at2 = "PEER NGA STRONG MOTION DATABASE RECORD\nA made-up record\n"
+                     "ACCELERATION TIME SERIES IN UNITS OF G\nNPTS=  400, DT=   .0200 SEC\n";
+    write("record.AT2", at2 + onePerLineExact(inG));
+    write("set.txt", "plain-g.txt\nrecord.AT2\n");
+    struct Case {
+        const char* record;
+        const char* recordUnit;
+    };
+    const Case cases[] = {{"plain-g.txt", "g"}, {"record.AT2", "g"}, {"record.AT2", "m/s2"}, {"record.AT2", "cm/s2"}};
+    QByteArray reference;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.record) + " declared " + c.recordUnit);
+        const ProgramRun run = batch({"--model", "model.dat", "--record", c.record, "--dt", "0.02", "--units", "t-kN-m",
+                                      "--record-unit", c.recordUnit, "--steps", "400", "--peaks", "peaks.csv"});
+        ASSERT_EQ(run.status, 0) << run.err.toStdString();
+        if (reference.isEmpty())
+            reference = bytes("peaks.csv");
+        else
+            EXPECT_EQ(bytes("peaks.csv"), reference);
+    }
+    // In a suite the plain record follows the declared unit and the AT2 its own.
+    const ProgramRun run = batch({"--model", "model.dat", "--records", "set.txt", "--units", "t-kN-m", "--record-unit", "g",
+                                  "--dt", "0.02", "--steps", "400", "--summary", "summary.csv"});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    const QList<QByteArray> lines = bytes("summary.csv").split('\n');
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_TRUE(lines[1].startsWith("plain-g.txt,"));
+    EXPECT_EQ(lines[1].mid(lines[1].indexOf(',')), lines[2].mid(lines[2].indexOf(','))) << "the records' rows after their names";
+}
+
 // Drift ratios and overturning moments of a two-story building worked out in
 // the test from the displacement histories, step by step.
 TEST_F(UnitsTest, DriftRatiosAndOverturningMomentsFollowFromTheHistories)
