@@ -1,6 +1,6 @@
 #pragma once
-// The system's calls the rooms above need for files, folders and the
-// process's streams, one function each, so that no room above platform/
+// The system's calls the layers above need for files, folders and the
+// process's streams, one function each, so that no layer above platform/
 // calls the system itself. Paths are the program's UTF-8 texts on every
 // system; on Windows they become UTF-16 here.
 #include <filesystem>
