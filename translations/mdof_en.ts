@@ -1058,5 +1058,17 @@ CQC</translation>
         <source>；</source>
         <translation>; </translation>
     </message>
+    <message>
+        <source>刚度×位移单位</source>
+        <translation>stiffness × displacement unit</translation>
+    </message>
+    <message>
+        <source>记录单位×倍数·s²</source>
+        <translation>record unit × multiplier·s²</translation>
+    </message>
+    <message>
+        <source>剪力×层高单位</source>
+        <translation>shear × height unit</translation>
+    </message>
 </context>
 </TS>

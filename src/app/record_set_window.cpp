@@ -199,7 +199,9 @@ void RecordSetWindow::createControls()
 
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     tabs = new QTabWidget(splitter);
-    const QString force = fromUtf8(shown.forceLabel), length = fromUtf8(shown.lengthLabel);
+    // Undeclared, the units are words in the window's language, as in the peak tables.
+    const QString force = shown.declared ? fromUtf8(shown.forceLabel) : tr("刚度×位移单位");
+    const QString length = shown.declared ? fromUtf8(shown.lengthLabel) : tr("记录单位×倍数·s²");
     recordTable = table({tr("记录"), tr("天然"), tr("缩放系数"),
                          QStringLiteral("PGA\n(g)"), tr("基底剪力\n(%1)").arg(force),
                          tr("与 CQC\n之比"), tr("错误")},
@@ -219,7 +221,7 @@ void RecordSetWindow::createControls()
                                      {tr("层剪力"), force}};
     if (model_.hasHeights()) {
         quantities.push_back({tr("层间位移角"), QStringLiteral("rad")});
-        quantities.push_back({tr("倾覆力矩"), fromUtf8(shown.momentLabel)});
+        quantities.push_back({tr("倾覆力矩"), shown.declared ? fromUtf8(shown.momentLabel) : tr("剪力×层高单位")});
     }
     for (const Quantity& quantity : quantities)
         for (const QString& source : {tr("时程"), QStringLiteral("CQC"), tr("设计值")})
