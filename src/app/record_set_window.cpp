@@ -322,15 +322,17 @@ void RecordSetWindow::run()
         return;
     }
 
-    // The suite as mdof-batch runs it with --dt at this time step, --damping,
-    // the declared units and no --multiplier (a declared record is taken as recorded).
+    // The suite as mdof-batch runs it with this damping, the declared units and
+    // no --multiplier (a declared record is taken as recorded); a record that
+    // states its time step (AT2, time-value) is read at its own, the others at
+    // the calculation's.
     batch::SuiteSettings settings;
     settings.model = model_;
     settings.solution = solution_;
     settings.damping = damping_;
     settings.multiplierText = "1";
     settings.timeStepText = files::csvNumber(timeStep_);
-    settings.timeStepGiven = true;
+    settings.timeStepGiven = false;
     settings.units = units_;
     settings.scaleTo = scaleTo;
     const batch::BuildingPeriods building = batch::buildingPeriods(model_, solution_);

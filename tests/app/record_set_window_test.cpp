@@ -137,6 +137,28 @@ TEST_F(RecordSetWindowTest, SavesTheCheckByteForByteAsMdofBatchWritesIt)
     }
 }
 
+// The calculation's time step is for the records that state none: an AT2 at
+// its own 0.01 s is checked beside a plain record at the window's 0.02 s.
+TEST_F(RecordSetWindowTest, ARecordThatStatesItsTimeStepIsReadAtIt)
+{
+    QByteArray at2 = "PEER NGA STRONG MOTION DATABASE RECORD\nA made-up record\n"
+                     "ACCELERATION TIME SERIES IN UNITS OF G\nNPTS=  400, DT=   .0100 SEC\n";
+    std::vector<double> inG = accelerogram(1.4, 0.2);
+    write("own-step.AT2", at2 + onePerLineExact(inG));
+    write("mixed.txt", "a.txt\nown-step.AT2\n");
+    auto window = open(declared, QStringLiteral("gb50011:intensity=8,level=frequent,site=II,group=1"));
+    check(*window, QStringLiteral("mixed.txt"), QStringLiteral("none"));
+    EXPECT_TRUE(seam.messages.empty()) << seam.messages.front().toStdString();
+    ASSERT_EQ(window->recordTable->rowCount(), 2);
+    for (int row = 0; row < 2; ++row)
+        EXPECT_TRUE(window->recordTable->item(row, 6)->text().isEmpty()) << window->recordTable->item(row, 6)->text().toStdString();
+    // Its PGA in g is the file's own largest sample: read in g at its own step.
+    double largest = 0.0;
+    for (const double sample : inG)
+        largest = std::max(largest, std::fabs(sample));
+    EXPECT_NEAR(window->recordTable->item(1, 3)->text().toDouble(), largest, 1e-3 * largest);
+}
+
 TEST_F(RecordSetWindowTest, SavesTheChartItShows)
 {
     auto window = open(declared, QStringLiteral("gb50011:alpha_max=0.16,tg=0.35"));
