@@ -18,6 +18,7 @@
 #include "files/response_csv.h"
 #include "platform/errors.h"
 #include "platform/text_lines.h"
+#include "platform/version.h"
 #include "response/design_spectrum.h"
 #include "response/peaks.h"
 #include "response/record_set_check.h"
@@ -28,6 +29,7 @@
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
+#include <pybind11/stl/filesystem.h>
 
 #include <cmath>
 #include <optional>
@@ -151,15 +153,23 @@ void checkSteps(int steps)
 }
 
 // The model file as the window reads it, or the four-story example.
-analysis::Model readModel(const std::optional<std::string>& modelPath)
+analysis::Model readModel(const std::optional<std::filesystem::path>& modelPath)
 {
     files::ModelTexts texts = files::defaultModel();
     if (modelPath) {
         platform::TextLines file;
-        file.loadFromFile(*modelPath);
-        texts = files::parseModelFile(file.lines, *modelPath);
+        file.loadFromFile(modelPath->string());
+        texts = files::parseModelFile(file.lines, modelPath->string());
     }
     return batch::readModelValues(texts);
+}
+
+// The multiplier as its text, refused here in Python's words when it is no number.
+std::string multiplierTextOf(double multiplier)
+{
+    if (!std::isfinite(multiplier))
+        throw platform::AppError("multiplier must be a finite number, not " + files::csvNumber(multiplier));
+    return files::csvNumber(multiplier);
 }
 
 const char* const kDesignNeedsUnits = "design_spectrum needs units and record_unit: the design spectrum is in g";
@@ -378,7 +388,8 @@ public:
     }
 };
 
-Calculation calculate(const std::string& recordPath, const std::optional<std::string>& modelPath, double multiplier,
+Calculation calculate(const std::filesystem::path& recordFile, const std::optional<std::filesystem::path>& modelPath,
+                      std::optional<double> multiplier,
                       double damping, std::optional<double> timeStep, std::optional<int> steps,
                       const std::optional<std::string>& units, const std::optional<std::string>& recordUnit,
                       const std::optional<DesignArgument>& designSpectrum, const std::optional<std::string>& scaleTo)
@@ -397,7 +408,11 @@ Calculation calculate(const std::string& recordPath, const std::optional<std::st
     if (steps)
         checkSteps(*steps);
     values.model = readModel(modelPath);
-    const std::string multiplierText = files::csvNumber(multiplier);
+    const std::string recordPath = recordFile.string();
+    // As mdof-batch: a record in declared units is taken as recorded, an
+    // undeclared one times the example's 1000.
+    const std::string multiplierText =
+        multiplierTextOf(multiplier.value_or(values.settings.units.declared() ? 1.0 : 1000.0));
     const std::string timeStepText = files::csvNumber(timeStep.value_or(0.02));
     values.record = files::loadAnyRecord(recordPath, multiplierText, timeStepText);
     if (timeStep && values.record.timeStepFromFile && std::fabs(*timeStep - values.record.timeStep) > 1e-6 * values.record.timeStep)
@@ -503,26 +518,28 @@ public:
     std::string csv() const { return files::setCheckCsv(result.check, result.records, design, withHeights); }
 };
 
-using RecordsArgument = std::variant<std::string, std::vector<std::string>>;
+// Paths come as str or any os.PathLike (pathlib.Path).
+using RecordsArgument = std::variant<std::filesystem::path, std::vector<std::filesystem::path>>;
 
 // The records of a list file, or the paths given.
 std::vector<files::SuiteEntry> entriesOf(const RecordsArgument& records)
 {
-    if (const std::string* listPath = std::get_if<std::string>(&records)) {
-        std::vector<files::SuiteEntry> entries = files::readRecordList(*listPath);
+    if (const auto* list = std::get_if<std::filesystem::path>(&records)) {
+        const std::string listPath = list->string();
+        std::vector<files::SuiteEntry> entries = files::readRecordList(listPath);
         if (entries.empty())
-            throw platform::AppError("the record list \"" + *listPath + "\" names no record");
+            throw platform::AppError("the record list \"" + listPath + "\" names no record");
         return entries;
     }
     std::vector<files::SuiteEntry> entries;
-    for (const std::string& path : std::get<std::vector<std::string>>(records))
-        entries.push_back({path, path, std::nullopt});
+    for (const std::filesystem::path& path : std::get<std::vector<std::filesystem::path>>(records))
+        entries.push_back({path.string(), path.string(), std::nullopt});
     if (entries.empty())
         throw platform::AppError("check_record_set needs at least one record");
     return entries;
 }
 
-RecordSetCheck checkRecordSet(const RecordsArgument& records, const std::optional<std::string>& modelPath,
+RecordSetCheck checkRecordSet(const RecordsArgument& records, const std::optional<std::filesystem::path>& modelPath,
                               const DesignArgument& designSpectrum, const std::optional<std::string>& units,
                               const std::optional<std::string>& recordUnit, const std::optional<std::string>& scaleTo,
                               double multiplier, double damping, std::optional<double> timeStep,
@@ -544,7 +561,7 @@ RecordSetCheck checkRecordSet(const RecordsArgument& records, const std::optiona
         throw platform::AppError("jobs must be at least 1");
     const std::vector<files::SuiteEntry> entries = entriesOf(records);
     settings.model = readModel(modelPath);
-    settings.multiplierText = files::csvNumber(multiplier);
+    settings.multiplierText = multiplierTextOf(multiplier);
     settings.timeStepText = files::csvNumber(timeStep.value_or(0.02));
     settings.timeStepGiven = timeStep.has_value();
     check.withHeights = settings.model.hasHeights();
@@ -577,6 +594,7 @@ PYBIND11_MODULE(mdof, module)
 {
     module.doc() = "Seismic time-history analysis of shear buildings by mode superposition: the MDOF engine.";
     static py::exception<platform::AppError> error(module, "Error", PyExc_RuntimeError);
+    module.attr("__version__") = platform::kVersion;
     py::register_exception_translator([](std::exception_ptr pointer) {
         try {
             if (pointer)
@@ -635,13 +653,14 @@ PYBIND11_MODULE(mdof, module)
              "columns of rsa(); its CQC is the _cqc column of a record-set check's design values");
 
     module.def("calculate", &calculate, py::arg("record"), py::kw_only(), py::arg("model") = py::none(),
-               py::arg("multiplier") = 1000.0, py::arg("damping") = 0.05, py::arg("time_step") = py::none(),
+               py::arg("multiplier") = py::none(), py::arg("damping") = 0.05, py::arg("time_step") = py::none(),
                py::arg("steps") = py::none(), py::arg("units") = py::none(), py::arg("record_unit") = py::none(),
                py::arg("design_spectrum") = py::none(), py::arg("scale_to") = py::none(),
                "Reads the model file (default: the four-story example) and the record (any format the program "
                "reads), and solves the modes. steps defaults to the whole record and one fundamental period after "
                "it, as mdof-batch without --steps. With units ('t-kN-m', 'kg-N-m', 'kip-in') and record_unit ('g', "
-               "'m/s2', ...) the results are in mm, kN, kN·m and g (in, kip, kip·in); give multiplier=1 then. "
+               "'m/s2', ...) the results are in mm, kN, kN·m and g (in, kip, kip·in) and the multiplier defaults to 1 "
+               "(the record as recorded); without them to 1000, as mdof-batch. Paths are str or pathlib.Path. "
                "design_spectrum (text at this damping, or a DesignSpectrum) and scale_to ('pga=0.2g', 'pga=code', "
                "'spectrum', 'spectrum:0.5-2') as --design-spectrum and --scale-to: the record is scaled by "
                "scale_factor before anything is computed.");

@@ -90,6 +90,29 @@ def test_declared_units_and_heights_as_mdof_batch(tall):
     assert calculation.periods[0] > calculation.periods[1] > calculation.periods[2]
 
 
+def test_declared_units_default_the_multiplier_to_one_as_mdof_batch(tall):
+    """No multiplier with declared units is the record as recorded, and a
+    pathlib.Path names a file as a str does."""
+    model, record = tall
+    import pathlib
+    calculation = mdof.calculate(pathlib.Path(record), model=pathlib.Path(model), time_step=0.01, units="t-kN-m",
+                                 record_unit="g")
+    expected = batch("--model", model, "--record", record, "--dt", "0.01", "--units", "t-kN-m", "--record-unit", "g",
+                     "--peaks", "-")
+    peaks = calculation.peaks()
+    for name, column in expected.items():
+        if name != "story":
+            assert numpy.array_equal(peaks[name], column), name
+    assert abs(peaks["displacement"][-1]) < 1000, "a declared record was not multiplied by 1000"
+
+
+def test_version_and_an_infinite_multiplier():
+    version = subprocess.run([BATCH, "--version"], check=True, capture_output=True, text=True).stdout
+    assert f" {mdof.__version__} " in version
+    with pytest.raises(mdof.Error, match="^multiplier must be a finite number, not inf$"):
+        mdof.calculate(GM1, multiplier=float("inf"))
+
+
 def test_design_spectrum_values():
     sa = mdof.design_spectrum("gb50011:alpha_max=0.08,tg=0.4", 0.05, [0.0, 0.3, 0.88, 7.0])
     assert sa[0] == pytest.approx(0.036)
