@@ -94,7 +94,10 @@ QTableWidget* table(const QStringList& headers, int rows, QWidget* parent)
     widget->setHorizontalHeaderLabels(headers);
     widget->verticalHeader()->setVisible(false);
     widget->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    widget->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // Every column keeps its header and numbers whole (a narrow window
+    // scrolls the table); the last takes the width left over.
+    widget->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    widget->horizontalHeader()->setStretchLastSection(true);
     return widget;
 }
 
@@ -160,9 +163,6 @@ void PeaksWindow::showCalculation(const ShownCalculation& shown)
                 << time;
     storyTable->setColumnCount(static_cast<int>(headers.size()));
     storyTable->setHorizontalHeaderLabels(headers);
-    // Thirteen columns do not fit a narrow window stretched: each keeps its text and the table scrolls.
-    storyTable->horizontalHeader()->setSectionResizeMode(peaks_.hasHeights ? QHeaderView::ResizeToContents
-                                                                           : QHeaderView::Stretch);
     if (calculation.settings.units.declared()) {
         const double coefficient =
             response::baseShearCoefficient(peaks_.stories[1].shear.value / result.force, calculation.model,
