@@ -36,8 +36,13 @@ void saveLanguage(QSettings& settings, Language language)
     settings.setValue(kLanguageKey, language == Language::Chinese ? QStringLiteral("zh") : QStringLiteral("en"));
 }
 
-Translators::Translators(Language language) : language_(language)
+Translators::Translators(Language language) : language_(language), previousLocale_(QLocale())
 {
+    // Qt's own widgets (the file dialog's sizes and dates) speak the chosen
+    // language too, in the user's region, when it is not the system's.
+    const QLocale::Language wanted = language == Language::English ? QLocale::English : QLocale::Chinese;
+    if (previousLocale_.language() != wanted)
+        QLocale::setDefault(QLocale(wanted, previousLocale_.territory()));
     const auto install = [this](const QString& name, const QString& folder) {
         auto translator = std::make_unique<QTranslator>();
         if (translator->load(name, folder) && QCoreApplication::installTranslator(translator.get()))
@@ -51,6 +56,7 @@ Translators::Translators(Language language) : language_(language)
 
 Translators::~Translators()
 {
+    QLocale::setDefault(previousLocale_);
     for (const auto& translator : installed_)
         QCoreApplication::removeTranslator(translator.get());
 }

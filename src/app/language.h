@@ -2,13 +2,13 @@
 // The window's language: Chinese, in which its texts are written, or English
 // from the translation that ships with it. The calculation report and every
 // file are the same bytes in both.
+#include <QLocale>
 #include <QString>
 
 #include <memory>
 #include <optional>
 #include <vector>
 
-class QLocale;
 class QSettings;
 class QTranslator;
 
@@ -37,6 +37,7 @@ public:
 
 private:
     Language language_;
+    QLocale previousLocale_; // the default locale before, given back with the translators
     std::vector<std::unique_ptr<QTranslator>> installed_;
 };
 

@@ -308,3 +308,18 @@ TEST_F(EnglishWindow, EngineMessagesQuoteTheWindowsEnglishCaptions)
     for (const auto& [message, english] : cases)
         EXPECT_EQ(platform::localisedMessage(message), english);
 }
+
+// Qt's own widgets format sizes and dates by the default locale: under a
+// Chinese system the English window's file dialog must not say "38 字节".
+TEST(Language, QtsOwnWidgetsFormatInTheChosenLanguage)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    {
+        const app::Translators english(app::Language::English);
+        EXPECT_EQ(QLocale().language(), QLocale::English);
+        EXPECT_EQ(QLocale().formattedDataSize(38), QStringLiteral("38 bytes"));
+    }
+    EXPECT_EQ(QLocale().language(), QLocale::Chinese) << "given back with the translators";
+    QLocale::setDefault(before);
+}
