@@ -1,6 +1,7 @@
 // The desktop program: one window for the seismic time-history analysis of a
 // shear building by mode superposition.
 #include "app/language.h"
+#include "app/program_settings.h"
 #include "app/tform1.h"
 #include "platform/system_locale.h"
 #include "platform/ui_seam.h"
@@ -25,6 +26,7 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     // Named before any translator is installed: the settings live under this name in either language.
     application.setApplicationName(platform::applicationTitle());
+    app::useProgramSettings();
     const app::Translators translators(app::chosenLanguage(QSettings(), QLocale::system()));
     // Numbers use the user's decimal separator as it stands at start-up.
     platform::useSystemDecimalSeparator();

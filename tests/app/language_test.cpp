@@ -3,6 +3,7 @@
 #include "app/language.h"
 #include "app/model_units_dialog.h"
 #include "app/peaks_window.h"
+#include "app/program_settings.h"
 #include "app/record_set_window.h"
 #include "app/spectrum_window.h"
 #include "form_fixture.h"
@@ -10,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -322,4 +324,24 @@ TEST(Language, QtsOwnWidgetsFormatInTheChosenLanguage)
     }
     EXPECT_EQ(QLocale().language(), QLocale::Chinese) << "given back with the translators";
     QLocale::setDefault(before);
+}
+
+// The settings an earlier version kept under no organisation are taken over
+// once; settings already in the new place are never overwritten.
+TEST(ProgramSettings, TakesOverTheEarlierVersionsSettingsOnce)
+{
+    const QString organisation = QCoreApplication::organizationName();
+    QSettings earlier(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Unknown Organization"),
+                      QCoreApplication::applicationName());
+    earlier.setValue("recentProjects", QStringList{"/a/b.json"});
+    earlier.sync();
+    app::useProgramSettings();
+    EXPECT_EQ(QCoreApplication::organizationName(), QStringLiteral("MDOF"));
+    EXPECT_EQ(QSettings().value("recentProjects").toStringList(), QStringList{"/a/b.json"});
+    QSettings().setValue("recentProjects", QStringList{"/c/d.json"});
+    app::useProgramSettings();
+    EXPECT_EQ(QSettings().value("recentProjects").toStringList(), QStringList{"/c/d.json"});
+    QSettings().clear();
+    earlier.clear();
+    QCoreApplication::setOrganizationName(organisation);
 }
