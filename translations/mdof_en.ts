@@ -301,12 +301,12 @@
         <translation>Shear</translation>
     </message>
     <message>
-        <source>设计谱%1 SRSS</source>
-        <translation>Design %1 SRSS</translation>
+        <source>设计谱%1 SRSS (%2)</source>
+        <translation>Design %1 SRSS (%2)</translation>
     </message>
     <message>
-        <source>设计谱%1 CQC</source>
-        <translation>Design %1 CQC</translation>
+        <source>设计谱%1 CQC (%2)</source>
+        <translation>Design %1 CQC (%2)</translation>
     </message>
 </context>
 <context>
@@ -935,10 +935,6 @@ CQC</translation>
         <translation>Limit</translation>
     </message>
     <message>
-        <source>结果</source>
-        <translation>Results</translation>
-    </message>
-    <message>
         <source>楼层</source>
         <translation>Story</translation>
     </message>
@@ -1069,6 +1065,16 @@ CQC</translation>
     <message>
         <source>剪力×层高单位</source>
         <translation>shear × height unit</translation>
+    </message>
+    <message>
+        <source>检验项</source>
+        <comment>a column: one test</comment>
+        <translation>Test</translation>
+    </message>
+    <message>
+        <source>结果</source>
+        <comment>a column: one test&apos;s</comment>
+        <translation>Result</translation>
     </message>
 </context>
 </TS>

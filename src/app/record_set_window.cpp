@@ -206,7 +206,7 @@ void RecordSetWindow::createControls()
                          QStringLiteral("PGA\n(g)"), tr("基底剪力\n(%1)").arg(force),
                          tr("与 CQC\n之比"), tr("错误")},
                         tabs);
-    testTable = table({tr("检验项"), tr("值"), tr("限值"), tr("结果")}, tabs);
+    testTable = table({tr("检验项", "a column: one test"), tr("值"), tr("限值"), tr("结果", "a column: one test's")}, tabs);
     // The tests' names are sentences: they wrap, so the value, limit and result stay in sight.
     testTable->horizontalHeader()->setStretchLastSection(false);
     testTable->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);

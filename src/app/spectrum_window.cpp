@@ -23,6 +23,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <utility>
+
 SpectrumWindow::SpectrumWindow(const app::ShownCalculation& shown, platform::UiSeam& seam, QWidget* parent)
     : QWidget(parent, Qt::Window), seam_(seam)
 {
@@ -207,8 +209,8 @@ void SpectrumWindow::fillRsaTable()
                            tr("层剪力 SRSS (%1)").arg(force),
                            tr("层剪力 CQC (%1)").arg(force)};
     if (!designRsa_.empty())
-        for (const QString& quantity : {tr("位移"), tr("层间位移"), tr("层剪力")})
-            headers << tr("设计谱%1 SRSS").arg(quantity) << tr("设计谱%1 CQC").arg(quantity);
+        for (const auto& [quantity, unit] : {std::pair{tr("位移"), length}, {tr("层间位移"), length}, {tr("层剪力"), force}})
+            headers << tr("设计谱%1 SRSS (%2)").arg(quantity, unit) << tr("设计谱%1 CQC (%2)").arg(quantity, unit);
     rsaTable->clear();
     rsaTable->setColumnCount(static_cast<int>(headers.size()));
     rsaTable->setHorizontalHeaderLabels(headers);
