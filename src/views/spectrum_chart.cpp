@@ -272,22 +272,25 @@ QImage drawSpectrumChart(const std::vector<response::SpectrumPoint>& points, con
         painter.drawPath(path);
     }
     painter.setClipping(false);
+    // Legend on its own line above the plot: Sa and the absolute acceleration
+    // right-aligned, the design spectrum's name at the left in what is left.
+    const QString first = QStringLiteral("Sa = ω²·Sd");
+    const QString second = QCoreApplication::translate("Charts", "峰值绝对加速度 |ẍ + a_g|");
+    const double secondX = plot.right() - metrics.horizontalAdvance(second);
+    const double firstX = secondX - 28 - 16 - metrics.horizontalAdvance(first);
     if (withDesign) {
-        // Its name under the legend line, at the left, where the curves start low.
         painter.setPen(QPen(QColor(230, 120, 0), 2.5));
         const double baseline = plot.top() - 10;
         painter.drawLine(QPointF(plot.left(), baseline - 4), QPointF(plot.left() + 22, baseline - 4));
         painter.setPen(Qt::black);
-        painter.drawText(QPointF(plot.left() + 28, baseline), QCoreApplication::translate("Charts", "设计谱 ") + chart.designName);
+        const double room = (withAbsolute ? firstX - 28 - 16 : plot.right()) - (plot.left() + 28);
+        const QString name = QCoreApplication::translate("Charts", "设计谱 ") + chart.designName;
+        painter.drawText(QPointF(plot.left() + 28, baseline),
+                         metrics.elidedText(name, Qt::ElideRight, static_cast<int>(std::max(0.0, room))));
     }
 
     if (withAbsolute) {
-        // Legend on its own line above the plot, right-aligned.
-        const QString first = QStringLiteral("Sa = ω²·Sd");
-        const QString second = QCoreApplication::translate("Charts", "峰值绝对加速度 |ẍ + a_g|");
         const double baseline = plot.top() - 10;
-        const double secondX = plot.right() - metrics.horizontalAdvance(second);
-        const double firstX = secondX - 28 - 16 - metrics.horizontalAdvance(first);
         painter.setPen(QPen(QColor(0, 0, 200), 2));
         painter.drawLine(QPointF(firstX - 28, baseline - 4), QPointF(firstX - 6, baseline - 4));
         painter.setPen(QPen(QColor(0, 150, 0), 1.2, Qt::DashLine));
