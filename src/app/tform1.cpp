@@ -775,7 +775,8 @@ void TForm1::setUnitsAndHeights(const analysis::Units& units, std::vector<std::s
     // into mm) left in the multiplier box would make it a thousand times too strong.
     if (units.declared() && !units_.declared() && Edit3->text().trimmed() == QStringLiteral("1000")) {
         Edit3->setText(QStringLiteral("1"));
-        StatusBar1->setPanelText(0, tr("已声明单位：地震波输入倍数改为 1（按记录原样计算）"));
+        // Said in a box: the status bar's first panel is the caption 楼层, and too narrow.
+        seam_.showMessage(tr("已声明单位：地震波输入倍数改为 1（按记录原样计算）"));
     }
     units_ = units;
     heightTexts_ = std::move(heights);

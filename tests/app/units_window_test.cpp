@@ -60,6 +60,9 @@ TEST_F(UnitsWindowTest, HeightsGoIntoTheModelFileAndComeBackFromIt)
 {
     declare(QStringLiteral("t-kN-m"), QStringLiteral("m/s2"), QStringLiteral("3.6"));
     EXPECT_EQ(form->Edit3->text(), QStringLiteral("1")) << "a declared record is taken as recorded";
+    ASSERT_FALSE(seam.messages.empty());
+    EXPECT_TRUE(seam.messages.back().contains(QStringLiteral("地震波输入倍数改为 1"))) << "and the user is told";
+    EXPECT_EQ(form->StatusBar1->panelText(0), QStringLiteral("楼层")) << "the status bar keeps its caption";
     EXPECT_EQ(form->heightTexts(), std::vector<std::string>(4, "3.6"));
 
     seam.answers.push_back(folder.filePath("tall.dat"));
