@@ -24,6 +24,9 @@ void requireRecordFile(const std::string& path)
     if (std::filesystem::exists(file, error) || error)
         return; // an unreadable file is reported by the reader, with the system's reason
     const std::filesystem::path folder = std::filesystem::absolute(file, error).parent_path();
+    if (!std::filesystem::is_directory(folder, error))
+        throw platform::AppError("Cannot open file \"" + path + "\": there is no folder \"" + platform::pathText(folder) +
+                                 "\".");
     throw platform::AppError("Cannot open file \"" + path + "\": there is no such file in the folder \"" +
                              platform::pathText(folder) + "\".");
 }

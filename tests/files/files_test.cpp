@@ -47,6 +47,16 @@ TEST(RecordFile, RefusalsNameTheFileTheLineAndAShortQuote)
     EXPECT_EQ(files::parseRecord({"2", "0.5"}, path, -3.0), (std::vector<double>{-6.0, -1.5}));
 }
 
+TEST(RecordFile, AMissingFileNamesTheFolderSearchedOrTheFolderMissing)
+{
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    EXPECT_EQ(errorOf([&] { files::loadAnyRecord(folder + "/gm.txt", "1", "0.02"); }),
+              "Cannot open file \"" + folder + "/gm.txt\": there is no such file in the folder \"" + folder + "\".");
+    EXPECT_EQ(errorOf([&] { files::loadAnyRecord(folder + "/none/gm.txt", "1", "0.02"); }),
+              "Cannot open file \"" + folder + "/none/gm.txt\": there is no folder \"" + folder + "/none\".");
+}
+
 TEST(RecordFile, AnEmptyFileIsRefusedByName)
 {
     QTemporaryDir dir;
