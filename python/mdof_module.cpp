@@ -31,6 +31,8 @@
 #include <pybind11/stl.h>
 #include <pybind11/stl/filesystem.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -526,6 +528,13 @@ std::vector<files::SuiteEntry> entriesOf(const RecordsArgument& records)
 {
     if (const auto* list = std::get_if<std::filesystem::path>(&records)) {
         const std::string listPath = list->string();
+        std::string extension = list->extension().string();
+        std::transform(extension.begin(), extension.end(), extension.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (extension == ".at2")
+            throw platform::AppError("records: \"" + listPath +
+                                     "\" is a record, not a record list; give a list of paths, [\"" + listPath +
+                                     "\"], for a set of one");
         std::vector<files::SuiteEntry> entries = files::readRecordList(listPath);
         if (entries.empty())
             throw platform::AppError("the record list \"" + listPath + "\" names no record");
@@ -641,9 +650,18 @@ PYBIND11_MODULE(mdof, module)
         .def_readonly("scale_factor", &Calculation::scaleFactor,
                       "the factor the record was scaled by to scale_to, as mdof-batch says it; None without")
         .def_readonly("design_spectrum", &Calculation::design)
-        .def("modal_properties", &Calculation::modalProperties, "as mdof-batch --modes")
-        .def("story_histories", &Calculation::storyHistories, "time and every story's displacement, as --csv")
-        .def("peaks", &Calculation::peaks, "peak story responses with their times, as --peaks")
+        .def("modal_properties", &Calculation::modalProperties,
+             "a dict of arrays, one entry a mode, longest period first, as mdof-batch --modes: period (s), "
+             "frequency (Hz), participation (Γ, with the mode's top story 1), effective_mass (the model's mass "
+             "unit), effective_mass_ratio and cumulative_ratio (0 to 1); and total_mass")
+        .def("story_histories", &Calculation::storyHistories,
+             "an array (steps, 1 + stories), as --csv: the time (s), then every story's displacement, story 1 "
+             "at the ground (mm, in with kip-in; undeclared: record unit × multiplier · s²)")
+        .def("peaks", &Calculation::peaks,
+             "a dict of arrays, one entry a story from the ground up, as --peaks: displacement and drift (mm), "
+             "shear (kN), acceleration (absolute, g), each the signed value of largest magnitude, with its "
+             "*_time (s); with heights also drift_ratio and overturning_moment (kN·m). kip-in: in, kip, kip·in. "
+             "Undeclared units: the record's unit × multiplier, as the README tabulates")
         .def("spectrum", &Calculation::spectrum, py::arg("periods") = py::none(),
              "the record's spectrum, as --spectrum; with a design spectrum also design_sa (nan beyond its periods)")
         .def("rsa", &Calculation::rsa,

@@ -299,3 +299,11 @@ def test_a_design_spectrum_at_another_damping_is_refused(tall):
                        design_spectrum=mdof.DesignSpectrum("asce7:sds=1,sd1=0.6,tl=8", damping=0.02))
     with pytest.raises(mdof.Error, match="design_spectrum needs units and record_unit"):
         mdof.calculate(record, model=model, design_spectrum="asce7:sds=1,sd1=0.6,tl=8")
+
+
+def test_a_single_record_given_as_a_list_file_is_refused_plainly(tmp_path):
+    record = tmp_path / "one.AT2"
+    record.write_text("PEER NGA STRONG MOTION DATABASE RECORD\nx\nACCELERATION TIME SERIES IN UNITS OF G\n"
+                      "NPTS=  3, DT=   .0100 SEC\n0.1 0.2 0.1\n")
+    with pytest.raises(mdof.Error, match=r"is a record, not a record list; give a list of paths"):
+        mdof.check_record_set(record, design_spectrum="asce7:sds=1,sd1=0.6,tl=8", units="t-kN-m", record_unit="g")
