@@ -488,10 +488,6 @@
         <translation>The window will be in Chinese from the next start of the program.</translation>
     </message>
     <message>
-        <source>MDOF 多自由度剪切型结构地震时程分析（振型叠加法）<byte value="xd"/>由本程序的开发者编写<byte value="xd"/>使用说明见程序目录中的 README.md</source>
-        <translation>MDOF seismic time-history analysis of shear buildings (mode superposition)<byte value="xd"/>Written by the developers of this program<byte value="xd"/>See README.md in the program&apos;s folder for instructions</translation>
-    </message>
-    <message>
         <source>使用导入的地震波计算 is on, but no record has been imported yet: choose one with 导入地震波, or switch the entry off to calculate with GM1.TXT.</source>
         <translation>&quot;Calculate with the imported record&quot; is on, but no record has been imported yet: choose one with &quot;Import record&quot;, or switch the entry off to calculate with GM1.TXT.</translation>
     </message>
@@ -534,6 +530,10 @@
     <message>
         <source>反应谱需要一次完成的计算: 请先按“计算”。</source>
         <translation>The response spectrum needs a completed calculation: press &quot;Calculate&quot; first.</translation>
+    </message>
+    <message>
+        <source>MDOF 多自由度剪切型结构地震时程分析（振型叠加法）%1<byte value="xd"/>由本程序的开发者编写<byte value="xd"/>使用说明见 README.md（程序目录中，安装后在 share/doc/mdof 中）</source>
+        <translation>MDOF seismic time-history analysis of shear buildings (mode superposition)%1<byte value="xd"/>Written by the developers of this program<byte value="xd"/>Instructions: README.md (in the program&apos;s folder; once installed, in share/doc/mdof)</translation>
     </message>
 </context>
 <context>
@@ -1069,12 +1069,12 @@ CQC</translation>
     <message>
         <source>检验项</source>
         <comment>a column: one test</comment>
-        <translation>Test</translation>
+        <translation>Tests</translation>
     </message>
     <message>
         <source>结果</source>
         <comment>a column: one test&apos;s</comment>
-        <translation>Result</translation>
+        <translation>Results</translation>
     </message>
 </context>
 </TS>

@@ -1,4 +1,5 @@
 #include "app/tform1.h"
+
 #include "app/spectrum_window.h"
 
 #include "workspace/calculate.h"
@@ -8,6 +9,7 @@
 #include "app/record_set_window.h"
 #include "files/project_file.h"
 #include "analysis/defaults.h"
+#include "platform/version.h"
 #include "platform/save_file.h"
 #include "platform/text_lines.h"
 #include "files/model_file.h"
@@ -444,9 +446,11 @@ void TForm1::N8Click()
 
 QString TForm1::aboutText()
 {
-    return tr("MDOF 多自由度剪切型结构地震时程分析（振型叠加法）\r"
-                          "由本程序的开发者编写\r"
-                          "使用说明见程序目录中的 README.md");
+    // Three lines: the calculation and its version, the authors, where the instructions are.
+    return tr("MDOF 多自由度剪切型结构地震时程分析（振型叠加法）%1\r"
+              "由本程序的开发者编写\r"
+              "使用说明见 README.md（程序目录中，安装后在 share/doc/mdof 中）")
+        .arg(QStringLiteral(" ") + QString::fromLatin1(platform::kVersion));
 }
 
 void TForm1::N10Click()
