@@ -14,10 +14,10 @@
 namespace {
 
 struct SilentSeam : platform::UiSeam {
-    void showMessage(const QString&) override {}
-    void showScreenCentredMessage(const QString&) override {}
-    bool ask(const QString&) override { return false; }
-    void showError(const QString&) override {}
+    void messageBox(const QString&) override {}
+    void screenCentredBox(const QString&) override {}
+    bool questionBox(const QString&) override { return false; }
+    void errorBox(const QString&) override {}
     bool execute(platform::FileDialog&) override { return false; }
 };
 

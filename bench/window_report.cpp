@@ -26,10 +26,10 @@ namespace {
 
 struct QuietSeam : platform::UiSeam {
     int failures = 0;
-    void showMessage(const QString& text) override { report(text); }
-    void showScreenCentredMessage(const QString& text) override { report(text); }
-    bool ask(const QString&) override { return true; }
-    void showError(const QString& text) override { report(text); }
+    void messageBox(const QString& text) override { report(text); }
+    void screenCentredBox(const QString& text) override { report(text); }
+    bool questionBox(const QString&) override { return true; }
+    void errorBox(const QString& text) override { report(text); }
     bool execute(platform::FileDialog&) override { return false; }
     void report(const QString& text)
     {

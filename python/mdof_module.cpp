@@ -4,6 +4,7 @@
 // arrays come back as numpy arrays, errors as mdof.Error with the program's
 // own message.
 #include "analysis/calculation.h"
+#include "analysis/defaults.h"
 #include "analysis/inputs.h"
 #include "analysis/modal_solution.h"
 #include "analysis/step_recorder.h"
@@ -411,10 +412,10 @@ Calculation calculate(const std::filesystem::path& recordFile, const std::option
         checkSteps(*steps);
     values.model = readModel(modelPath);
     const std::string recordPath = recordFile.string();
-    // As mdof-batch: a record in declared units is taken as recorded, an
-    // undeclared one times the example's 1000.
+    // Unless given, as mdof-batch: a declared record as recorded, an undeclared one times the example's 1000.
     const std::string multiplierText =
-        multiplierTextOf(multiplier.value_or(values.settings.units.declared() ? 1.0 : 1000.0));
+        multiplier ? multiplierTextOf(*multiplier)
+                   : analysis::defaults::multiplierTextFor(values.settings.units.declared());
     const std::string timeStepText = files::csvNumber(timeStep.value_or(0.02));
     values.record = files::loadAnyRecord(recordPath, multiplierText, timeStepText);
     if (timeStep && values.record.timeStepFromFile && std::fabs(*timeStep - values.record.timeStep) > 1e-6 * values.record.timeStep)

@@ -512,7 +512,7 @@ Options parseOptions(const std::vector<std::string>& arguments)
     // A declared record is taken as recorded unless a multiplier is asked for:
     // the example's 1000 (m/s² into mm) would make it a thousand times too strong.
     if (options.units.declared() && !given("--multiplier") && !project)
-        options.multiplier = "1";
+        options.multiplier = analysis::defaults::kDeclaredMultiplierText;
 
     // An option of the other kind of run is a mistake, not something to ignore.
     const bool suite = options.suite();

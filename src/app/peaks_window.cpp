@@ -72,11 +72,6 @@ QString ratioText(double ratio)
     return ratio == 0.0 ? value : QStringLiteral("%1 (1/%2)").arg(value).arg(std::lround(1.0 / std::fabs(ratio)));
 }
 
-QString fromUtf8(const std::string& text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // Enough decimals that every step's time is exact: 0.02 s steps show 2.34, 0.005 s steps 2.345.
 int timeDecimals(double timeStep)
 {
@@ -86,26 +81,6 @@ int timeDecimals(double timeStep)
             return decimals;
     }
     return 6;
-}
-
-QTableWidget* table(const QStringList& headers, int rows, QWidget* parent)
-{
-    auto* widget = new QTableWidget(rows, static_cast<int>(headers.size()), parent);
-    widget->setHorizontalHeaderLabels(headers);
-    widget->verticalHeader()->setVisible(false);
-    widget->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // Every column keeps its header and numbers whole (a narrow window
-    // scrolls the table); the last takes the width left over.
-    widget->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    widget->horizontalHeader()->setStretchLastSection(true);
-    return widget;
-}
-
-void setCell(QTableWidget* table, int row, int column, const QString& text)
-{
-    auto* item = new QTableWidgetItem(text);
-    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    table->setItem(row, column, item);
 }
 
 } // namespace
@@ -215,14 +190,13 @@ void PeaksWindow::createControls()
     splitter->setChildrenCollapsible(false);
     auto* tables = new QSplitter(Qt::Horizontal, splitter);
     tables->setChildrenCollapsible(false);
-    storyTable = table({tr("楼层")}, 0, tables); // its columns follow the calculation shown
+    storyTable = resultTable({tr("楼层")}, tables); // its columns follow the calculation shown
     auto* modeColumn = new QWidget(tables);
     auto* modeLayout = new QVBoxLayout(modeColumn);
     modeLayout->setContentsMargins(0, 0, 0, 0);
-    modeTable = table({tr("振型"), tr("周期\n(s)"), tr("频率\n(Hz)"),
-                       tr("参与\n系数 Γ"), tr("有效\n质量"), tr("质量比\n(%)"),
-                       tr("累计\n(%)")},
-                      0, modeColumn);
+    modeTable = resultTable({tr("振型"), tr("周期\n(s)"), tr("频率\n(Hz)"), tr("参与\n系数 Γ"), tr("有效\n质量"),
+                             tr("质量比\n(%)"), tr("累计\n(%)")},
+                            modeColumn);
     modeLayout->addWidget(modeTable);
     modeNote_ = new QLabel(modeColumn);
     modeNote_->setWordWrap(true);
@@ -241,7 +215,7 @@ void PeaksWindow::createControls()
     for (const QString& quantity : {tr("位移"), tr("层间位移"), tr("层剪力")})
         rsaHeaders << quantity + QStringLiteral("\nSRSS") << quantity + QStringLiteral("\nCQC")
                    << tr("SRSS/\n时程") << tr("CQC/\n时程");
-    rsaTable = table(rsaHeaders, 0, rsaBox);
+    rsaTable = resultTable(rsaHeaders, rsaBox);
     rsaLayout->addWidget(rsaTable);
 
     // The chart is drawn at whatever size the splitter gives it.
@@ -305,17 +279,17 @@ void PeaksWindow::fillStoryTable()
     for (int i = 1; i <= peaks_.storyCount; ++i) {
         const response::StoryPeak& story = peaks_.stories[i];
         const int row = i - 1;
-        setCell(storyTable, row, 0, QString::number(i));
+        setResultCell(storyTable, row, 0, QString::number(i));
         int column = 1;
         for (const response::Peak* peak : {&story.displacement, &story.drift, &story.shear, &story.acceleration}) {
-            setCell(storyTable, row, column++, valueText(peak->value));
-            setCell(storyTable, row, column++, fromUtf8(platform::formatFixed(peak->time, decimals)));
+            setResultCell(storyTable, row, column++, valueText(peak->value));
+            setResultCell(storyTable, row, column++, fromUtf8(platform::formatFixed(peak->time, decimals)));
         }
         if (peaks_.hasHeights) {
-            setCell(storyTable, row, column++, ratioText(story.driftRatio.value));
-            setCell(storyTable, row, column++, fromUtf8(platform::formatFixed(story.driftRatio.time, decimals)));
-            setCell(storyTable, row, column++, valueText(story.overturningMoment.value));
-            setCell(storyTable, row, column++, fromUtf8(platform::formatFixed(story.overturningMoment.time, decimals)));
+            setResultCell(storyTable, row, column++, ratioText(story.driftRatio.value));
+            setResultCell(storyTable, row, column++, fromUtf8(platform::formatFixed(story.driftRatio.time, decimals)));
+            setResultCell(storyTable, row, column++, valueText(story.overturningMoment.value));
+            setResultCell(storyTable, row, column++, fromUtf8(platform::formatFixed(story.overturningMoment.time, decimals)));
         }
     }
 }
@@ -326,7 +300,7 @@ void PeaksWindow::fillRsaTable()
         const response::StoryRsa& rsa = rsa_[static_cast<std::size_t>(i - 1)];
         const response::StoryPeak& history = peaks_.stories[i];
         const int row = i - 1;
-        setCell(rsaTable, row, 0, QString::number(i));
+        setResultCell(rsaTable, row, 0, QString::number(i));
         const struct {
             double srss, cqc, timeHistory;
         } quantities[] = {{rsa.displacementSrss, rsa.displacementCqc, history.displacement.value},
@@ -336,10 +310,10 @@ void PeaksWindow::fillRsaTable()
         for (const auto& quantity : quantities) {
             const double peak = std::fabs(quantity.timeHistory);
             auto ratio = [peak](double value) { return peak > 0.0 ? QString::number(value / peak, 'f', 3) : QStringLiteral("-"); };
-            setCell(rsaTable, row, column++, valueText(quantity.srss));
-            setCell(rsaTable, row, column++, valueText(quantity.cqc));
-            setCell(rsaTable, row, column++, ratio(quantity.srss));
-            setCell(rsaTable, row, column++, ratio(quantity.cqc));
+            setResultCell(rsaTable, row, column++, valueText(quantity.srss));
+            setResultCell(rsaTable, row, column++, valueText(quantity.cqc));
+            setResultCell(rsaTable, row, column++, ratio(quantity.srss));
+            setResultCell(rsaTable, row, column++, ratio(quantity.cqc));
         }
     }
 }
@@ -349,13 +323,13 @@ void PeaksWindow::fillModeTable()
     for (std::size_t k = 1; k < modes_.modes.size(); ++k) {
         const response::ModeProperties& mode = modes_.modes[k];
         const int row = static_cast<int>(k) - 1;
-        setCell(modeTable, row, 0, QString::number(k));
-        setCell(modeTable, row, 1, valueText(mode.period));
-        setCell(modeTable, row, 2, valueText(mode.frequency));
-        setCell(modeTable, row, 3, valueText(mode.participation));
-        setCell(modeTable, row, 4, valueText(mode.effectiveMass));
-        setCell(modeTable, row, 5, fromUtf8(platform::formatFixed(100.0 * mode.effectiveMassRatio, 2)));
-        setCell(modeTable, row, 6, fromUtf8(platform::formatFixed(100.0 * mode.cumulativeRatio, 2)));
+        setResultCell(modeTable, row, 0, QString::number(k));
+        setResultCell(modeTable, row, 1, valueText(mode.period));
+        setResultCell(modeTable, row, 2, valueText(mode.frequency));
+        setResultCell(modeTable, row, 3, valueText(mode.participation));
+        setResultCell(modeTable, row, 4, valueText(mode.effectiveMass));
+        setResultCell(modeTable, row, 5, fromUtf8(platform::formatFixed(100.0 * mode.effectiveMassRatio, 2)));
+        setResultCell(modeTable, row, 6, fromUtf8(platform::formatFixed(100.0 * mode.cumulativeRatio, 2)));
     }
 }
 

@@ -1,6 +1,8 @@
 #include "app/record_set_window.h"
 
+#include "analysis/defaults.h"
 #include "app/record_set.h"
+#include "app/value_text.h"
 #include "files/csv.h"
 #include "files/record_file.h"
 #include "files/record_list.h"
@@ -43,40 +45,6 @@ constexpr int kChartPeriods = 80;
 
 // Scaling left out: each record as listed, times its own multiplier.
 const QString kNoScaling = QStringLiteral("none");
-
-QString fromUtf8(const std::string& text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-// Four significant digits at least, with the user's decimal separator.
-QString valueText(double value)
-{
-    const double magnitude = std::fabs(value);
-    const int integerDigits = magnitude >= 1.0 ? static_cast<int>(std::floor(std::log10(magnitude))) + 1 : 0;
-    int decimals = std::max(0, 4 - integerDigits);
-    if (magnitude > 0.0 && magnitude < 1.0)
-        decimals = std::min(10, 3 - static_cast<int>(std::floor(std::log10(magnitude))));
-    return fromUtf8(platform::formatFixed(value, decimals));
-}
-
-QTableWidget* table(const QStringList& headers, QWidget* parent)
-{
-    auto* widget = new QTableWidget(0, static_cast<int>(headers.size()), parent);
-    widget->setHorizontalHeaderLabels(headers);
-    widget->verticalHeader()->setVisible(false);
-    widget->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    widget->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    widget->horizontalHeader()->setStretchLastSection(true);
-    return widget;
-}
-
-void setCell(QTableWidget* table, int row, int column, const QString& text, bool number = true)
-{
-    auto* item = new QTableWidgetItem(text);
-    item->setTextAlignment((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-    table->setItem(row, column, item);
-}
 
 // The chart shown as large as its pane allows, keeping its proportions; the
 // saved PNG is the image at its own size.
@@ -202,11 +170,11 @@ void RecordSetWindow::createControls()
     // Undeclared, the units are words in the window's language, as in the peak tables.
     const QString force = shown.declared ? fromUtf8(shown.forceLabel) : tr("刚度×位移单位");
     const QString length = shown.declared ? fromUtf8(shown.lengthLabel) : tr("记录单位×倍数·s²");
-    recordTable = table({tr("记录"), tr("天然"), tr("缩放系数"),
+    recordTable = resultTable({tr("记录"), tr("天然"), tr("缩放系数"),
                          QStringLiteral("PGA\n(g)"), tr("基底剪力\n(%1)").arg(force),
                          tr("与 CQC\n之比"), tr("错误")},
                         tabs);
-    testTable = table({tr("检验项", "a column: one test"), tr("值"), tr("限值"), tr("结果", "a column: one test's")}, tabs);
+    testTable = resultTable({tr("检验项", "a column: one test"), tr("值"), tr("限值"), tr("结果", "a column: one test's")}, tabs);
     // The tests' names are sentences: they wrap, so the value, limit and result stay in sight.
     testTable->horizontalHeader()->setStretchLastSection(false);
     testTable->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
@@ -226,7 +194,7 @@ void RecordSetWindow::createControls()
     for (const Quantity& quantity : quantities)
         for (const QString& source : {tr("时程"), QStringLiteral("CQC"), tr("设计值")})
             designHeaders << QStringLiteral("%1 %2\n(%3)").arg(quantity.name, source, quantity.unit);
-    designTable = table(designHeaders, tabs);
+    designTable = resultTable(designHeaders, tabs);
     tabs->addTab(recordTable, tr("各记录"));
     tabs->addTab(testTable, tr("检验项"));
     tabs->addTab(designTable, tr("楼层设计值"));
@@ -330,7 +298,7 @@ void RecordSetWindow::run()
     settings.model = model_;
     settings.solution = solution_;
     settings.damping = damping_;
-    settings.multiplierText = "1";
+    settings.multiplierText = analysis::defaults::kDeclaredMultiplierText;
     settings.timeStepText = files::csvNumber(timeStep_);
     settings.timeStepGiven = false;
     settings.units = units_;
@@ -432,29 +400,29 @@ void RecordSetWindow::showCheck(const std::vector<response::SetRecord>& records,
     for (std::size_t r = 0; r < records.size(); ++r) {
         const response::SetRecord& record = records[r];
         const int row = static_cast<int>(r);
-        setCell(recordTable, row, 0, fromUtf8(record.name), false);
-        setCell(recordTable, row, 1, record.natural ? tr("是") : tr("否（人工）"), false);
-        setCell(recordTable, row, 2, valueText(record.scaleFactor));
+        setResultCell(recordTable, row, 0, fromUtf8(record.name), false);
+        setResultCell(recordTable, row, 1, record.natural ? tr("是") : tr("否（人工）"), false);
+        setResultCell(recordTable, row, 2, valueText(record.scaleFactor));
         if (record.error.empty()) {
-            setCell(recordTable, row, 3, valueText(record.pga));
-            setCell(recordTable, row, 4, valueText(record.peaks.stories[1].shear.value));
-            setCell(recordTable, row, 5, fromUtf8(platform::formatFixed(check.baseShearRatios[r], 3)));
+            setResultCell(recordTable, row, 3, valueText(record.pga));
+            setResultCell(recordTable, row, 4, valueText(record.peaks.stories[1].shear.value));
+            setResultCell(recordTable, row, 5, fromUtf8(platform::formatFixed(check.baseShearRatios[r], 3)));
         }
-        setCell(recordTable, row, 6, fromUtf8(record.error), false);
+        setResultCell(recordTable, row, 6, fromUtf8(record.error), false);
     }
 
     testTable->setRowCount(static_cast<int>(check.tests.size()));
     for (std::size_t t = 0; t < check.tests.size(); ++t) {
         const response::SetTest& test = check.tests[t];
         const int row = static_cast<int>(t);
-        setCell(testTable, row, 0, fromUtf8(test.name), false);
+        setResultCell(testTable, row, 0, fromUtf8(test.name), false);
         // Counts read as counts ("3", not "3.000").
         const bool count = test.value == std::round(test.value) && std::fabs(test.value) < 1e9;
-        setCell(testTable, row, 1, count ? QString::number(static_cast<long long>(test.value)) : valueText(test.value));
-        setCell(testTable, row, 2, fromUtf8(test.limit), false);
+        setResultCell(testTable, row, 1, count ? QString::number(static_cast<long long>(test.value)) : valueText(test.value));
+        setResultCell(testTable, row, 2, fromUtf8(test.limit), false);
         const QString outcome = test.advice ? (test.pass ? tr("ok（建议）") : tr("advice 建议"))
                                             : (test.pass ? QStringLiteral("PASS") : QStringLiteral("FAIL"));
-        setCell(testTable, row, 3, outcome, false);
+        setResultCell(testTable, row, 3, outcome, false);
         if (!test.pass)
             testTable->item(row, 3)->setForeground(test.advice ? QColor(160, 100, 0) : QColor(200, 0, 0));
     }
@@ -463,14 +431,14 @@ void RecordSetWindow::showCheck(const std::vector<response::SetRecord>& records,
     for (std::size_t s = 0; s < check.stories.size(); ++s) {
         const response::StoryDesign& story = check.stories[s];
         const int row = static_cast<int>(s);
-        setCell(designTable, row, 0, QString::number(story.story));
+        setResultCell(designTable, row, 0, QString::number(story.story));
         std::vector<const response::DesignValue*> values{&story.displacement, &story.drift, &story.shear};
         if (model_.hasHeights())
             values.insert(values.end(), {&story.driftRatio, &story.moment});
         int column = 1;
         for (const response::DesignValue* value : values)
             for (const double number : {value->timeHistory, value->cqc, value->design})
-                setCell(designTable, row, column++, valueText(number));
+                setResultCell(designTable, row, column++, valueText(number));
     }
     static_cast<FittedImage*>(chartLabel)->setImage(chart_);
 }

@@ -1,5 +1,6 @@
 #include "app/tform1.h"
 
+#include "app/value_text.h"
 #include "app/spectrum_window.h"
 
 #include "workspace/calculate.h"
@@ -47,10 +48,7 @@
 
 namespace {
 
-QString fromUtf8(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
+using app::fromUtf8;
 
 std::string toUtf8(const QString& text)
 {
@@ -778,7 +776,7 @@ void TForm1::setUnitsAndHeights(const analysis::Units& units, std::vector<std::s
     // A record in declared units is taken as recorded: the example's 1000 (m/s²
     // into mm) left in the multiplier box would make it a thousand times too strong.
     if (units.declared() && !units_.declared() && Edit3->text().trimmed() == QStringLiteral("1000")) {
-        Edit3->setText(QStringLiteral("1"));
+        Edit3->setText(QString::fromLatin1(analysis::defaults::kDeclaredMultiplierText));
         // Said in a box: the status bar's first panel is the caption 楼层, and too narrow.
         seam_.showMessage(tr("已声明单位：地震波输入倍数改为 1（按记录原样计算）"));
     }

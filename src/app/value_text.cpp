@@ -3,6 +3,9 @@
 #include "files/csv.h"
 #include "platform/number_text.h"
 
+#include <QHeaderView>
+#include <QTableWidget>
+
 #include <algorithm>
 #include <cmath>
 
@@ -23,6 +26,24 @@ QString shortText(double value)
     std::string text = files::csvNumber(value);
     std::replace(text.begin(), text.end(), '.', platform::decimalSeparator());
     return QString::fromStdString(text);
+}
+
+QTableWidget* resultTable(const QStringList& headers, QWidget* parent)
+{
+    auto* widget = new QTableWidget(0, static_cast<int>(headers.size()), parent);
+    widget->setHorizontalHeaderLabels(headers);
+    widget->verticalHeader()->setVisible(false);
+    widget->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    widget->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    widget->horizontalHeader()->setStretchLastSection(true);
+    return widget;
+}
+
+void setResultCell(QTableWidget* table, int row, int column, const QString& text, bool number)
+{
+    auto* item = new QTableWidgetItem(text);
+    item->setTextAlignment((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    table->setItem(row, column, item);
 }
 
 } // namespace app

@@ -1,8 +1,20 @@
 #pragma once
-// Numbers as the response windows show them in their tables.
+// Numbers as the response windows show them in their tables, and the tables.
 #include <QString>
+#include <QStringList>
+
+class QTableWidget;
+class QWidget;
+
+#include <string>
 
 namespace app {
+
+// The engine's UTF-8 text for a widget.
+inline QString fromUtf8(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
 
 // Four significant digits at least, in fixed notation with the user's decimal
 // separator: 0.01475 and 0.01459 stay apart, 1234.5 reads 1234.5.
@@ -10,5 +22,12 @@ QString valueText(double value);
 // The shortest text that reads back as the number, with the user's decimal
 // separator: the inputs as the user typed them, 0.05 rather than 0.05000.
 QString shortText(double value);
+
+// A read-only table of results with these column headers and no rows yet.
+// Every column keeps its header and numbers whole (a narrow window scrolls
+// the table); the last takes the width left over.
+QTableWidget* resultTable(const QStringList& headers, QWidget* parent);
+// A cell's text, numbers to the right, words (number = false) to the left.
+void setResultCell(QTableWidget* table, int row, int column, const QString& text, bool number = true);
 
 } // namespace app

@@ -1,5 +1,6 @@
 #include "platform/save_file.h"
 
+#include "platform/atomic_save.h"
 #include "platform/errors.h"
 
 #include <algorithm>
@@ -18,11 +19,8 @@ namespace platform {
 namespace {
 
 namespace fs = std::filesystem;
-
-[[noreturn]] void cannotCreate(const std::string& path, int error)
-{
-    throw AppError("Cannot create file \"" + path + "\". " + std::generic_category().message(error));
-}
+using atomic_save::cannotCreate;
+using atomic_save::hiddenName;
 
 // The file a chain of symbolic links ends at (the path itself when it is no
 // link), whether or not that file exists yet. Returns 0 or the errno.
@@ -42,20 +40,6 @@ int resolveLinks(const std::string& path, std::string& target)
         current = link.is_absolute() ? link : current.parent_path() / link;
     }
     return ELOOP;
-}
-
-// The hidden name of a temporary file next to `name`: ".NAME.NNNNNNNNN.tmp",
-// with NAME cut short where the whole would pass the usual limit of 255
-// bytes for a name, so that a target whose own name is legal never fails for
-// its temporary's.
-std::string hiddenName(const std::string& name, std::uint64_t random)
-{
-    constexpr std::size_t kMostNameBytes = 255, kAdded = 1 + 1 + 9 + 4; // ".", ".", digits, ".tmp"
-    std::string kept = name.substr(0, std::min(name.size(), kMostNameBytes - kAdded));
-    // Never half a UTF-8 character.
-    while (!kept.empty() && kept.size() < name.size() && (static_cast<unsigned char>(name[kept.size()]) & 0xC0) == 0x80)
-        kept.pop_back();
-    return "." + kept + "." + std::to_string(random % 1000000000) + ".tmp";
 }
 
 // Opens a new file next to the target, readable and writable as the
@@ -169,14 +153,6 @@ AtomicFile::~AtomicFile()
         ::unlink(temporary_.c_str());
 }
 
-void AtomicFile::write(std::string_view bytes)
-{
-    if (descriptor_ < 0 || committed_)
-        cannotCreate(path_, EBADF);
-    if (const int error = writeAll(descriptor_, bytes); error != 0)
-        cannotCreate(path_, error);
-}
-
 void AtomicFile::commit()
 {
     if (descriptor_ < 0 || committed_)
@@ -202,13 +178,6 @@ void AtomicFile::commit()
         cannotCreate(path_, error);
     }
     committed_ = true;
-}
-
-void saveFileAtomically(const std::string& path, std::string_view bytes)
-{
-    AtomicFile file(path);
-    file.write(bytes);
-    file.commit();
 }
 
 void withdrawFile(const std::string& path)

@@ -2,6 +2,7 @@
 // promises, through the wide-character calls so that any name works.
 #include "platform/save_file.h"
 
+#include "platform/atomic_save.h"
 #include "platform/errors.h"
 #include "platform/file_access.h"
 
@@ -24,11 +25,8 @@ namespace platform {
 namespace {
 
 namespace fs = std::filesystem;
-
-[[noreturn]] void cannotCreate(const std::string& path, int error)
-{
-    throw AppError("Cannot create file \"" + path + "\". " + std::generic_category().message(error));
-}
+using atomic_save::cannotCreate;
+using atomic_save::hiddenName;
 
 // The errno closest to a Windows error, so that messages read as on Linux.
 int errnoOf(DWORD error)
@@ -65,17 +63,6 @@ int kindOf(const std::string& path)
     if (info.st_mode & _S_IFREG)
         return 1;
     return (info.st_mode & _S_IFDIR) ? 2 : 3;
-}
-
-// The hidden name of a temporary file next to `name`, as on Linux:
-// ".NAME.NNNNNNNNN.tmp", NAME cut where the whole would pass 255 characters.
-std::string hiddenName(const std::string& name, std::uint64_t random)
-{
-    constexpr std::size_t kMostNameBytes = 255, kAdded = 1 + 1 + 9 + 4;
-    std::string kept = name.substr(0, std::min(name.size(), kMostNameBytes - kAdded));
-    while (!kept.empty() && kept.size() < name.size() && (static_cast<unsigned char>(name[kept.size()]) & 0xC0) == 0x80)
-        kept.pop_back();
-    return "." + kept + "." + std::to_string(random % 1000000000) + ".tmp";
 }
 
 // Opens a new file next to the target. Windows has no file without a name:
@@ -155,14 +142,6 @@ AtomicFile::~AtomicFile()
         ::_wunlink(pathFromText(temporary_).c_str());
 }
 
-void AtomicFile::write(std::string_view bytes)
-{
-    if (descriptor_ < 0 || committed_)
-        cannotCreate(path_, EBADF);
-    if (const int error = writeAll(descriptor_, bytes); error != 0)
-        cannotCreate(path_, error);
-}
-
 void AtomicFile::commit()
 {
     if (descriptor_ < 0 || committed_)
@@ -183,13 +162,6 @@ void AtomicFile::commit()
     if (error != 0)
         cannotCreate(path_, error); // the destructor removes the temporary file
     committed_ = true;
-}
-
-void saveFileAtomically(const std::string& path, std::string_view bytes)
-{
-    AtomicFile file(path);
-    file.write(bytes);
-    file.commit();
 }
 
 void withdrawFile(const std::string& path)

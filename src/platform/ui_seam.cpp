@@ -116,29 +116,29 @@ protected:
 
 } // namespace
 
-void DesktopSeam::showScreenCentredMessage(const QString& text)
+void DesktopSeam::screenCentredBox(const QString& text)
 {
-    ScreenCentredBox box(QMessageBox::NoIcon, applicationTitle(), displayText(localisedMessage(text)), QMessageBox::Ok, owner_);
+    ScreenCentredBox box(QMessageBox::NoIcon, applicationTitle(), displayText(text), QMessageBox::Ok, owner_);
     box.exec();
 }
 
-bool DesktopSeam::ask(const QString& question)
+bool DesktopSeam::questionBox(const QString& question)
 {
-    QMessageBox box(QMessageBox::Question, applicationTitle(), displayText(localisedMessage(question)),
+    QMessageBox box(QMessageBox::Question, applicationTitle(), displayText(question),
                     QMessageBox::Yes | QMessageBox::No, owner_);
     box.setDefaultButton(QMessageBox::No); // Enter alone never destroys a file
     return box.exec() == QMessageBox::Yes;
 }
 
-void DesktopSeam::showMessage(const QString& text)
+void DesktopSeam::messageBox(const QString& text)
 {
-    QMessageBox box(QMessageBox::NoIcon, applicationTitle(), displayText(localisedMessage(text)), QMessageBox::Ok, owner_);
+    QMessageBox box(QMessageBox::NoIcon, applicationTitle(), displayText(text), QMessageBox::Ok, owner_);
     box.exec();
 }
 
-void DesktopSeam::showError(const QString& text)
+void DesktopSeam::errorBox(const QString& text)
 {
-    QMessageBox box(QMessageBox::Critical, applicationTitle(), displayText(localisedMessage(text)), QMessageBox::Ok, owner_);
+    QMessageBox box(QMessageBox::Critical, applicationTitle(), displayText(text), QMessageBox::Ok, owner_);
     box.exec();
 }
 
@@ -179,7 +179,7 @@ void runGuarded(UiSeam& seam, const std::function<void()>& handler)
     try {
         handler();
     } catch (const std::exception& error) {
-        seam.showError(localisedMessage(QString::fromStdString(error.what())));
+        seam.showError(QString::fromStdString(error.what()));
     } catch (...) {
         seam.showError(QCoreApplication::translate("Messages", "意外的错误"));
     }

@@ -34,32 +34,42 @@ struct FileDialog {
 // ";;", the patterns of one type by blanks.
 QString qtFileFilter(const QString& filter);
 
+// Every text a box shows passes localisedMessage here, once, whichever seam shows it.
 class UiSeam {
 public:
     virtual ~UiSeam() = default;
     // A simple modal box with an OK button, over the window.
-    virtual void showMessage(const QString& text) = 0;
+    void showMessage(const QString& text) { messageBox(localisedMessage(text)); }
     // The same box centred on the screen.
-    virtual void showScreenCentredMessage(const QString& text) = 0;
+    void showScreenCentredMessage(const QString& text) { screenCentredBox(localisedMessage(text)); }
     // A modal question with Yes and No buttons; true for Yes.
-    virtual bool ask(const QString& question) = 0;
+    bool ask(const QString& question) { return questionBox(localisedMessage(question)); }
     // The error box of a command that failed.
-    virtual void showError(const QString& text) = 0;
+    void showError(const QString& text) { errorBox(localisedMessage(text)); }
     // Modal; true with dialog.FileName set when the user chose a file.
     virtual bool execute(FileDialog& dialog) = 0;
     // A dialog of the program's own, modal; true when the user accepted it.
     virtual bool runDialog(QDialog& dialog);
+
+protected:
+    // The boxes themselves, given the text in the window's language.
+    virtual void messageBox(const QString& text) = 0;
+    virtual void screenCentredBox(const QString& text) = 0;
+    virtual bool questionBox(const QString& question) = 0;
+    virtual void errorBox(const QString& text) = 0;
 };
 
 class DesktopSeam final : public UiSeam {
 public:
     explicit DesktopSeam(QWidget* owner = nullptr) : owner_(owner) {}
     void setOwner(QWidget* owner) { owner_ = owner; }
-    void showMessage(const QString& text) override;
-    void showScreenCentredMessage(const QString& text) override;
-    bool ask(const QString& question) override;
-    void showError(const QString& text) override;
     bool execute(FileDialog& dialog) override;
+
+protected:
+    void messageBox(const QString& text) override;
+    void screenCentredBox(const QString& text) override;
+    bool questionBox(const QString& question) override;
+    void errorBox(const QString& text) override;
 
 private:
     QWidget* owner_;

@@ -18,11 +18,6 @@ const QColor kRecordColour(150, 150, 170);
 const QColor kMeanColour(0, 0, 200);
 const QColor kCheckColour(255, 236, 190);
 
-QString text(const std::string& utf8)
-{
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
-
 } // namespace
 
 std::vector<double> periodTicks(double low, double high)
@@ -95,11 +90,11 @@ QImage drawSetCheckChart(const SetCheckChart& chart, int width, int height)
         painter.drawLine(QPointF(plot.left(), py(tick)), QPointF(plot.right(), py(tick)));
     painter.setPen(Qt::black);
     for (const double tick : xTicks) {
-        const QString label = text(tickLabel(tick));
+        const QString label = QString::fromStdString(tickLabel(tick));
         painter.drawText(QPointF(px(tick) - metrics.horizontalAdvance(label) / 2.0, plot.bottom() + 16), label);
     }
     for (const double tick : yTicks) {
-        const QString label = text(tickLabel(tick));
+        const QString label = QString::fromStdString(tickLabel(tick));
         painter.drawText(QPointF(plot.left() - 6 - metrics.horizontalAdvance(label), py(tick) + 4), label);
     }
     painter.drawRect(plot);

@@ -36,7 +36,7 @@ double scaledBy(const QString& err)
     return match.hasMatch() ? match.captured(1).toDouble() : -1.0;
 }
 
-class DesignTest : public ::testing::Test {
+class DesignTest : public ::testing::Test, protected TestFolder {
 protected:
     void SetUp() override
     {
@@ -47,24 +47,11 @@ protected:
         write("b.txt", onePerLineExact(accelerogram(1.9, 1.5)));
         write("c.txt", onePerLineExact(accelerogram(0.8, 2.5)));
     }
-    QString path(const QString& name) const { return folder.filePath(name); }
-    void write(const QString& name, const QByteArray& content) const
-    {
-        QFile file(path(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(content);
-    }
-    QByteArray bytes(const QString& name) const
-    {
-        QFile file(path(name));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-    }
     ProgramRun batch(const QStringList& arguments) const
     {
         return runProgram(folder.path(), QStringLiteral(MDOF_BATCH_EXE),
                           QStringList{"--dt", "0.02", "--units", "t-kN-m", "--record-unit", "m/s2"} + arguments);
     }
-    QTemporaryDir folder;
 };
 
 TEST_F(DesignTest, ARecordIsScaledToAPeakOrToTheDesignSpectrum)

@@ -46,18 +46,6 @@ struct ScriptedSeam : platform::UiSeam {
     std::function<bool(QDialog&)> dialogScript;
     bool runDialog(QDialog& dialog) override { return dialogScript ? dialogScript(dialog) : false; }
 
-    void showMessage(const QString& text) override { messages.push_back(text); }
-    void showScreenCentredMessage(const QString& text) override { screenCentredMessages.push_back(text); }
-    bool ask(const QString& question) override
-    {
-        questions.push_back(question);
-        if (replies.empty())
-            return true;
-        const bool reply = replies.front();
-        replies.pop_front();
-        return reply;
-    }
-    void showError(const QString& text) override { errors.push_back(text); }
     bool execute(platform::FileDialog& dialog) override
     {
         shown.push_back(dialog);
@@ -70,6 +58,21 @@ struct ScriptedSeam : platform::UiSeam {
         answers.pop_front();
         return true;
     }
+
+protected:
+    // The texts as the boxes would show them, in the window's language.
+    void messageBox(const QString& text) override { messages.push_back(text); }
+    void screenCentredBox(const QString& text) override { screenCentredMessages.push_back(text); }
+    bool questionBox(const QString& question) override
+    {
+        questions.push_back(question);
+        if (replies.empty())
+            return true;
+        const bool reply = replies.front();
+        replies.pop_front();
+        return reply;
+    }
+    void errorBox(const QString& text) override { errors.push_back(text); }
 };
 
 class FormTest : public ::testing::Test {

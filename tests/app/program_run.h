@@ -1,10 +1,17 @@
 #pragma once
-// Running mdof-batch (or a script) as a user's script runs it, and the
-// texts its tests write and read: records of one sample a line, CSV tables.
+// Running mdof-batch (or a script) as a user's script runs it, the folder
+// its tests work in, and the texts they write and read: records of one sample
+// a line, CSV tables.
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
 
 #include <vector>
 
@@ -23,6 +30,26 @@ inline ProgramRun runProgram(const QString& folder, const QString& program, cons
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
             QString::fromUtf8(process.readAllStandardError())};
 }
+
+// A temporary folder for a test's files: written by name, with the folders
+// the name needs; read back whole, "<missing>" when there is no such file.
+struct TestFolder {
+    QTemporaryDir folder;
+
+    QString path(const QString& name) const { return folder.filePath(name); }
+    void write(const QString& name, const QByteArray& content) const
+    {
+        QDir(folder.path()).mkpath(QFileInfo(path(name)).path());
+        QFile file(path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    QByteArray bytes(const QString& name) const
+    {
+        QFile file(path(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+};
 
 // One value a line, every digit a double holds.
 inline QByteArray onePerLineExact(const std::vector<double>& values)

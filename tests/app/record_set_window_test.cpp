@@ -31,7 +31,7 @@ std::vector<double> accelerogram(double frequency, double amplitude)
     return samples;
 }
 
-class RecordSetWindowTest : public ::testing::Test {
+class RecordSetWindowTest : public ::testing::Test, protected TestFolder {
 protected:
     void SetUp() override
     {
@@ -49,18 +49,6 @@ protected:
         calculation.solution = analysis::solveModes(calculation.model, notifier);
         calculation.settings.damping = 0.05;
         calculation.settings.timeStep = 0.02;
-    }
-    QString path(const QString& name) const { return folder.filePath(name); }
-    void write(const QString& name, const QByteArray& content) const
-    {
-        QFile file(path(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(content);
-    }
-    QByteArray bytes(const QString& name) const
-    {
-        QFile file(path(name));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
     }
     // The window as the main window opens it, then its texts as a user types them.
     std::unique_ptr<app::RecordSetWindow> open(const analysis::Units& units, const QString& design)
@@ -91,7 +79,6 @@ protected:
 
     const analysis::Units declared{analysis::ModelUnits::TonneKilonewtonMetre,
                                    analysis::RecordUnit::MetrePerSecondSquared};
-    QTemporaryDir folder;
     analysis::Calculation calculation;
     ScriptedSeam seam;
 };

@@ -93,7 +93,7 @@ const GeneratedRecord kRecords[] = {
     {"c.txt", "1000", 200, 0.01, "c.peaks.csv"},
 };
 
-class SuiteTest : public ::testing::Test {
+class SuiteTest : public ::testing::Test, protected TestFolder {
 protected:
     void SetUp() override
     {
@@ -111,24 +111,11 @@ protected:
                           "c.txt\nbad.txt\n");
     }
 
-    QString path(const QString& name) const { return folder.filePath(name); }
-    void write(const QString& name, const QByteArray& content) const
-    {
-        QFile file(path(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(content);
-    }
-    QByteArray bytes(const QString& name) const
-    {
-        QFile file(path(name));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-    }
     ProgramRun batch(const QStringList& arguments) const
     {
         return runProgram(folder.path(), QStringLiteral(MDOF_BATCH_EXE), arguments);
     }
 
-    QTemporaryDir folder;
 };
 
 TEST_F(SuiteTest, EveryRecordsRowIsWhatItsSingleRunGives)

@@ -30,29 +30,15 @@ std::vector<double> groundAcceleration()
     return samples;
 }
 
-class UnitsTest : public ::testing::Test {
+class UnitsTest : public ::testing::Test, protected TestFolder {
 protected:
     void SetUp() override { ASSERT_TRUE(folder.isValid()); }
 
-    QString path(const QString& name) const { return folder.filePath(name); }
-    void write(const QString& name, const QByteArray& content) const
-    {
-        QDir(folder.path()).mkpath(QFileInfo(path(name)).path());
-        QFile file(path(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(content);
-    }
-    QByteArray bytes(const QString& name) const
-    {
-        QFile file(path(name));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-    }
     ProgramRun batch(const QStringList& arguments, const QString& in = {}) const
     {
         return runProgram(in.isEmpty() ? folder.path() : path(in), QStringLiteral(MDOF_BATCH_EXE), arguments);
     }
 
-    QTemporaryDir folder;
 };
 
 // One three-story building, 4 m, 3.5 m and 3.5 m high, and one record, each
