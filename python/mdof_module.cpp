@@ -9,9 +9,7 @@
 #include "analysis/modal_solution.h"
 #include "analysis/step_recorder.h"
 #include "analysis/units.h"
-#include "app/batch_runs.h"
-#include "app/record_set.h"
-#include "app/suite.h"
+#include "studies/runs.h"
 #include "files/csv.h"
 #include "files/model_file.h"
 #include "files/record_file.h"
@@ -33,12 +31,16 @@
 #include <pybind11/stl/filesystem.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <chrono>
 #include <cmath>
+#include <future>
 #include <optional>
 #include <string>
 #include <thread>
 #include <variant>
+#include <functional>
 #include <vector>
 
 namespace py = pybind11;
@@ -142,39 +144,6 @@ analysis::Units unitsOf(const std::optional<std::string>& model, const std::opti
 }
 
 
-// The analysis's damping and time step, refused in the keywords' names.
-analysis::AnalysisSettings settingsOf(double damping, std::optional<double> timeStep)
-{
-    return analysis::readSettings(files::csvNumber(damping), "1", files::csvNumber(timeStep.value_or(0.02)),
-                                  {"damping", "steps", "time_step"});
-}
-
-void checkSteps(int steps)
-{
-    if (steps < 1 || steps > analysis::kMaxSteps)
-        throw platform::AppError("steps must lie from 1 to " + std::to_string(analysis::kMaxSteps));
-}
-
-// The model file as the window reads it, or the four-story example.
-analysis::Model readModel(const std::optional<std::filesystem::path>& modelPath)
-{
-    files::ModelTexts texts = files::defaultModel();
-    if (modelPath) {
-        platform::TextLines file;
-        file.loadFromFile(modelPath->string());
-        texts = files::parseModelFile(file.lines, modelPath->string());
-    }
-    return batch::readModelValues(texts);
-}
-
-// The multiplier as its text, refused here in Python's words when it is no number.
-std::string multiplierTextOf(double multiplier)
-{
-    if (!std::isfinite(multiplier))
-        throw platform::AppError("multiplier must be a finite number, not " + files::csvNumber(multiplier));
-    return files::csvNumber(multiplier);
-}
-
 const char* const kDesignNeedsUnits = "design_spectrum needs units and record_unit: the design spectrum is in g";
 
 // A design spectrum given as its text (taken at the analysis's damping, as
@@ -193,16 +162,114 @@ response::DesignSpectrum designAt(const DesignArgument& given, double damping)
     return design;
 }
 
-// scale_to as --scale-to takes it, refused with --scale-to's words.
-std::optional<batch::ScaleTarget> scaleTargetOf(const std::optional<std::string>& text,
-                                                const response::DesignSpectrum* design, const analysis::Units& units)
+// The keywords' values as the request's texts, each named by its keyword,
+// over the project's values when a project is given.
+struct Keywords {
+    std::optional<std::filesystem::path> project;
+    std::optional<std::filesystem::path> model;
+    std::optional<double> multiplier;
+    std::optional<double> damping;
+    std::optional<double> timeStep;
+    std::optional<int> steps;
+    std::optional<std::string> units;
+    std::optional<std::string> recordUnit;
+    std::optional<DesignArgument> designSpectrum;
+    std::optional<std::string> scaleTo;
+};
+
+studies::RequestTexts requestTexts(const Keywords& given)
 {
-    if (!text)
-        return std::nullopt;
-    const batch::ScaleTarget target = batch::parseScaleTarget(*text);
-    if (const auto refusal = batch::scaleTargetRefusal(target, design, units))
-        throw platform::AppError(*refusal);
-    return target;
+    studies::RequestTexts texts;
+    if (given.project)
+        texts.project = given.project->string();
+    if (given.model)
+        texts.modelFile = studies::Given{given.model->string(), "model"};
+    if (given.units || given.recordUnit) {
+        texts.units = unitsOf(given.units, given.recordUnit);
+        texts.unitsOrigin = "units";
+    }
+    const auto number = [](const std::optional<double>& value, const char* keyword) -> std::optional<studies::Given> {
+        if (!value)
+            return std::nullopt;
+        if (!std::isfinite(*value))
+            throw platform::AppError(std::string(keyword) + " must be a finite number, not " + files::csvNumber(*value));
+        return studies::Given{files::csvNumber(*value), keyword};
+    };
+    texts.multiplier = number(given.multiplier, "multiplier");
+    texts.damping = number(given.damping, "damping");
+    texts.timeStep = number(given.timeStep, "time_step");
+    if (given.steps) {
+        if (*given.steps < 1 || *given.steps > analysis::kMaxSteps)
+            throw platform::AppError("steps must lie from 1 to " + std::to_string(analysis::kMaxSteps));
+        texts.steps = studies::Given{std::to_string(*given.steps), "steps"};
+    }
+    if (given.designSpectrum) {
+        const auto* object = std::get_if<response::DesignSpectrum>(&*given.designSpectrum);
+        texts.designSpectrum = studies::Given{object ? object->text : std::get<std::string>(*given.designSpectrum),
+                                              "design_spectrum"};
+    }
+    if (given.scaleTo)
+        texts.scaleTo = studies::Given{*given.scaleTo, "scale_to"};
+    return texts;
+}
+
+// The request resolved and checked; a design spectrum needs declared units,
+// and one given as a DesignSpectrum must be at the analysis's damping.
+studies::Request resolved(const studies::RequestTexts& texts, const Keywords& given)
+{
+    studies::Request request = studies::resolve(texts);
+    studies::validate(request);
+    if (request.design) {
+        if (!request.units.declared())
+            throw platform::AppError(kDesignNeedsUnits);
+        if (given.designSpectrum)
+            request.design = designAt(*given.designSpectrum, request.damping.get());
+    }
+    return request;
+}
+
+// Long work on a thread of its own while this one, Python's main thread,
+// answers Ctrl-C within a twentieth of a second: the work's progress is
+// stopped at its next step and KeyboardInterrupt is raised.
+void interruptible(const std::function<void(analysis::Progress&)>& work)
+{
+    struct StopProgress final : analysis::Progress {
+        std::atomic<bool> stop{false};
+        void advance(double) override
+        {
+            if (stop)
+                throw analysis::Cancelled();
+        }
+    } progress;
+    std::promise<void> finished;
+    std::future<void> done = finished.get_future();
+    std::thread worker([&] {
+        try {
+            work(progress);
+            finished.set_value();
+        } catch (...) {
+            finished.set_exception(std::current_exception());
+        }
+    });
+    while (true) {
+        bool ready = false;
+        {
+            py::gil_scoped_release free;
+            ready = done.wait_for(std::chrono::milliseconds(50)) == std::future_status::ready;
+        }
+        if (ready)
+            break;
+        if (PyErr_CheckSignals() != 0) {
+            progress.stop = true;
+            {
+                py::gil_scoped_release free;
+                worker.join();
+            }
+            throw py::error_already_set();
+        }
+    }
+    worker.join();
+    done.get();
 }
 
 const char* codeName(response::DesignCode code)
@@ -384,57 +451,32 @@ public:
         if (!given && !design)
             throw platform::AppError("design_rsa needs a design spectrum: give one here or to calculate");
         const response::DesignSpectrum chosen = given ? designAt(*given, values.settings.damping) : *design;
-        return rsaTable(response::inResultUnits(batch::designRsa(values, chosen,
-                                                                 batch::buildingPeriods(values.model, values.solution)),
+        return rsaTable(response::inResultUnits(studies::designRsa(values, chosen,
+                                                                   studies::buildingPeriods(values.model, values.solution)),
                                                 shown()),
                         values.model.hasHeights());
     }
 };
 
-Calculation calculate(const std::filesystem::path& recordFile, const std::optional<std::filesystem::path>& modelPath,
-                      std::optional<double> multiplier,
-                      double damping, std::optional<double> timeStep, std::optional<int> steps,
-                      const std::optional<std::string>& units, const std::optional<std::string>& recordUnit,
-                      const std::optional<DesignArgument>& designSpectrum, const std::optional<std::string>& scaleTo)
+Calculation calculate(const std::optional<std::filesystem::path>& recordFile, const Keywords& given)
 {
+    studies::RequestTexts texts = requestTexts(given);
+    if (recordFile)
+        texts.records = {{recordFile->string(), "record"}};
+    if (!recordFile && !given.project)
+        throw platform::AppError("calculate needs a record, or a project that names one");
+    const studies::Request request = resolved(texts, given);
     Calculation calculation;
     analysis::Calculation& values = calculation.values;
-    values.settings.damping = settingsOf(damping, timeStep).damping;
-    values.settings.units = unitsOf(units, recordUnit);
-    if (designSpectrum) {
-        if (!values.settings.units.declared())
-            throw platform::AppError(kDesignNeedsUnits);
-        calculation.design = designAt(*designSpectrum, values.settings.damping);
-    }
-    const response::DesignSpectrum* design = calculation.design ? &*calculation.design : nullptr;
-    const std::optional<batch::ScaleTarget> target = scaleTargetOf(scaleTo, design, values.settings.units);
-    if (steps)
-        checkSteps(*steps);
-    values.model = readModel(modelPath);
-    const std::string recordPath = recordFile.string();
-    // Unless given, as mdof-batch: a declared record as recorded, an undeclared one times the example's 1000.
-    const std::string multiplierText =
-        multiplier ? multiplierTextOf(*multiplier)
-                   : analysis::defaults::multiplierTextFor(values.settings.units.declared());
-    const std::string timeStepText = files::csvNumber(timeStep.value_or(0.02));
-    values.record = files::loadAnyRecord(recordPath, multiplierText, timeStepText);
-    if (timeStep && values.record.timeStepFromFile && std::fabs(*timeStep - values.record.timeStep) > 1e-6 * values.record.timeStep)
-        throw platform::AppError("time_step " + timeStepText + " disagrees with the time step " +
-                                 files::csvNumber(values.record.timeStep) + " s that \"" + recordPath + "\" states");
-    analysis::convertRecord(values.record, values.settings.units);
-    values.settings.timeStep = values.record.timeStep;
+    calculation.design = request.design;
+    values = studies::readCalculation(request, studies::modelTextsOf(request));
     {
         py::gil_scoped_release free;
-        batch::FailingNotifier notifier; // a numerical routine's notice is a failure, as in mdof-batch
-        values.solution = analysis::solveModes(values.model, notifier);
-        if (target)
-            calculation.scaleFactor = batch::scaleRecordTo(
-                values.record, *target, design,
-                batch::scalePeriods(target, design, batch::buildingPeriods(values.model, values.solution)),
-                values.settings.units, values.settings.damping);
+        studies::FailingNotifier notifier; // a numerical routine's notice is a failure, as in mdof-batch
+        calculation.scaleFactor = studies::solveCalculation(values, request, notifier).scaleFactor;
     }
-    values.settings.steps = steps ? *steps : analysis::wholeRecordSteps(values.record, values.solution.shapes.periods[1]);
-    checkSteps(values.settings.steps);
+    if (values.settings.steps < 1)
+        throw platform::AppError("steps must lie from 1 to " + std::to_string(analysis::kMaxSteps));
     return calculation;
 }
 
@@ -442,7 +484,7 @@ Calculation calculate(const std::filesystem::path& recordFile, const std::option
 class RecordSetCheck {
 public:
     response::DesignSpectrum design;
-    batch::RecordSetResult result;
+    studies::RecordSetResult result;
     bool withHeights = false;
 
     py::dict records() const
@@ -549,52 +591,47 @@ std::vector<files::SuiteEntry> entriesOf(const RecordsArgument& records)
     return entries;
 }
 
-RecordSetCheck checkRecordSet(const RecordsArgument& records, const std::optional<std::filesystem::path>& modelPath,
-                              const DesignArgument& designSpectrum, const std::optional<std::string>& units,
-                              const std::optional<std::string>& recordUnit, const std::optional<std::string>& scaleTo,
-                              double multiplier, double damping, std::optional<double> timeStep,
-                              std::optional<int> steps, std::optional<int> jobs)
+RecordSetCheck checkRecordSet(const std::optional<RecordsArgument>& records, const Keywords& given,
+                              std::optional<int> jobs)
 {
-    RecordSetCheck check;
-    batch::SuiteSettings settings;
-    settings.damping = settingsOf(damping, timeStep).damping;
-    settings.units = unitsOf(units, recordUnit);
-    if (!settings.units.declared())
+    if (!records)
+        throw platform::AppError("check_record_set needs records: a record list file or a list of paths");
+    const std::vector<files::SuiteEntry> entries = entriesOf(*records);
+    studies::RequestTexts texts = requestTexts(given);
+    texts.suite = true;
+    if (const auto* list = std::get_if<std::filesystem::path>(&*records))
+        texts.recordList = studies::Given{list->string(), "records"};
+    else
+        for (const files::SuiteEntry& entry : entries)
+            texts.records.push_back({entry.path, "records"});
+    const studies::Request request = resolved(texts, given);
+    if (!request.units.declared() || !request.design)
         throw platform::AppError(kDesignNeedsUnits);
-    check.design = designAt(designSpectrum, settings.damping);
-    settings.scaleTo = scaleTargetOf(scaleTo, &check.design, settings.units);
-    if (steps)
-        checkSteps(*steps);
-    settings.steps = steps;
-    const int threads = jobs.value_or(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
-    if (threads < 1)
+    if (jobs && *jobs < 1)
         throw platform::AppError("jobs must be at least 1");
-    const std::vector<files::SuiteEntry> entries = entriesOf(records);
-    settings.model = readModel(modelPath);
-    settings.multiplierText = multiplierTextOf(multiplier);
-    settings.timeStepText = files::csvNumber(timeStep.value_or(0.02));
-    settings.timeStepGiven = timeStep.has_value();
-    check.withHeights = settings.model.hasHeights();
-    {
-        py::gil_scoped_release free;
-        batch::FailingNotifier notifier;
-        settings.solution = analysis::solveModes(settings.model, notifier);
-        const batch::BuildingPeriods building = batch::buildingPeriods(settings.model, settings.solution);
-        batch::useDesignSpectrum(settings, check.design, building, true);
-        const std::vector<files::RecordOutcome> outcomes = batch::runSuite(settings, entries, threads);
-        // A record that failed fails the call, as it fails mdof-batch's run.
-        std::string failures;
-        std::size_t failed = 0;
-        for (const files::RecordOutcome& outcome : outcomes)
-            if (!outcome.error.empty()) {
-                failures += outcome.error + "\n";
-                ++failed;
-            }
-        if (failed > 0)
-            throw platform::AppError(failures + std::to_string(failed) + " of " + std::to_string(entries.size()) +
-                                     " records failed");
-        check.result = batch::checkSuite(settings, entries, outcomes, building);
-    }
+    RecordSetCheck check;
+    check.design = *request.design;
+    const analysis::Model model = studies::modelOf(studies::modelTextsOf(request));
+    check.withHeights = model.hasHeights();
+    studies::FailingNotifier notifier;
+    analysis::ModalSolution solution;
+    studies::RecordSetRun run;
+    interruptible([&](analysis::Progress& progress) {
+        solution = analysis::solveModes(model, notifier);
+        run = studies::runRecordSet(request, model, solution, entries, jobs.value_or(0), &progress);
+    });
+    // A record that failed fails the call, as it fails mdof-batch's run.
+    std::string failures;
+    std::size_t failed = 0;
+    for (const files::RecordOutcome& outcome : run.outcomes)
+        if (!outcome.error.empty()) {
+            failures += outcome.error + "\n";
+            ++failed;
+        }
+    if (failed > 0)
+        throw platform::AppError(failures + std::to_string(failed) + " of " + std::to_string(entries.size()) +
+                                 " records failed");
+    check.result = std::move(run.result);
     return check;
 }
 
@@ -610,7 +647,12 @@ PYBIND11_MODULE(mdof, module)
             if (pointer)
                 std::rethrow_exception(pointer);
         } catch (const platform::AppError& failure) {
-            error(failure.what());
+            // A message may quote a path that is not UTF-8: its bytes are
+            // shown escaped rather than losing the whole message.
+            const std::string message = failure.what();
+            py::object text = py::reinterpret_steal<py::object>(
+                PyUnicode_DecodeUTF8(message.data(), static_cast<Py_ssize_t>(message.size()), "backslashreplace"));
+            PyErr_SetObject(error.ptr(), text.ptr());
         }
     });
 
@@ -671,12 +713,24 @@ PYBIND11_MODULE(mdof, module)
              "the design spectrum's response-spectrum analysis (default: calculate's design_spectrum), in the "
              "columns of rsa(); its CQC is the _cqc column of a record-set check's design values");
 
-    module.def("calculate", &calculate, py::arg("record"), py::kw_only(), py::arg("model") = py::none(),
-               py::arg("multiplier") = py::none(), py::arg("damping") = 0.05, py::arg("time_step") = py::none(),
-               py::arg("steps") = py::none(), py::arg("units") = py::none(), py::arg("record_unit") = py::none(),
-               py::arg("design_spectrum") = py::none(), py::arg("scale_to") = py::none(),
+    using Path = std::optional<std::filesystem::path>;
+    module.def("calculate",
+               [](const Path& record, const Path& project, const Path& model, std::optional<double> multiplier,
+                  std::optional<double> damping, std::optional<double> timeStep, std::optional<int> steps,
+                  const std::optional<std::string>& units, const std::optional<std::string>& recordUnit,
+                  const std::optional<DesignArgument>& designSpectrum, const std::optional<std::string>& scaleTo) {
+                   return calculate(record, {project, model, multiplier, damping, timeStep, steps, units, recordUnit,
+                                             designSpectrum, scaleTo});
+               },
+               py::arg("record") = py::none(), py::kw_only(), py::arg("project") = py::none(),
+               py::arg("model") = py::none(), py::arg("multiplier") = py::none(), py::arg("damping") = py::none(),
+               py::arg("time_step") = py::none(), py::arg("steps") = py::none(), py::arg("units") = py::none(),
+               py::arg("record_unit") = py::none(), py::arg("design_spectrum") = py::none(),
+               py::arg("scale_to") = py::none(),
                "Reads the model file (default: the four-story example) and the record (any format the program "
-               "reads), and solves the modes. steps defaults to the whole record and one fundamental period after "
+               "reads), and solves the modes. project: a project file as the window saves it (its model, units, record, "
+               "multiplier, damping, time step, steps, design spectrum and scaling), every keyword given overriding "
+               "its value: the numbers of the window's 计算 and of mdof-batch --project. steps defaults to the whole record and one fundamental period after "
                "it, as mdof-batch without --steps. With units ('t-kN-m', 'kg-N-m', 'kip-in') and record_unit ('g', "
                "'m/s2', ...) the results are in mm, kN, kN·m and g (in, kip, kip·in) and the multiplier defaults to 1 "
                "(the record as recorded); without them to 1000, as mdof-batch. Paths are str or pathlib.Path. "
@@ -730,12 +784,24 @@ PYBIND11_MODULE(mdof, module)
                    std::to_string(c.result.records.size()) + " records, " + c.design.text + ")";
         });
 
-    module.def("check_record_set", &checkRecordSet, py::arg("records"), py::kw_only(), py::arg("model") = py::none(),
-               py::arg("design_spectrum"), py::arg("units"), py::arg("record_unit"),
-               py::arg("scale_to") = py::none(), py::arg("multiplier") = 1.0, py::arg("damping") = 0.05,
+    module.def("check_record_set",
+               [](const std::optional<RecordsArgument>& records, const Path& project, const Path& model,
+                  const std::optional<DesignArgument>& designSpectrum, const std::optional<std::string>& units,
+                  const std::optional<std::string>& recordUnit, const std::optional<std::string>& scaleTo,
+                  std::optional<double> multiplier, std::optional<double> damping, std::optional<double> timeStep,
+                  std::optional<int> steps, std::optional<int> jobs) {
+                   return checkRecordSet(records,
+                                         {project, model, multiplier, damping, timeStep, steps, units, recordUnit,
+                                          designSpectrum, scaleTo},
+                                         jobs);
+               },
+               py::arg("records") = py::none(), py::kw_only(), py::arg("project") = py::none(),
+               py::arg("model") = py::none(), py::arg("design_spectrum") = py::none(), py::arg("units") = py::none(),
+               py::arg("record_unit") = py::none(), py::arg("scale_to") = py::none(),
+               py::arg("multiplier") = py::none(), py::arg("damping") = py::none(),
                py::arg("time_step") = py::none(), py::arg("steps") = py::none(), py::arg("jobs") = py::none(),
                "Runs a set of records (a record list file as mdof-batch --records reads it, or a list of paths) "
                "through the building, each scaled to scale_to when given, and checks the set against the design "
                "spectrum as mdof-batch --check does. The records run on `jobs` threads (default: every core) "
-               "without the GIL; the numbers do not depend on jobs. A record that fails raises mdof.Error.");
+               "without the GIL; the numbers do not depend on jobs. A record that fails raises mdof.Error. project: a project file whose model, units, multiplier, damping, design spectrum and scaling are taken unless given here (its step count and time step are its own record's: each record of the set runs whole). Ctrl-C stops the check with KeyboardInterrupt.");
 }

@@ -143,34 +143,83 @@ std::string secondsText(double seconds)
     return text;
 }
 
+Setting<double> readNumber(const std::string& text, const std::string& origin)
+{
+    Setting<double> setting{std::nullopt, text, origin, {}};
+    try {
+        setting.value = platform::textToFloat(text);
+    } catch (const AppError& error) {
+        setting.refusal = origin + ": " + error.what();
+    }
+    return setting;
+}
+
+Setting<int> readCount(const std::string& text, const std::string& origin)
+{
+    Setting<int> setting{std::nullopt, text, origin, {}};
+    try {
+        setting.value = platform::textToInt(text);
+    } catch (const AppError& error) {
+        setting.refusal = origin + ": " + error.what();
+    }
+    return setting;
+}
+
+Setting<double> givenNumber(double value, const std::string& origin)
+{
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    return {value, std::string(text, end), origin, {}};
+}
+
+Setting<int> givenCount(int value, const std::string& origin)
+{
+    return {value, std::to_string(value), origin, {}};
+}
+
+AnalysisSettings checkedSettings(const Setting<double>& damping, const Setting<int>& steps,
+                                 const Setting<double>& timeStep)
+{
+    AnalysisSettings settings;
+    settings.damping = damping.get();
+    settings.steps = steps.given() ? steps.get() : 0;
+    settings.timeStep = timeStep.get();
+    if (settings.steps < 0)
+        throw AppError(steps.origin + ": " + std::to_string(settings.steps) + " is negative; enter 0 to " +
+                       std::to_string(kMaxSteps) + " steps.");
+    if (settings.steps > kMaxSteps)
+        throw AppError(steps.origin + ": " + std::to_string(settings.steps) + " exceeds the limit of " +
+                       std::to_string(kMaxSteps) + " steps.");
+    checkTimeStep(timeStep);
+    // A structure does not feed energy into its motion, nor is it critically
+    // damped or beyond: the modal integrator assumes both.
+    if (settings.damping < 0.0)
+        throw AppError(damping.origin + ": " + platform::quoteForMessage(damping.text) +
+                       " is negative; enter a ratio from 0 up to, but not including, 1.");
+    if (!(settings.damping < 1.0))
+        throw AppError(damping.origin + ": " + platform::quoteForMessage(damping.text) +
+                       " must be less than 1 (critical damping); enter a ratio from 0 up to, but not including, 1.");
+    return settings;
+}
+
+double checkTimeStep(const Setting<double>& timeStep)
+{
+    const double value = timeStep.get();
+    if (value == 0.0)
+        throw AppError(timeStep.origin + ": " + platform::quoteForMessage(timeStep.text) + " is zero; " +
+                       platform::kInvalidOperationMessage + ".");
+    // Time runs forward.
+    if (value < 0.0)
+        throw AppError(timeStep.origin + ": " + platform::quoteForMessage(timeStep.text) +
+                       " is negative; enter the record's time step in seconds, greater than zero.");
+    return value;
+}
+
 AnalysisSettings readSettings(const std::string& dampingText, const std::string& stepsText,
                               const std::string& timeStepText, const SettingNames& names)
 {
-    AnalysisSettings settings;
-    settings.damping = parseBox(dampingText, names.damping);
-    settings.steps = parseSteps(stepsText, names.steps);
-    settings.timeStep = parseBox(timeStepText, names.timeStep);
-    if (settings.steps < 0)
-        throw AppError(std::string(names.steps) + ": " + std::to_string(settings.steps) + " is negative; enter 0 to " +
-                       std::to_string(kMaxSteps) + " steps.");
-    if (settings.steps > kMaxSteps)
-        throw AppError(std::string(names.steps) + ": " + std::to_string(settings.steps) + " exceeds the limit of " +
-                       std::to_string(kMaxSteps) + " steps.");
-    if (settings.timeStep == 0.0)
-        throw AppError(std::string(names.timeStep) + ": " + platform::quoteForMessage(timeStepText) + " is zero; " +
-                       platform::kInvalidOperationMessage + ".");
-    // Time runs forward, and a structure does not feed energy into its motion,
-    // nor is it critically damped or beyond: the modal integrator assumes both.
-    if (settings.timeStep < 0.0)
-        throw AppError(std::string(names.timeStep) + ": " + platform::quoteForMessage(timeStepText) +
-                       " is negative; enter the record's time step in seconds, greater than zero.");
-    if (settings.damping < 0.0)
-        throw AppError(std::string(names.damping) + ": " + platform::quoteForMessage(dampingText) +
-                       " is negative; enter a ratio from 0 up to, but not including, 1.");
-    if (!(settings.damping < 1.0))
-        throw AppError(std::string(names.damping) + ": " + platform::quoteForMessage(dampingText) +
-                       " must be less than 1 (critical damping); enter a ratio from 0 up to, but not including, 1.");
-    return settings;
+    return checkedSettings(readNumber(dampingText, names.damping), readCount(stepsText, names.steps),
+                           readNumber(timeStepText, names.timeStep));
 }
 
 } // namespace analysis

@@ -1,6 +1,7 @@
 #pragma once
 // The first stage of a calculation: the texts the user typed, parsed into
 // values. Every error names the box or the table cell it came from.
+#include "analysis/setting.h"
 #include "analysis/units.h"
 
 #include <string>
@@ -104,5 +105,13 @@ struct SettingNames {
 };
 AnalysisSettings readSettings(const std::string& dampingText, const std::string& stepsText,
                               const std::string& timeStepText, const SettingNames& names = {});
+
+// The same for settings the door has read: each refused by its origin and
+// text. A step count that was not given is 0 here: the caller decides it
+// (the whole record and a fundamental period after it).
+AnalysisSettings checkedSettings(const Setting<double>& damping, const Setting<int>& steps,
+                                 const Setting<double>& timeStep);
+// The time step alone: above zero. Returns it.
+double checkTimeStep(const Setting<double>& timeStep);
 
 } // namespace analysis

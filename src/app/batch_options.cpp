@@ -1,6 +1,6 @@
 #include "app/batch_options.h"
 
-#include "app/record_set.h"
+#include "studies/request.h"
 
 #include "analysis/defaults.h"
 #include "analysis/inputs.h"
@@ -43,7 +43,8 @@ const std::vector<OptionDeclaration>& optionTable()
     using analysis::defaults::kDampingText;
     using analysis::defaults::kMultiplierText;
     using analysis::defaults::kRecordFile;
-    using analysis::defaults::kStepsText;
+    using analysis::defaults::kDeclaredMultiplierText;
+    using analysis::defaults::kStepsNotGiven;
     using analysis::defaults::kTimeStepText;
     static const std::vector<OptionDeclaration> table = {
         {"--model", "FILE", Scope::Any,
@@ -82,12 +83,15 @@ const std::vector<OptionDeclaration>& optionTable()
          "record multiplier" + defaultOf(kMultiplierText) +
              ". Undeclared units make every result the record's unit times the multiplier (1000 turns a "
              "record in m/s² into mm); with --units and --record-unit it is a pure scale factor on the record "
-             "as recorded, default 1",
+             "as recorded, default " + std::string(kDeclaredMultiplierText),
          {}},
         {"--damping", "X", Scope::Any, "damping ratio" + defaultOf(kDampingText), {}},
-        {"--dt", "X", Scope::Any, "time step in seconds" + defaultOf(kTimeStepText), {}},
+        {"--dt", "X", Scope::Any,
+         "time step in seconds of records that do not state one" + defaultOf(kTimeStepText) +
+             "; a record that states its own is read at it, and a --dt given must agree with it",
+         {}},
         {"--steps", "N", Scope::Any,
-         std::string("number of steps (default ") + kStepsText + "; for a suite, each record's own length)", {}},
+         std::string("number of steps (default: ") + kStepsNotGiven + ")", {}},
         {"--report", "FILE", Scope::Single,
          "the calculation report ('-': standard output). Without --report the report goes to standard "
          "output only when no other output is asked for; otherwise no report is formatted at all",
@@ -291,12 +295,12 @@ const char* optionName(Output output)
 
 bool Options::suite() const
 {
-    return recordList || records.size() > 1 || outputs.count(Output::Summary) > 0;
+    return request.suite();
 }
 
 std::string Options::record() const
 {
-    return records.size() == 1 ? records[0] : std::string(analysis::defaults::kRecordFile);
+    return request.record();
 }
 
 const std::string* Options::output(Output which) const
@@ -305,103 +309,10 @@ const std::string* Options::output(Output which) const
     return found == outputs.end() ? nullptr : &found->second;
 }
 
-// pga=VALUE[UNIT], pga=code, spectrum or spectrum:T1-T2.
-ScaleTarget parseScaleTarget(const std::string& text)
-{
-    ScaleTarget target;
-    if (text == "pga=code")
-        return target;
-    if (text.rfind("pga=", 0) == 0) {
-        std::string value = text.substr(4);
-        double unit = 1.0; // g
-        for (const auto& [suffix, inG] : {std::pair<const char*, double>{"gal", 0.01 / analysis::kStandardGravity},
-                                          {"m/s2", 1.0 / analysis::kStandardGravity},
-                                          {"g", 1.0}}) {
-            const std::string ending = suffix;
-            if (value.size() > ending.size() && value.compare(value.size() - ending.size(), ending.size(), ending) == 0) {
-                value.resize(value.size() - ending.size());
-                unit = inG;
-                break;
-            }
-        }
-        double pga = 0.0;
-        try {
-            pga = platform::textToFloat(value);
-        } catch (const AppError&) {
-            pga = -1.0;
-        }
-        if (!(pga > 0.0) || !std::isfinite(pga))
-            throw AppError("'" + text + "' is not pga=VALUE with a positive value and a unit g, gal or m/s2");
-        target.pga = pga * unit;
-        return target;
-    }
-    if (text == "spectrum" || text.rfind("spectrum:", 0) == 0) {
-        target.kind = ScaleTarget::Kind::DesignSpectrum;
-        if (text.size() > 9) {
-            const std::string range = text.substr(9);
-            const std::size_t dash = range.find('-');
-            double low = 0.0, high = 0.0;
-            try {
-                if (dash == std::string::npos)
-                    throw AppError("");
-                low = platform::textToFloat(range.substr(0, dash));
-                high = platform::textToFloat(range.substr(dash + 1));
-            } catch (const AppError&) {
-                low = high = 0.0;
-            }
-            if (!(low > 0.0 && high > low && std::isfinite(high)))
-                throw AppError("'" + text + "' is not spectrum:T1-T2 with 0 < T1 < T2 in seconds");
-            target.periods = std::make_pair(low, high);
-        }
-        return target;
-    }
-    throw AppError("'" + text + "' is not pga=VALUE[g|gal|m/s2], pga=code, spectrum or spectrum:T1-T2");
-}
-
-// The project's values for every option not given; the options given win.
-// Returns the project for what is read later: its design spectrum and scaling.
-template <typename Given>
-files::Project takeFromProject(Options& options, const std::string& path, const Given& given)
-{
-    options.project = path;
-    files::Project project = files::parseProject(platform::TextLines::readBytes(path), path);
-    if (!given("--units") && !given("--record-unit"))
-        options.units = project.units;
-    if (!given("--model")) {
-        files::ModelTexts model;
-        model.storyCount = static_cast<int>(project.masses.size());
-        for (const double mass : project.masses)
-            model.masses.push_back(files::csvNumber(mass));
-        for (const double stiffness : project.stiffnesses)
-            model.stiffnesses.push_back(files::csvNumber(stiffness));
-        for (const double height : project.heights)
-            model.heights.push_back(files::csvNumber(height));
-        options.projectModel = std::move(model);
-    }
-    if (!given("--record") && !given("--records") && project.recordPath)
-        options.records = {files::projectRecordFile(path, *project.recordPath)};
-    if (!given("--multiplier"))
-        options.multiplier = files::csvNumber(project.multiplier);
-    if (!given("--damping"))
-        options.damping = files::csvNumber(project.damping);
-    if (!given("--dt")) {
-        options.timeStep = files::csvNumber(project.timeStep);
-        options.timeStepGiven = true;
-    }
-    if (!given("--steps")) {
-        options.steps = std::to_string(project.steps);
-        options.stepsGiven = true;
-    }
-    return project;
-}
-
 Options parseOptions(const std::vector<std::string>& arguments)
 {
     Options options;
-    options.multiplier = analysis::defaults::kMultiplierText;
-    options.damping = analysis::defaults::kDampingText;
-    options.timeStep = analysis::defaults::kTimeStepText;
-    options.steps = analysis::defaults::kStepsText;
+    std::vector<std::string> records;
 
     CLI::App app("mdof-batch", "mdof-batch");
     app.set_help_flag(); // the help comes from the table, below
@@ -414,7 +325,7 @@ Options parseOptions(const std::vector<std::string>& arguments)
         else if (name == "--version")
             declared[name] = app.add_flag(name, options.version);
         else if (name == "--record")
-            declared[name] = app.add_option(name, options.records)->allow_extra_args(false);
+            declared[name] = app.add_option(name, records)->allow_extra_args(false);
         else
             declared[name] = app.add_option(name, values[name]);
     }
@@ -472,22 +383,8 @@ Options parseOptions(const std::vector<std::string>& arguments)
     for (const OptionDeclaration& entry : optionTable())
         if (entry.output && given(entry.name))
             options.outputs[*entry.output] = values[entry.name];
-    if (given("--model"))
-        options.model = values["--model"];
-    if (given("--records"))
-        options.recordList = values["--records"];
     if (given("--out-dir"))
         options.outDir = values["--out-dir"];
-    if (given("--multiplier"))
-        options.multiplier = values["--multiplier"];
-    if (given("--damping"))
-        options.damping = values["--damping"];
-    options.timeStepGiven = given("--dt");
-    if (options.timeStepGiven)
-        options.timeStep = values["--dt"];
-    options.stepsGiven = given("--steps");
-    if (options.stepsGiven)
-        options.steps = values["--steps"];
     if (given("--story"))
         options.story = platform::textToInt(values["--story"]);
     if (given("--jobs"))
@@ -499,20 +396,45 @@ Options parseOptions(const std::vector<std::string>& arguments)
     if (given("--periods"))
         options.periods = parsePeriods(values["--periods"]);
 
-    if (given("--units"))
-        options.units.model = *analysis::modelUnitsNamed(values["--units"]);
-    if (given("--record-unit"))
-        options.units.record = *analysis::recordUnitNamed(values["--record-unit"]);
-    std::optional<files::Project> project; // its multiplier, design spectrum and scaling stand unless given
+    // What the options give, each named by its option, over the project's values.
+    studies::RequestTexts texts;
+    const auto option = [&](const char* name) -> std::optional<studies::Given> {
+        if (!given(name))
+            return std::nullopt;
+        return studies::Given{values[name], name};
+    };
     if (given("--project"))
-        project = takeFromProject(options, values["--project"], given);
-    if ((options.units.model == analysis::ModelUnits::Undeclared) !=
-        (options.units.record == analysis::RecordUnit::Undeclared))
+        texts.project = values["--project"];
+    texts.modelFile = option("--model");
+    for (const std::string& record : records)
+        texts.records.push_back({record, "--record"});
+    texts.recordList = option("--records");
+    texts.suite = given("--records") || records.size() > 1 || given("--summary");
+    if (given("--units") != given("--record-unit"))
         throw UsageError{"--units and --record-unit go together: declare both, or neither"};
-    // A declared record is taken as recorded unless a multiplier is asked for:
-    // the example's 1000 (m/s² into mm) would make it a thousand times too strong.
-    if (options.units.declared() && !given("--multiplier") && !project)
-        options.multiplier = analysis::defaults::kDeclaredMultiplierText;
+    if (given("--units")) {
+        texts.units = analysis::Units{*analysis::modelUnitsNamed(values["--units"]),
+                                      *analysis::recordUnitNamed(values["--record-unit"])};
+        texts.unitsOrigin = "--units";
+    }
+    texts.multiplier = option("--multiplier");
+    texts.damping = option("--damping");
+    texts.timeStep = option("--dt");
+    texts.steps = option("--steps");
+    texts.designSpectrum = option("--design-spectrum");
+    texts.scaleTo = option("--scale-to");
+    // A project that cannot be read is a file error (exit 1); a value in it
+    // that does not fit is refused as the option it stands for would be.
+    std::optional<studies::RequestTexts> project;
+    if (texts.project)
+        project = studies::projectTexts(*texts.project);
+    try {
+        options.request = studies::resolve(texts, project ? &*project : nullptr);
+        studies::validate(options.request);
+    } catch (const AppError& error) {
+        throw UsageError{error.what()};
+    }
+    const studies::Request& request = options.request;
 
     // An option of the other kind of run is a mistake, not something to ignore.
     const bool suite = options.suite();
@@ -530,45 +452,14 @@ Options parseOptions(const std::vector<std::string>& arguments)
     }
     if (given("--periods") && !given("--spectrum"))
         throw UsageError{"--periods goes with --spectrum"};
-    // The ranges the analysis accepts, named by option; the values the runs use.
-    try {
-        options.settings =
-            analysis::readSettings(options.damping, options.steps, options.timeStep, {"--damping", "--steps", "--dt"});
-    } catch (const AppError& error) {
-        throw UsageError{error.what()};
-    }
-    // The project's choices read as if given, and refused the same way.
-    const std::optional<std::string> designText =
-        given("--design-spectrum") ? std::optional(values["--design-spectrum"])
-                                   : project ? project->designSpectrum : std::nullopt;
-    if (designText) {
-        try {
-            options.design = response::parseDesignSpectrum(*designText, options.settings.damping);
-        } catch (const AppError& error) {
-            throw UsageError{"--design-spectrum: " + std::string(error.what())};
-        }
-    }
-    if (given("--scale-to")) {
-        options.scaleTo = parseScaleTarget(values["--scale-to"]);
-    } else if (project && project->scaleTo) {
-        try {
-            options.scaleTo = parseScaleTarget(*project->scaleTo);
-        } catch (const AppError& error) {
-            throw UsageError{"--scale-to: " + std::string(error.what())};
-        }
-    }
-    if (options.scaleTo)
-        if (const auto refusal = scaleTargetRefusal(*options.scaleTo, options.design ? &*options.design : nullptr,
-                                                    options.units))
-            throw UsageError{*refusal};
-    if (options.output(Output::Check) && !options.design)
+    if (options.output(Output::Check) && !request.design)
         throw UsageError{"--check needs --design-spectrum"};
-    if (options.output(Output::Check) && !options.units.declared())
+    if (options.output(Output::Check) && !request.units.declared())
         throw UsageError{"--check needs --units and --record-unit: the design spectrum is in g"};
-    if (suite && options.stepsGiven && options.settings.steps < 1)
-        throw UsageError{"--steps " + options.steps + ": a suite analyses at least one step of every record"};
-    if (options.story && options.settings.steps < 1)
-        throw UsageError{"--history needs at least one step; --steps is " + options.steps};
+    if (suite && given("--steps") && request.steps.get() < 1)
+        throw UsageError{"--steps " + request.steps.text + ": a suite analyses at least one step of every record"};
+    if (options.story && request.steps.given() && request.steps.get() < 1)
+        throw UsageError{"--history needs at least one step; " + request.steps.origin + " is " + request.steps.text};
     return options;
 }
 

@@ -6,8 +6,7 @@
 #include "app/batch_output.h"
 #include "app/batch_progress.h"
 #include "app/batch_runs.h"
-#include "app/record_set.h"
-#include "app/suite.h"
+#include "studies/runs.h"
 #include "files/csv.h"
 #include "response/record_set_check.h"
 #include "files/record_file.h"
@@ -40,24 +39,10 @@ std::vector<OutputRequest> requestedOutputs(const Options& options)
     return requests;
 }
 
-// The record with the time step it is analysed at: the file's own when it
-// states one (a --dt given with it must agree), otherwise --dt.
-analysis::Record readRecordFor(const Options& options)
+// The factor a record was scaled by, said on standard error.
+void sayScaled(const std::string& record, double factor, std::ostream& err)
 {
-    const std::string path = options.record();
-    analysis::Record record = files::loadAnyRecord(path, options.multiplier, options.timeStep);
-    if (const auto disagreement = timeStepDisagreement(record, options.timeStep, options.timeStepGiven, path))
-        throw UsageError{*disagreement};
-    analysis::convertRecord(record, options.units);
-    return record;
-}
-
-// The record scaled to --scale-to by one factor, said on standard error.
-void scaleRecord(analysis::Record& record, const Options& options, std::pair<double, double> periods, std::ostream& err)
-{
-    const double factor = scaleRecordTo(record, *options.scaleTo, options.design ? &*options.design : nullptr, periods,
-                                        options.units, options.settings.damping);
-    err << "mdof-batch: \"" << record.path << "\" is scaled by " << files::csvNumber(factor) << "\n";
+    err << "mdof-batch: \"" << record << "\" is scaled by " << files::csvNumber(factor) << "\n";
 }
 
 std::vector<double> modalPeriods(const analysis::ModalSolution& solution)
@@ -70,7 +55,7 @@ std::vector<double> modalPeriods(const analysis::ModalSolution& solution)
 // N × steps values is kept.
 void writeStepOutputs(const analysis::Calculation& calculation, const Options& options, Outputs& outputs)
 {
-    const analysis::ResultUnits shown = analysis::resultUnits(options.units);
+    const analysis::ResultUnits shown = analysis::resultUnits(options.request.units);
     const analysis::ModalSolution& solution = calculation.solution;
     std::vector<std::unique_ptr<analysis::StepRecorder>> owned;
     std::vector<analysis::StepRecorder*> recorders;
@@ -104,82 +89,75 @@ void writeStepOutputs(const analysis::Calculation& calculation, const Options& o
 
 int runSingle(const Options& options, std::ostream& out, std::ostream& err)
 {
+    const studies::Request& request = options.request;
     const std::vector<OutputRequest> requests = requestedOutputs(options);
     std::vector<InputFile> inputs{{"--record", options.record()}};
-    if (options.model)
-        inputs.push_back({"--model", *options.model});
-    if (options.project)
-        inputs.push_back({"--project", *options.project});
+    if (request.modelFile)
+        inputs.push_back({"--model", *request.modelFile});
+    if (request.project)
+        inputs.push_back({"--project", *request.project});
     for (const auto& clash : {findSameFile(requests), findOutputOverInput(requests, inputs)})
         if (clash) {
             err << "mdof-batch: " << *clash << " (try --help)\n";
             return 2;
         }
 
-    const response::DesignSpectrum* design = options.design ? &*options.design : nullptr;
+    const response::DesignSpectrum* design = request.design ? &*request.design : nullptr;
+    const analysis::ResultUnits shown = analysis::resultUnits(request.units);
     // A record's spectrum against a design spectrum compares g with g.
-    if (design && !options.units.declared() && (!options.records.empty() || requests.size() > 1 ||
+    if (design && !request.units.declared() && (!request.records.empty() || requests.size() > 1 ||
                                                 requests[0].output != Output::Spectrum))
         throw UsageError{"--design-spectrum with a record needs --units and --record-unit: the design spectrum is in g"};
 
     // The spectrum alone is a property of the record: no model is analysed;
     // with a design spectrum and no record of its own, the design spectrum alone.
     // Scaling to the design spectrum over the code's range needs the building's periods.
-    const bool needsModes = options.scaleTo && options.scaleTo->kind == ScaleTarget::Kind::DesignSpectrum &&
-                            !options.scaleTo->periods;
+    const bool needsModes = request.scaleTo && request.scaleTo->kind == ScaleTarget::Kind::DesignSpectrum &&
+                            !request.scaleTo->periods;
     if (requests.size() == 1 && requests[0].output == Output::Spectrum && !needsModes) {
         const std::vector<double> periods = options.periods.value_or(response::defaultPeriods());
-        if (design && options.records.empty()) {
+        if (design && request.records.empty()) {
             Outputs outputs(requests, out);
             outputs.find(Output::Spectrum)->write(files::designSpectrumCsv(periods, *design));
             outputs.commitAll();
             return 0;
         }
-        analysis::Record record = readRecordFor(options);
-        if (options.scaleTo)
-            scaleRecord(record, options, options.scaleTo->periods.value_or(std::make_pair(0.0, 0.0)), err);
+        analysis::Record record = studies::readRecord(options.record(), studies::recordReading(request), options.record());
+        if (request.scaleTo)
+            sayScaled(record.path,
+                      studies::scaleRecordTo(record, *request.scaleTo, design,
+                                             request.scaleTo->periods.value_or(std::make_pair(0.0, 0.0)),
+                                             request.units, request.damping.get()),
+                      err);
         Outputs outputs(requests, out);
         outputs.find(Output::Spectrum)
             ->write(files::spectrumCsv(
                 response::inResultUnits(
-                    response::responseSpectrum(record.samples, record.timeStep, options.settings.damping, periods),
-                    analysis::resultUnits(options.units)),
+                    response::responseSpectrum(record.samples, record.timeStep, request.damping.get(), periods),
+                    shown),
                 design));
         outputs.commitAll();
         return 0;
     }
 
     platform::TextLines modelFile; // also decides the results file's encoding, as in the window
-    const files::ModelTexts texts = readModelTexts(options, modelFile);
+    const files::ModelTexts texts = studies::modelTextsOf(request, &modelFile);
     if (options.story && *options.story > texts.storyCount)
         throw UsageError{"--story " + std::to_string(*options.story) + " lies outside the model's stories 1.." +
                          std::to_string(texts.storyCount)};
 
-    analysis::Calculation calculation;
-    calculation.record = readRecordFor(options);
-    calculation.model = readModelValues(texts);
-    calculation.settings = options.settings;
-    calculation.settings.timeStep = calculation.record.timeStep;
-    calculation.settings.units = options.units;
+    analysis::Calculation calculation = studies::readCalculation(request, texts);
 
     // Every output's file is opened (its folder checked) before the analysis runs.
     Outputs outputs(requests, out);
 
-    FailingNotifier notifier;
-    calculation.solution = analysis::solveModes(calculation.model, notifier);
+    studies::FailingNotifier notifier;
+    const studies::SolvedRun solved = studies::solveCalculation(calculation, request, notifier);
+    if (solved.scaleFactor)
+        sayScaled(calculation.record.path, *solved.scaleFactor, err);
     // The whole record unless --steps says otherwise; a count that leaves part of it out is said.
-    const analysis::Record& record = calculation.record;
-    if (options.scaleTo)
-        scaleRecord(calculation.record, options,
-                    scalePeriods(options.scaleTo, design, buildingPeriods(calculation.model, calculation.solution)), err);
-    if (!options.stepsGiven)
-        calculation.settings.steps = analysis::wholeRecordSteps(record, calculation.solution.shapes.periods[1]);
-    else if (calculation.settings.steps < record.count())
-        err << "mdof-batch: --steps " << calculation.settings.steps << " analyses "
-            << analysis::secondsText(calculation.settings.steps * record.timeStep) << " s of the "
-            << analysis::secondsText(record.count() * record.timeStep) << " s that \"" << record.path
-            << "\" holds (" << calculation.settings.steps << " of its " << record.count()
-            << " samples); the rest of the record is left out\n";
+    if (solved.shortfall)
+        err << "mdof-batch: " << *solved.shortfall << "\n";
     if (OutputFile* results = outputs.find(Output::Results))
         results->write(platform::TextLines::encode(
             files::resultsFileLines(calculation.solution.shapes, texts.storyCount), modelFile.encoding()));
@@ -191,12 +169,11 @@ int runSingle(const Options& options, std::ostream& out, std::ostream& err)
         spectrum->write(files::spectrumCsv(response::inResultUnits(
             response::responseSpectrum(calculation.record.samples, calculation.record.timeStep,
                                        calculation.settings.damping, periods),
-            analysis::resultUnits(options.units)),
+            shown),
             design));
     }
     if (OutputFile* rsa = outputs.find(Output::Rsa))
-        rsa->write(files::rsaCsv(
-            response::inResultUnits(response::responseSpectrumAnalysis(calculation), analysis::resultUnits(options.units))));
+        rsa->write(files::rsaCsv(response::inResultUnits(response::responseSpectrumAnalysis(calculation), shown)));
     writeStepOutputs(calculation, options, outputs);
     outputs.commitAll();
     return 0;

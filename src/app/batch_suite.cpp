@@ -1,8 +1,7 @@
 // mdof-batch with many records: the suite summary and each record's peaks.
 #include "app/batch_output.h"
 #include "app/batch_runs.h"
-#include "app/record_set.h"
-#include "app/suite.h"
+#include "studies/runs.h"
 #include "files/csv.h"
 #include "files/response_csv.h"
 #include "files/suite_summary.h"
@@ -27,13 +26,14 @@ constexpr std::size_t kMostNameBytes = 255; // of one file name, on the usual fi
 // Records from the list file or from --record, the whole list.
 std::vector<SuiteEntry> listEntries(const Options& options)
 {
+    const studies::Request& request = options.request;
     std::vector<SuiteEntry> entries;
-    if (options.recordList) {
-        entries = files::readRecordList(*options.recordList);
+    if (request.recordList) {
+        entries = files::readRecordList(*request.recordList);
         if (entries.empty())
-            throw UsageError{"the record list \"" + *options.recordList + "\" names no record"};
+            throw UsageError{"the record list \"" + *request.recordList + "\" names no record"};
     } else {
-        for (const std::string& record : options.records)
+        for (const std::string& record : request.records)
             entries.push_back({record, record, std::nullopt});
     }
     return entries;
@@ -46,6 +46,7 @@ std::vector<SuiteEntry> listEntries(const Options& options)
 files::ChunkStamp chunkStamp(const Options& options, const std::vector<SuiteEntry>& list,
                              const analysis::Model& model)
 {
+    const studies::Request& request = options.request;
     files::ChunkStamp stamp;
     stamp.index = options.chunk->first;
     stamp.count = options.chunk->second;
@@ -64,26 +65,26 @@ files::ChunkStamp chunkStamp(const Options& options, const std::vector<SuiteEntr
     for (int i = 1; i <= model.storyCount; ++i)
         building += files::csvNumber(model.mass[i]) + ' ' + files::csvNumber(model.stiffness[i]) +
                     (model.hasHeights() ? ' ' + files::csvNumber(model.height[i]) : std::string()) + '\n';
-    stamp.columns = {options.scales.has_value(), model.hasHeights(), options.scaleTo.has_value()};
+    stamp.columns = {options.scales.has_value(), model.hasHeights(), request.scaleTo.has_value()};
     stamp.run = {
         {"list", "fingerprint " + files::fingerprint(listed)},
         {"model", std::to_string(model.storyCount) + " stories, fingerprint " + files::fingerprint(building)},
-        {"units", options.units.declared() ? analysis::unitsName(options.units.model) + ", record in " +
-                                                 analysis::unitName(options.units.record)
+        {"units", request.units.declared() ? analysis::unitsName(request.units.model) + ", record in " +
+                                                 analysis::unitName(request.units.record)
                                            : "undeclared"},
-        {"multiplier", files::csvNumber(platform::textToFloat(options.multiplier))},
-        {"damping", files::csvNumber(options.settings.damping)},
-        {"dt", options.timeStepGiven ? files::csvNumber(options.settings.timeStep) : "from each record"},
-        {"steps", options.stepsGiven ? std::to_string(options.settings.steps) : "each record's own"},
+        {"multiplier", files::csvNumber(request.multiplier.get())},
+        {"damping", files::csvNumber(request.damping.get())},
+        {"dt", request.timeStep.origin.empty() ? "from each record" : files::csvNumber(request.timeStep.get())},
+        {"steps", request.steps.given() ? std::to_string(request.steps.get()) : "each record's own"},
     };
-    if (options.scaleTo) {
-        std::string target = options.scaleTo->kind == ScaleTarget::Kind::DesignSpectrum ? "spectrum" : "pga";
-        if (options.scaleTo->pga)
-            target += " " + files::csvNumber(*options.scaleTo->pga) + " g";
-        if (options.scaleTo->periods)
-            target += " " + files::csvNumber(options.scaleTo->periods->first) + "-" +
-                      files::csvNumber(options.scaleTo->periods->second) + " s";
-        stamp.run.emplace_back("scale to", target + (options.design ? " of " + options.design->text : ""));
+    if (request.scaleTo) {
+        std::string target = request.scaleTo->kind == ScaleTarget::Kind::DesignSpectrum ? "spectrum" : "pga";
+        if (request.scaleTo->pga)
+            target += " " + files::csvNumber(*request.scaleTo->pga) + " g";
+        if (request.scaleTo->periods)
+            target += " " + files::csvNumber(request.scaleTo->periods->first) + "-" +
+                      files::csvNumber(request.scaleTo->periods->second) + " s";
+        stamp.run.emplace_back("scale to", target + (request.design ? " of " + request.design->text : ""));
     }
     return stamp;
 }
@@ -102,15 +103,6 @@ std::filesystem::path makeOutputFolder(const std::string& folder)
     return path;
 }
 
-// The record-set check's file: each record as scaled, against the design
-// spectrum's CQC result on the same building.
-std::string recordSetCheck(const Options& options, const SuiteSettings& settings, const std::vector<SuiteEntry>& entries,
-                           const std::vector<RecordOutcome>& outcomes, const BuildingPeriods& building)
-{
-    const RecordSetResult result = checkSuite(settings, entries, outcomes, building);
-    return files::setCheckCsv(result.check, result.records, *options.design, settings.model.hasHeights());
-}
-
 } // namespace
 
 int runSuiteOfRecords(const Options& options, std::ostream& out, std::ostream& err)
@@ -118,18 +110,8 @@ int runSuiteOfRecords(const Options& options, std::ostream& out, std::ostream& e
     const std::vector<SuiteEntry> list = listEntries(options);
     const std::vector<SuiteEntry> entries =
         options.chunk ? chunkOf(list, options.chunk->first, options.chunk->second) : list;
-    platform::TextLines modelFile;
-    const files::ModelTexts texts = readModelTexts(options, modelFile);
-    SuiteSettings settings;
-    settings.model = readModelValues(texts);
-    settings.units = options.units;
-    // A step count of a record's own length is checked with the record.
-    settings.damping = options.settings.damping;
-    if (options.stepsGiven)
-        settings.steps = options.settings.steps;
-    settings.multiplierText = options.multiplier;
-    settings.timeStepText = options.timeStep;
-    settings.timeStepGiven = options.timeStepGiven;
+    const studies::Request& request = options.request;
+    const analysis::Model model = studies::modelOf(studies::modelTextsOf(request));
 
     // No output replaces an input or another output, checked before anything is computed.
     const std::string* summaryPath = options.output(Output::Summary);
@@ -142,12 +124,12 @@ int runSuiteOfRecords(const Options& options, std::ostream& out, std::ostream& e
             throw UsageError{*clash};
     }
     std::vector<InputFile> inputs;
-    if (options.model)
-        inputs.push_back({"--model", *options.model});
-    if (options.recordList)
-        inputs.push_back({"--records", *options.recordList});
-    if (options.project)
-        inputs.push_back({"--project", *options.project});
+    if (request.modelFile)
+        inputs.push_back({"--model", *request.modelFile});
+    if (request.recordList)
+        inputs.push_back({"--records", *request.recordList});
+    if (request.project)
+        inputs.push_back({"--project", *request.project});
     for (const SuiteEntry& entry : entries)
         inputs.push_back({"--record", entry.path});
     std::vector<std::string> peaksNames;
@@ -181,16 +163,19 @@ int runSuiteOfRecords(const Options& options, std::ostream& out, std::ostream& e
         outDir = makeOutputFolder(*options.outDir);
     Outputs summary(requests, out);
 
-    FailingNotifier notifier;
-    settings.solution = analysis::solveModes(settings.model, notifier);
-    // The building's periods and mass ratios decide the periods a code compares spectra over.
-    const BuildingPeriods building = buildingPeriods(settings.model, settings.solution);
-    settings.scaleTo = options.scaleTo;
-    if (options.design)
-        useDesignSpectrum(settings, *options.design, building, options.output(Output::Check) != nullptr);
-    const int jobs =
-        options.jobs > 0 ? options.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    const std::vector<RecordOutcome> outcomes = runSuite(settings, entries, jobs);
+    studies::FailingNotifier notifier;
+    const analysis::ModalSolution solution = analysis::solveModes(model, notifier);
+    const bool check = options.output(Output::Check) != nullptr;
+    std::vector<RecordOutcome> outcomes;
+    std::string checkCsv;
+    if (check) {
+        studies::RecordSetRun run = studies::runRecordSet(request, model, solution, entries, options.jobs);
+        outcomes = std::move(run.outcomes);
+        checkCsv = std::move(run.csv);
+    } else {
+        outcomes = studies::runSuite(studies::suiteSettings(request, model, solution, false), entries,
+                                     studies::threadsFor(options.jobs));
+    }
 
     // Each record's peaks at its own multiplier, every file whole; the summary last,
     // so that a summary on disk means the suite's files are complete. A summary
@@ -204,8 +189,7 @@ int runSuiteOfRecords(const Options& options, std::ostream& out, std::ostream& e
                 platform::saveFileAtomically(platform::pathText(outDir / platform::pathFromText(peaksNames[i])),
                                               files::peaksCsv(outcomes[i].peaks));
     }
-    const files::SummaryColumns columns{options.scales.has_value(), settings.model.hasHeights(),
-                                        options.scaleTo.has_value()};
+    const files::SummaryColumns columns{options.scales.has_value(), model.hasHeights(), request.scaleTo.has_value()};
     const std::vector<double> factors = options.scales.value_or(std::vector<double>{1.0});
     std::vector<files::SummaryBlock> blocks;
     for (const double factor : factors) {
@@ -216,10 +200,10 @@ int runSuiteOfRecords(const Options& options, std::ostream& out, std::ostream& e
         blocks.push_back(std::move(block));
     }
     summary.find(Output::Summary)
-        ->write(options.chunk ? files::chunkSummaryCsv(chunkStamp(options, list, settings.model), blocks)
+        ->write(options.chunk ? files::chunkSummaryCsv(chunkStamp(options, list, model), blocks)
                               : files::summaryCsv(blocks, columns));
-    if (OutputFile* check = summary.find(Output::Check))
-        check->write(recordSetCheck(options, settings, entries, outcomes, building));
+    if (OutputFile* checkFile = summary.find(Output::Check))
+        checkFile->write(checkCsv);
     summary.commitAll();
 
     int failed = 0;

@@ -1,7 +1,7 @@
 #include "app/record_set_window.h"
 
 #include "analysis/defaults.h"
-#include "app/record_set.h"
+#include "studies/runs.h"
 #include "app/value_text.h"
 #include "files/csv.h"
 #include "files/record_file.h"
@@ -96,10 +96,9 @@ std::vector<double> chartPeriods(const response::DesignSpectrum& design, const s
 
 } // namespace
 
-RecordSetWindow::RecordSetWindow(const analysis::Calculation& calculation, const analysis::Units& units,
-                                 const QString& designSpectrum, platform::UiSeam& seam, QWidget* parent)
-    : QWidget(parent, Qt::Window), model_(calculation.model), solution_(calculation.solution),
-      damping_(calculation.settings.damping), timeStep_(calculation.settings.timeStep), units_(units), seam_(seam)
+RecordSetWindow::RecordSetWindow(const ShownCalculation& shown, const QString& designSpectrum,
+                                 platform::UiSeam& seam, QWidget* parent)
+    : QWidget(parent, Qt::Window), shown_(shown), seam_(seam)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(tr("记录组检验"));
@@ -147,19 +146,9 @@ void RecordSetWindow::createControls()
     inputs->setColumnStretch(1, 1);
     layout->addLayout(inputs);
 
-    const analysis::ResultUnits shown = analysis::resultUnits(units_);
-    auto* about = new QLabel(tr("%1 层，阻尼比 %2，记录未注明时间间隔时取 %3 s；单位：%4，记录 %5；"
-                                            "列表中未给倍数的记录按原值（倍数 1）。")
-                                 .arg(model_.storyCount)
-                                 .arg(fromUtf8(files::csvNumber(damping_)))
-                                 .arg(fromUtf8(files::csvNumber(timeStep_)))
-                                 .arg(units_.declared() ? fromUtf8(analysis::unitsName(units_.model))
-                                                        : tr("未声明"))
-                                 .arg(units_.declared() ? fromUtf8(analysis::unitName(units_.record))
-                                                        : tr("未声明")),
-                             this);
-    about->setWordWrap(true);
-    layout->addWidget(about);
+    aboutLabel = new QLabel(this);
+    aboutLabel->setWordWrap(true);
+    layout->addWidget(aboutLabel);
     verdictLabel = new QLabel(this);
     verdictLabel->setWordWrap(true);
     verdictLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -167,34 +156,14 @@ void RecordSetWindow::createControls()
 
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     tabs = new QTabWidget(splitter);
-    // Undeclared, the units are words in the window's language, as in the peak tables.
-    const QString force = shown.declared ? fromUtf8(shown.forceLabel) : tr("刚度×位移单位");
-    const QString length = shown.declared ? fromUtf8(shown.lengthLabel) : tr("记录单位×倍数·s²");
-    recordTable = resultTable({tr("记录"), tr("天然"), tr("缩放系数"),
-                         QStringLiteral("PGA\n(g)"), tr("基底剪力\n(%1)").arg(force),
-                         tr("与 CQC\n之比"), tr("错误")},
-                        tabs);
+    recordTable = resultTable({}, tabs);
     testTable = resultTable({tr("检验项", "a column: one test"), tr("值"), tr("限值"), tr("结果", "a column: one test's")}, tabs);
     // The tests' names are sentences: they wrap, so the value, limit and result stay in sight.
     testTable->horizontalHeader()->setStretchLastSection(false);
     testTable->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     testTable->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     testTable->setWordWrap(true);
-    QStringList designHeaders{tr("楼层")};
-    struct Quantity {
-        QString name, unit;
-    };
-    std::vector<Quantity> quantities{{tr("位移"), length},
-                                     {tr("层间位移"), length},
-                                     {tr("层剪力"), force}};
-    if (model_.hasHeights()) {
-        quantities.push_back({tr("层间位移角"), QStringLiteral("rad")});
-        quantities.push_back({tr("倾覆力矩"), shown.declared ? fromUtf8(shown.momentLabel) : tr("剪力×层高单位")});
-    }
-    for (const Quantity& quantity : quantities)
-        for (const QString& source : {tr("时程"), QStringLiteral("CQC"), tr("设计值")})
-            designHeaders << QStringLiteral("%1 %2\n(%3)").arg(quantity.name, source, quantity.unit);
-    designTable = resultTable(designHeaders, tabs);
+    designTable = resultTable({}, tabs);
     tabs->addTab(recordTable, tr("各记录"));
     tabs->addTab(testTable, tr("检验项"));
     tabs->addTab(designTable, tr("楼层设计值"));
@@ -214,8 +183,67 @@ void RecordSetWindow::createControls()
     buttons->addWidget(saveCsvButton);
     buttons->addWidget(saveChartButton);
     layout->addLayout(buttons);
+    describeBuilding();
     clearResults();
     resize(1280, 760);
+}
+
+void RecordSetWindow::describeBuilding()
+{
+    const analysis::Calculation& building = calculation();
+    const analysis::Units& units = building.settings.units;
+    aboutLabel->setText(tr("%1：%2 层，阻尼比 %3，记录未注明时间间隔时取 %4 s；单位：%5，记录 %6；"
+                           "列表中未给倍数的记录乘以 %7。")
+                            .arg(tr("计算 #%1").arg(shown_.number))
+                            .arg(building.model.storyCount)
+                            .arg(fromUtf8(files::csvNumber(building.settings.damping)))
+                            .arg(fromUtf8(files::csvNumber(building.settings.timeStep)))
+                            .arg(units.declared() ? fromUtf8(analysis::unitsName(units.model)) : tr("未声明"))
+                            .arg(units.declared() ? fromUtf8(analysis::unitName(units.record)) : tr("未声明"))
+                            .arg(shown_.multiplier));
+    setDesignHeaders();
+}
+
+void RecordSetWindow::setDesignHeaders()
+{
+    const analysis::ResultUnits shown = analysis::resultUnits(calculation().settings.units);
+    // Undeclared, the units are words in the window's language, as in the peak tables.
+    const QString force = shown.declared ? fromUtf8(shown.forceLabel) : tr("刚度×位移单位");
+    const QString length = shown.declared ? fromUtf8(shown.lengthLabel) : tr("记录单位×倍数·s²");
+    const QStringList recordHeaders{tr("记录"), tr("天然"), tr("缩放系数"),
+                                    QStringLiteral("PGA\n(g)"), tr("基底剪力\n(%1)").arg(force),
+                                    tr("与 CQC\n之比"), tr("错误")};
+    recordTable->setColumnCount(static_cast<int>(recordHeaders.size()));
+    recordTable->setHorizontalHeaderLabels(recordHeaders);
+    QStringList designHeaders{tr("楼层")};
+    struct Quantity {
+        QString name, unit;
+    };
+    std::vector<Quantity> quantities{{tr("位移"), length},
+                                     {tr("层间位移"), length},
+                                     {tr("层剪力"), force}};
+    if (calculation().model.hasHeights()) {
+        quantities.push_back({tr("层间位移角"), QStringLiteral("rad")});
+        quantities.push_back({tr("倾覆力矩"), shown.declared ? fromUtf8(shown.momentLabel) : tr("剪力×层高单位")});
+    }
+    for (const Quantity& quantity : quantities)
+        for (const QString& source : {tr("时程"), QStringLiteral("CQC"), tr("设计值")})
+            designHeaders << QStringLiteral("%1 %2\n(%3)").arg(quantity.name, source, quantity.unit);
+    designTable->setColumnCount(static_cast<int>(designHeaders.size()));
+    designTable->setHorizontalHeaderLabels(designHeaders);
+}
+
+void RecordSetWindow::showCalculation(const ShownCalculation& shown)
+{
+    shown_ = shown;
+    describeBuilding();
+    clearResults();
+    verdictLabel->setText(tr("已换为最近一次计算的建筑；请按“检验”重新检验。"));
+}
+
+void RecordSetWindow::markEarlier()
+{
+    verdictLabel->setText(tr("最近一次计算未完成：本窗口检验的仍是上面所写那次计算的建筑。"));
 }
 
 void RecordSetWindow::clearResults()
@@ -241,43 +269,48 @@ void RecordSetWindow::run()
 {
     clearResults();
     design_.reset();
+    const analysis::Calculation& building = calculation();
     // Refusals first, each before any record is read: the check is only
     // worth its numbers with a known unit, spectrum and list.
-    if (!units_.declared()) {
+    if (!building.settings.units.declared()) {
         seam_.showMessage(tr("记录组检验需要声明单位（菜单“单位与层高”）：设计反应谱以 g 计，"
                                          "记录必须换算到同一单位。"));
         return;
     }
-    const std::string designText = designEdit->text().trimmed().toStdString();
+    const std::string designText = toUtf8(designEdit->text().trimmed());
     if (designText.empty()) {
         seam_.showMessage(tr("请输入设计反应谱，例如 gb50011:intensity=8,level=frequent,site=II,group=1。"));
         return;
     }
-    try {
-        design_ = response::parseDesignSpectrum(designText, damping_);
-    } catch (const platform::AppError& error) {
-        seam_.showMessage(tr("设计反应谱：") + fromUtf8(error.what()));
-        return;
-    }
-    std::optional<batch::ScaleTarget> scaleTo;
-    const QString scaleText = scaleBox->currentText().trimmed();
-    if (!scaleText.isEmpty() && scaleText != kNoScaling) {
-        try {
-            scaleTo = batch::parseScaleTarget(scaleText.toStdString());
-        } catch (const platform::AppError& error) {
-            seam_.showMessage(tr("缩放：") + fromUtf8(error.what()));
-            return;
-        }
-        if (const auto refusal = batch::scaleTargetRefusal(*scaleTo, &*design_, units_)) {
-            seam_.showMessage(tr("缩放：") + fromUtf8(*refusal));
-            return;
-        }
-    }
-    const std::string listPath = listEdit->text().trimmed().toStdString();
+    const std::string listPath = toUtf8(listEdit->text().trimmed());
     if (listPath.empty()) {
         seam_.showMessage(tr("请先选择记录列表文件。"));
         return;
     }
+    // The request of the calculation checked, with this window's spectrum,
+    // scaling and list: the one mdof-batch --project resolves for --records.
+    studies::RequestTexts texts = *shown_.texts;
+    texts.designSpectrum = studies::Given{designText, toUtf8(tr("设计反应谱"))};
+    texts.scaleTo.reset();
+    const QString scaleText = scaleBox->currentText().trimmed();
+    if (!scaleText.isEmpty() && scaleText != kNoScaling)
+        texts.scaleTo = studies::Given{toUtf8(scaleText), toUtf8(tr("缩放"))};
+    texts.records.clear();
+    texts.recordList = studies::Given{listPath, toUtf8(tr("记录列表"))};
+    texts.anyFormat = true;
+    texts.suite = true;
+    // A suite analyses each record whole, at its own time step where it
+    // states one: the calculation's step count and step are its own record's.
+    texts.steps.reset();
+    studies::Request request;
+    try {
+        request = studies::resolve(texts);
+    } catch (const platform::AppError& error) {
+        seam_.showMessage(fromUtf8(error.what()));
+        return;
+    }
+    request.timeStepBinds = false;
+    design_ = request.design;
     std::vector<files::SuiteEntry> entries;
     try {
         entries = files::readRecordList(listPath);
@@ -290,56 +323,40 @@ void RecordSetWindow::run()
         return;
     }
 
-    // The suite as mdof-batch runs it with this damping, the declared units and
-    // no --multiplier (a declared record is taken as recorded); a record that
-    // states its time step (AT2, time-value) is read at its own, the others at
-    // the calculation's.
-    batch::SuiteSettings settings;
-    settings.model = model_;
-    settings.solution = solution_;
-    settings.damping = damping_;
-    settings.multiplierText = analysis::defaults::kDeclaredMultiplierText;
-    settings.timeStepText = files::csvNumber(timeStep_);
-    settings.timeStepGiven = false;
-    settings.units = units_;
-    settings.scaleTo = scaleTo;
-    const batch::BuildingPeriods building = batch::buildingPeriods(model_, solution_);
-    batch::useDesignSpectrum(settings, *design_, building, true);
-
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    std::vector<files::RecordOutcome> outcomes;
-    batch::RecordSetResult result;
-    try {
-        outcomes = batch::runSuite(settings, entries,
-                                   static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
-        result = batch::checkSuite(settings, entries, outcomes, building);
-    } catch (...) {
-        QApplication::restoreOverrideCursor();
-        throw;
-    }
-    csv_ = files::setCheckCsv(result.check, result.records, *design_, model_.hasHeights());
+    studies::RecordSetRun checked;
+    runner_.run(tr("记录组检验"), [&](analysis::Progress& progress) {
+        checked = studies::runRecordSet(request, building.model, building.solution, entries, 0, &progress);
+    });
+    const std::vector<files::RecordOutcome>& outcomes = checked.outcomes;
+    const studies::RecordSetResult& result = checked.result;
+    csv_ = checked.csv;
+    const studies::SuiteSettings settings = studies::suiteSettings(request, building.model, building.solution, false);
+    const studies::BuildingPeriods building_ = studies::buildingPeriods(building.model, building.solution);
+    const studies::BuildingPeriods& buildingPeriods = building_;
 
     // The chart's spectra over a wider range than the check's periods: each
     // successful record read again as the suite read it and scaled by its factor.
     views::SetCheckChart chart;
-    chart.periods = chartPeriods(*design_, building.periods, result.check.checkPeriods);
+    chart.periods = chartPeriods(*design_, buildingPeriods.periods, result.check.checkPeriods);
     for (const double period : chart.periods)
         chart.design.push_back(design_->sa(period).value_or(std::numeric_limits<double>::quiet_NaN()));
-    const double toG = analysis::resultUnits(units_).acceleration;
+    const double toG = analysis::resultUnits(request.units).acceleration;
     chart.mean.assign(chart.periods.size(), 0.0);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (!outcomes[i].error.empty())
             continue;
         try {
-            analysis::Record record = files::loadAnyRecord(
-                entries[i].path, entries[i].multiplier.value_or(settings.multiplierText), settings.timeStepText);
-            analysis::convertRecord(record, units_);
+            const analysis::Setting<double> multiplier =
+                entries[i].multiplier ? analysis::readNumber(*entries[i].multiplier, entries[i].listed)
+                                      : settings.multiplier;
+            analysis::Record record = studies::readRecord(
+                entries[i].path, {multiplier, settings.timeStep, false, request.units}, entries[i].listed);
             const double factor = outcomes[i].scaleFactor.value_or(1.0);
             for (std::size_t k = 1; k < record.samples.size(); ++k)
                 record.samples[k] *= factor;
             std::vector<double> sa;
             for (const response::SpectrumPoint& point :
-                 response::responseSpectrum(record.samples, record.timeStep, damping_, chart.periods))
+                 response::responseSpectrum(record.samples, record.timeStep, settings.damping, chart.periods))
                 sa.push_back(point.sa * toG);
             chart.records.push_back(std::move(sa));
         } catch (const platform::AppError&) {
@@ -351,13 +368,12 @@ void RecordSetWindow::run()
             chart.mean[k] += sa[k] / static_cast<double>(chart.records.size());
     if (chart.records.empty())
         chart.mean.clear();
-    chart.checkRange = response::checkPeriodRange(*design_, building.periods, building.massRatios);
+    chart.checkRange = response::checkPeriodRange(*design_, buildingPeriods.periods, buildingPeriods.massRatios);
     // Forty log-spaced periods would hide the curves; a few modal periods are worth marking.
     if (result.check.checkPeriods.size() <= 10)
         chart.checkPeriods = result.check.checkPeriods;
-    chart.title = tr("%1  阻尼比 %2").arg(fromUtf8(design_->text), fromUtf8(files::csvNumber(damping_)));
+    chart.title = tr("%1  阻尼比 %2").arg(fromUtf8(design_->text), fromUtf8(files::csvNumber(settings.damping)));
     chart_ = views::drawSetCheckChart(chart, kChartWidth, kChartHeight);
-    QApplication::restoreOverrideCursor();
 
     showCheck(result.records, result.check);
     saveCsvButton->setEnabled(true);
@@ -433,7 +449,7 @@ void RecordSetWindow::showCheck(const std::vector<response::SetRecord>& records,
         const int row = static_cast<int>(s);
         setResultCell(designTable, row, 0, QString::number(story.story));
         std::vector<const response::DesignValue*> values{&story.displacement, &story.drift, &story.shear};
-        if (model_.hasHeights())
+        if (calculation().model.hasHeights())
             values.insert(values.end(), {&story.driftRatio, &story.moment});
         int column = 1;
         for (const response::DesignValue* value : values)

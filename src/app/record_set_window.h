@@ -8,6 +8,8 @@
 // saved CSV is the file mdof-batch --check writes for the same inputs.
 #include "analysis/calculation.h"
 #include "analysis/units.h"
+#include "app/shown_calculation.h"
+#include "app/stage_runner.h"
 #include "platform/ui_seam.h"
 #include "response/design_spectrum.h"
 #include "response/record_set_check.h"
@@ -33,14 +35,22 @@ public:
     // The calculation gives the model, its modes, the damping and the time
     // step of records that do not state their own; `designSpectrum` is the
     // project's choice ("gb50011:intensity=8,..."), or empty for the user to give.
-    RecordSetWindow(const analysis::Calculation& calculation, const analysis::Units& units,
-                    const QString& designSpectrum, platform::UiSeam& seam, QWidget* parent = nullptr);
+    RecordSetWindow(const ShownCalculation& shown, const QString& designSpectrum, platform::UiSeam& seam,
+                    QWidget* parent = nullptr);
+
+    // The building of a newer completed 计算: the check shown (of the earlier
+    // one) is cleared, so nothing of an older building is saved as this one's.
+    void showCalculation(const ShownCalculation& shown);
+    // The last 计算 did not complete: the window still checks the building of
+    // the one it names, and says so.
+    void markEarlier();
 
     QLineEdit* listEdit = nullptr;
     QPushButton* listButton = nullptr;
     QLineEdit* designEdit = nullptr;
     QComboBox* scaleBox = nullptr; // editable: "none", "pga=code", "pga=0.2g", "spectrum", "spectrum:0.1-1.5"
     QPushButton* runButton = nullptr;
+    QLabel* aboutLabel = nullptr;   // the building checked: its calculation, units and defaults
     QLabel* verdictLabel = nullptr;
     QTabWidget* tabs = nullptr;
     QTableWidget* recordTable = nullptr;
@@ -62,18 +72,20 @@ public:
     // The last check's file, as mdof-batch --check writes it; empty before a check.
     const std::string& checkCsv() const { return csv_; }
     const QImage& chart() const { return chart_; }
+    // Runs the check; tests set its dialog delay and press Cancel.
+    StageRunner& stageRunner() { return runner_; }
 
 private:
     void createControls();
+    void describeBuilding();
+    void setDesignHeaders();
     void clearResults();
     void showCheck(const std::vector<response::SetRecord>& records, const response::SetCheck& check);
 
-    analysis::Model model_;
-    analysis::ModalSolution solution_;
-    double damping_ = 0.0;
-    double timeStep_ = 0.0;
-    analysis::Units units_;
+    ShownCalculation shown_;
+    const analysis::Calculation& calculation() const { return *shown_.calculation; }
     platform::UiSeam& seam_;
+    StageRunner runner_{this}; // the records run away from the event loop, with progress and 取消
     std::optional<response::DesignSpectrum> design_;
     std::string csv_;
     QImage chart_;

@@ -3,10 +3,12 @@
 // the model it was made from and its number in this session, so two windows
 // of different calculations never read alike.
 #include "analysis/calculation.h"
+#include "studies/request.h"
 
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace app {
 
@@ -15,6 +17,10 @@ struct ShownCalculation {
     QString model;      // the model file's name, or "未保存" when the table is not a saved or opened file
     QString multiplier; // 地震波输入倍数 as it was typed
     int number = 0;     // 1 for the first completed 计算 of the session, 2 for the next, ...
+    // What the window was given for it: a record-set check of the same
+    // building resolves its own request from these.
+    std::shared_ptr<const studies::RequestTexts> texts;
+    std::optional<double> scaleFactor; // its record was scaled to the window's target by it
 };
 
 // "计算 #2：模型 house.dat，4 层，地震记录 GM1.TXT × 1000，阻尼比 0.05，时间间隔 0.02 s，1000 步"

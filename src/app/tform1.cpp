@@ -49,11 +49,7 @@
 namespace {
 
 using app::fromUtf8;
-
-std::string toUtf8(const QString& text)
-{
-    return text.toStdString();
-}
+using app::toUtf8;
 
 template <typename Widget>
 Widget* place(Widget* widget, int left, int top, int width, int height)
@@ -161,6 +157,8 @@ public:
             form_.ComboBox2->addPick(QStringLiteral("STORY%1").arg(i));
         form_.ComboBox2->setItemIndex(0);
     }
+
+    void recordScaled(double factor) override { form_.scaleFactor_ = factor; }
 
     void notify(const std::string& message) override { form_.seam_.showMessage(fromUtf8(message)); }
 
@@ -458,9 +456,8 @@ void TForm1::N10Click()
 
 // ---- Calculate and the record ----------------------------------------------
 
-void TForm1::Button2Click()
+studies::RequestTexts TForm1::requestTexts() const
 {
-    StringGrid1->commitEdit();
     workspace::CalculateInputs inputs;
     inputs.multiplierText = toUtf8(Edit3->text());
     inputs.dampingText = toUtf8(Edit4->text());
@@ -477,16 +474,31 @@ void TForm1::Button2Click()
                                                "导入地震波, or switch the entry off to calculate with GM1.TXT.")));
         inputs.recordPath = toUtf8(importedRecordPath_);
         inputs.anyFormat = true;
+    } else if (!projectRecordPath_.isEmpty()) {
+        inputs.recordPath = toUtf8(projectRecordPath_); // one sample a line, as GM1.TXT
     }
+    if (!designSpectrumText.isEmpty())
+        inputs.designSpectrum = studies::Given{toUtf8(designSpectrumText), toUtf8(designSpectrumOrigin)};
+    if (!scaleToText.isEmpty())
+        inputs.scaleTo = studies::Given{toUtf8(scaleToText), toUtf8(scaleToOrigin)};
+    return workspace::requestTexts(inputs);
+}
+
+void TForm1::Button2Click()
+{
+    StringGrid1->commitEdit();
+    const studies::RequestTexts texts = requestTexts();
+    const studies::Request request = studies::resolve(texts);
     const QString model =
         !modelFile_.isEmpty() && modelTexts() == modelFileTexts_ ? QFileInfo(modelFile_).fileName() : tr("未保存");
     CalculationView view(*this);
     std::string report;
     lastCalculation_.reset();
     coverageNote_.clear();
+    scaleFactor_.reset();
     auto completed = std::make_shared<analysis::Calculation>();
     try {
-        report = workspace::calculate(ws_, inputs, view, completed.get());
+        report = workspace::calculate(ws_, request, view, completed.get());
     } catch (const analysis::Cancelled&) {
         afterUnfinishedCalculation();
         return; // the user asked; the command ends as a failure at this point would
@@ -498,11 +510,14 @@ void TForm1::Button2Click()
     showRecordCoverage(*lastCalculation_);
     // The chart's history was the previous calculation's.
     clearStoryChart();
-    shownCalculation_ = {lastCalculation_, model, Edit3->text().trimmed(), ++calculationCount_};
+    shownCalculation_ = {lastCalculation_, model, Edit3->text().trimmed(), ++calculationCount_,
+                         std::make_shared<const studies::RequestTexts>(texts), scaleFactor_};
     if (peaksWindow_)
         peaksWindow_->showCalculation(shownCalculation_);
     if (spectrumWindow_)
         spectrumWindow_->showCalculation(shownCalculation_);
+    if (recordSetWindow_)
+        recordSetWindow_->showCalculation(shownCalculation_);
     appendMemoText(std::move(report));
 }
 
@@ -516,6 +531,8 @@ void TForm1::afterUnfinishedCalculation()
         peaksWindow_->markEarlier();
     if (spectrumWindow_)
         spectrumWindow_->markEarlier();
+    if (recordSetWindow_)
+        recordSetWindow_->markEarlier();
 }
 
 void TForm1::clearStoryChart()
@@ -557,7 +574,9 @@ void TForm1::Button4Click()
 
 void TForm1::importRecord(const QString& path)
 {
-    const analysis::Record record = files::loadAnyRecord(toUtf8(path), toUtf8(Edit3->text()), toUtf8(Edit6->text()));
+    const analysis::Record record =
+        files::loadAnyRecord(toUtf8(path), analysis::readNumber(toUtf8(Edit3->text()), "地震波输入倍数 (multiplier)"),
+                             analysis::readNumber(toUtf8(Edit6->text()), "时间间隔 (time step)"));
     storeRecord(ws_, std::span<const double>(record.samples).subspan(1), record.timeStep);
     importedRecordPath_ = path;
     importedTimeStep_.reset();
@@ -622,12 +641,15 @@ void TForm1::showRecordCoverage(const analysis::Calculation& calculation)
         coverageNote_ = tr("（只算了前 %1 s，共 %2 s）")
                             .arg(fromUtf8(analysis::secondsText(steps * record.timeStep)),
                                  fromUtf8(analysis::secondsText(record.count() * record.timeStep)));
+    if (scaleFactor_) // the project's (or the record-set window's) target scaled the record
+        coverageNote_ += tr("（按 %1 缩放 × %2）").arg(scaleToText, fromUtf8(files::csvNumber(*scaleFactor_)));
     showRecordChoice();
 }
 
 void TForm1::showRecordChoice()
 {
-    QString name = QString::fromLatin1(analysis::defaults::kRecordFile);
+    QString name = projectRecordPath_.isEmpty() ? QString::fromLatin1(analysis::defaults::kRecordFile)
+                                                : QFileInfo(projectRecordPath_).fileName();
     const bool imported = useImportedRecordAction->isChecked();
     if (imported)
         name = importedRecordPath_.isEmpty() ? tr("未导入 (none imported)")
@@ -799,14 +821,26 @@ void TForm1::openRecordSetWindow()
         seam_.showMessage(app::PeaksWindow::refusal(ws_.CALC_NSTORY, ws_.NSTORY));
         return;
     }
-    auto* window = new app::RecordSetWindow(*calculation, calculation->settings.units, designSpectrumText, seam_, this);
+    // One window, which follows every completed calculation.
+    if (recordSetWindow_) {
+        recordSetWindow_->show();
+        recordSetWindow_->raise();
+        recordSetWindow_->activateWindow();
+        return;
+    }
+    auto* window = new app::RecordSetWindow(shownCalculation_, designSpectrumText, seam_, this);
+    recordSetWindow_ = window;
     if (!scaleToText.isEmpty())
         window->scaleBox->setEditText(scaleToText);
     // The design spectrum and the scaling chosen here are the project's.
     connect(window->designEdit, &QLineEdit::editingFinished, this,
-            [this, window] { designSpectrumText = window->designEdit->text().trimmed(); });
+            [this, window] {
+                designSpectrumText = window->designEdit->text().trimmed();
+                designSpectrumOrigin = tr("记录组检验");
+            });
     connect(window->scaleBox, &QComboBox::currentTextChanged, this, [this](const QString& text) {
         scaleToText = text.trimmed() == QStringLiteral("none") ? QString() : text.trimmed();
+        scaleToOrigin = tr("记录组检验");
     });
     window->show();
 }
@@ -841,6 +875,12 @@ void TForm1::loadProject(const QString& path)
     Edit5->setText(QString::number(project.steps));
     designSpectrumText = project.designSpectrum ? fromUtf8(*project.designSpectrum) : QString();
     scaleToText = project.scaleTo ? fromUtf8(*project.scaleTo) : QString();
+    designSpectrumOrigin = fromUtf8("design.spectrum in \"" + file + "\"");
+    scaleToOrigin = fromUtf8("design.scale_to in \"" + file + "\"");
+    // The record the project names, where it names it, whoever opens it and from where.
+    projectRecordPath_ = project.recordPath && !project.useImportedRecord
+                             ? fromUtf8(files::projectRecordFile(file, *project.recordPath))
+                             : QString();
     modelFile_.clear();
     showRecordChoice();
     rememberProject(path);
@@ -876,8 +916,9 @@ void TForm1::saveProject()
         return;
     const std::string file = toUtf8(ProjectSaveDialog.FileName);
     // The record the next Calculate reads: the imported file, or GM1.TXT where the window runs.
-    const QString record = project.useImportedRecord ? importedRecordPath_
-                                                     : QFileInfo(QString::fromUtf8(analysis::defaults::kRecordFile)).absoluteFilePath();
+    const QString record = project.useImportedRecord  ? importedRecordPath_
+                           : !projectRecordPath_.isEmpty() ? projectRecordPath_
+                                                           : QFileInfo(QString::fromUtf8(analysis::defaults::kRecordFile)).absoluteFilePath();
     project.recordPath = files::projectRecordPath(file, toUtf8(record));
     platform::saveFileAtomically(file, files::projectJson(project));
     rememberProject(ProjectSaveDialog.FileName);
@@ -948,7 +989,10 @@ void TForm1::openSpectrumWindow()
         if (!designSpectrumText.isEmpty())
             platform::runGuarded(seam_, [this] { spectrumWindow_->setDesignSpectrum(designSpectrumText); });
         connect(spectrumWindow_, &SpectrumWindow::designSpectrumChosen, this,
-                [this](const QString& text) { designSpectrumText = text; });
+                [this](const QString& text) {
+                    designSpectrumText = text;
+                    designSpectrumOrigin = tr("反应谱");
+                });
     }
     spectrumWindow_->show();
     spectrumWindow_->raise();

@@ -9,6 +9,7 @@
 #include "app/stage_runner.h"
 #include "files/model_file.h"
 #include "platform/ui_seam.h"
+#include "studies/request.h"
 #include "workspace/workspace.h"
 
 #include <QMainWindow>
@@ -32,6 +33,7 @@ class QTimer;
 class SpectrumWindow;
 namespace app {
 class PeaksWindow;
+class RecordSetWindow;
 }
 
 namespace platform {
@@ -160,6 +162,12 @@ public:
     // The design spectrum and scaling the project keeps ("gb50011:...", "pga=code"; empty: none).
     QString designSpectrumText;
     QString scaleToText;
+    // Where each came from, for messages: the project's key, or the window that set it.
+    QString designSpectrumOrigin;
+    QString scaleToOrigin;
+    // What the window is given for a Calculate: its boxes, table, units,
+    // record and scaling, each named as the window shows it.
+    studies::RequestTexts requestTexts() const;
 
     // The chart of series KI (1 the record, 2 the story history) in an image.
     void DRAW_IMAGE_GM(int KI, int GM_STEP, platform::ImageView* IMAGE2);
@@ -226,6 +234,9 @@ private:
     std::shared_ptr<const analysis::Calculation> lastCalculation_;
     // The file of the last successful import; empty until one succeeds.
     QString importedRecordPath_;
+    // The record of the opened project while 使用导入的地震波计算 is off: read
+    // one sample a line from where the project names it, as mdof-batch --project reads it.
+    QString projectRecordPath_;
     std::optional<double> importedTimeStep_; // seconds, when the imported file states it
     int importedSamples_ = 0;                // samples of the last successful import
     // 时间间隔 and 总计算步数 as the user had them before an imported record
@@ -234,6 +245,7 @@ private:
     QString recordStepText_;  // what the record wrote into 时间间隔 (empty: nothing)
     QString recordStepsText_; // what it wrote into 总计算步数
     QString coverageNote_;    // how much of the record the last Calculate analysed, when not all
+    std::optional<double> scaleFactor_; // what the last Calculate scaled its record by, when it had a target
     // The model file last opened or saved and its texts: a calculation of
     // exactly these texts names the file, any other is unsaved.
     QString modelFile_;
@@ -244,4 +256,5 @@ private:
     app::ShownCalculation shownCalculation_; // the latest completed calculation, as the windows name it
     QPointer<app::PeaksWindow> peaksWindow_;
     QPointer<SpectrumWindow> spectrumWindow_;
+    QPointer<app::RecordSetWindow> recordSetWindow_;
 };

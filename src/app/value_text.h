@@ -16,6 +16,12 @@ inline QString fromUtf8(const std::string& text)
     return QString::fromStdString(text);
 }
 
+// A widget's text for the engine, in UTF-8.
+inline std::string toUtf8(const QString& text)
+{
+    return text.toStdString();
+}
+
 // Four significant digits at least, in fixed notation with the user's decimal
 // separator: 0.01475 and 0.01459 stay apart, 1234.5 reads 1234.5.
 QString valueText(double value);

@@ -71,34 +71,37 @@ std::vector<double> readRecord(const std::string& path, double multiplier)
     return parseRecord(loadRecordLines(path), path, multiplier);
 }
 
-analysis::Record loadRecord(const std::string& path, const std::string& multiplierText, const std::string& timeStepText)
+analysis::Record loadRecord(const std::string& path, const analysis::Setting<double>& multiplier,
+                            const analysis::Setting<double>& timeStep)
 {
     analysis::Record record;
-    record.timeStep = analysis::parseBox(timeStepText, "时间间隔 (time step)");
-    const double multiplier = analysis::parseBox(multiplierText, "地震波输入倍数 (multiplier)");
+    record.timeStep = timeStep.get();
+    const double factor = multiplier.get();
     requireRecordFile(path);
-    const std::vector<double> samples = readRecord(path, multiplier);
+    const std::vector<double> samples = readRecord(path, factor);
     record.samples.reserve(samples.size() + 1);
     record.samples.insert(record.samples.end(), samples.begin(), samples.end());
     record.path = path;
     return record;
 }
 
-analysis::Record loadAnyRecord(const std::string& path, const std::string& multiplierText, const std::string& timeStepText)
+analysis::Record loadAnyRecord(const std::string& path, const analysis::Setting<double>& multiplier,
+                               const analysis::Setting<double>& timeStep)
 {
     analysis::Record record;
-    const double multiplier = analysis::parseBox(multiplierText, "地震波输入倍数 (multiplier)");
+    const double factor = multiplier.get();
     requireRecordFile(path);
     const GroundRecord file = readGroundRecord(path);
     record.timeStepFromFile = file.timeStep.has_value();
     record.inMetresPerSecondSquared = !file.unit.empty();
-    record.timeStep = file.timeStep ? *file.timeStep : analysis::parseBox(timeStepText, "时间间隔 (time step)");
+    record.timeStep = file.timeStep ? *file.timeStep : timeStep.get();
     record.samples.reserve(file.samples.size() + 1);
     for (std::size_t i = 0; i < file.samples.size(); ++i) {
-        const double scaled = file.samples[i] * multiplier;
+        const double scaled = file.samples[i] * factor;
         if (!std::isfinite(scaled))
-            throw platform::AppError("Ground-motion record \"" + path + "\": sample " + std::to_string(i + 1) + " times the multiplier " +
-                           platform::quoteForMessage(multiplierText) + " is too large for a number.");
+            throw platform::AppError("Ground-motion record \"" + path + "\": sample " + std::to_string(i + 1) +
+                                     " times the multiplier " + platform::quoteForMessage(multiplier.text) +
+                                     " is too large for a number.");
         record.samples.push_back(scaled);
     }
     record.path = path;

@@ -20,16 +20,16 @@ std::vector<double> parseRecord(const std::vector<std::string>& lines, const std
 // Both of the above.
 std::vector<double> readRecord(const std::string& path, double multiplier);
 
-// The record file (one sample a line) scaled by the multiplier box's value,
-// with the time-step box's step. The boxes are read first, then the file, all
+// The record file (one sample a line) scaled by the multiplier, at the time
+// step. Both are read first (a refusal of either is raised before the file is opened), then the file, all
 // or nothing; a missing file is named with the folder that was searched.
-analysis::Record loadRecord(const std::string& path, const std::string& multiplierText,
-                            const std::string& timeStepText);
+analysis::Record loadRecord(const std::string& path, const analysis::Setting<double>& multiplier,
+                            const analysis::Setting<double>& timeStep);
 
 // A record file in any format the program reads (one sample a line, PEER
 // AT2, time-value text), scaled by the multiplier box. A file that states its
-// time step uses it; otherwise the time-step box gives it.
-analysis::Record loadAnyRecord(const std::string& path, const std::string& multiplierText,
-                               const std::string& timeStepText);
+// time step uses it; otherwise `timeStep` gives it (read only then).
+analysis::Record loadAnyRecord(const std::string& path, const analysis::Setting<double>& multiplier,
+                               const analysis::Setting<double>& timeStep);
 
 } // namespace files

@@ -4,6 +4,7 @@
 #include "analysis/step_recorder.h"
 #include "files/csv.h"
 #include "files/record_file.h"
+#include "studies/runs.h"
 #include "platform/message_quote.h"
 
 #include <algorithm>
@@ -30,36 +31,66 @@ void copyMatrix(matrx2& target, const Matrix& source, int N)
 
 } // namespace
 
+studies::RequestTexts requestTexts(const CalculateInputs& inputs)
+{
+    studies::RequestTexts texts;
+    files::ModelTexts table;
+    table.storyCount = static_cast<int>(inputs.massTexts.size());
+    table.masses = inputs.massTexts;
+    table.stiffnesses = inputs.stiffnessTexts;
+    table.heights = inputs.heightTexts;
+    texts.modelTable = std::move(table);
+    texts.modelOrigin = "StringGrid1";
+    texts.units = inputs.units;
+    texts.unitsOrigin = "单位与层高";
+    texts.records = {{inputs.recordPath, inputs.recordPath}};
+    texts.anyFormat = inputs.anyFormat;
+    texts.multiplier = studies::Given{inputs.multiplierText, "地震波输入倍数 (multiplier)"};
+    texts.damping = studies::Given{inputs.dampingText, "阻尼比 (damping ratio)"};
+    texts.timeStep = studies::Given{inputs.timeStepText, "时间间隔 (time step)"};
+    texts.steps = studies::Given{inputs.stepsText, "总计算步数 (number of steps)"};
+    texts.designSpectrum = inputs.designSpectrum;
+    texts.scaleTo = inputs.scaleTo;
+    return texts;
+}
+
+std::string calculate(Workspace& ws, const CalculateInputs& inputs, CalculateObserver& observer, Calculation* completed)
+{
+    return calculate(ws, studies::resolve(requestTexts(inputs)), observer, completed);
+}
+
 const std::vector<double>& sortedModeComponents(const ModeShapes& shapes, int mode)
 {
     return shapes.maxNormalised[shapes.modeOrder[mode]];
 }
 
-std::string calculate(Workspace& ws, const CalculateInputs& inputs, CalculateObserver& observer,
+std::string calculate(Workspace& ws, const studies::Request& request, CalculateObserver& observer,
                       Calculation* completed)
 {
     const int N = ws.NSTORY;
-    if (N < kMinStories || N > kMaxModelStories || inputs.massTexts.size() < static_cast<std::size_t>(N) ||
-        inputs.stiffnessTexts.size() < static_cast<std::size_t>(N))
+    const files::ModelTexts table = request.modelTable.value_or(files::ModelTexts{});
+    if (N < kMinStories || N > kMaxModelStories || table.masses.size() < static_cast<std::size_t>(N) ||
+        table.stiffnesses.size() < static_cast<std::size_t>(N))
         throw platform::AppError("Calculate needs the masses and stiffnesses of 2 to 100 stories.");
 
-    // The record, all or nothing, then its chart.
-    Record record = inputs.anyFormat
-                              ? files::loadAnyRecord(inputs.recordPath, inputs.multiplierText, inputs.timeStepText)
-                              : files::loadRecord(inputs.recordPath, inputs.multiplierText, inputs.timeStepText);
+    // The record, all or nothing, then its chart. The chart shows the record
+    // as read; the engine takes it in the model's units.
+    studies::RecordReading reading = studies::recordReading(request);
+    reading.units = {};
+    const std::string recordPath = request.record();
+    Record record = studies::readRecord(recordPath, reading, recordPath);
     storeRecord(ws, std::span<const double>(record.samples).subspan(1), record.timeStep);
     observer.recordLoaded();
-    // The chart shows the record as read; the engine takes it in the model's units.
-    analysis::convertRecord(record, inputs.units);
+    analysis::convertRecord(record, request.units);
 
     // From here on the results are being replaced.
     ws.CALC_NSTORY = 0;
     ws.CALC_NSTEP = 0;
     resizeMatrix(ws.MODAL_HIST, N + 1, kMinHistorySlots);
 
-    Model model = readModel(inputs.massTexts, inputs.stiffnessTexts, N);
-    if (!inputs.heightTexts.empty())
-        readHeights(model, inputs.heightTexts);
+    files::ModelTexts stories = table;
+    stories.storyCount = N;
+    Model model = studies::modelOf(stories);
     copySlots(ws.STORY_STIFF, model.stiffness, N);
     copySlots(ws.STORY_MASS, model.mass, N);
 
@@ -92,14 +123,18 @@ std::string calculate(Workspace& ws, const CalculateInputs& inputs, CalculateObs
     copySlots(ws.GEN_MD, solution.modalMass, N);
     copySlots(ws.GEN_P, solution.modalLoad, N);
 
-    AnalysisSettings settings = readSettings(inputs.dampingText, inputs.stepsText, inputs.timeStepText);
-    settings.units = inputs.units;
-    // The samples are spaced as the file says; integrating them at another step
+    AnalysisSettings settings = checkedSettings(request.damping, request.steps, request.timeStep);
+    settings.units = request.units;
+    // The samples are spaced as the file says (a step given with it agrees,
+    // checked as the record was read): integrating them at another step
     // would stretch or squeeze the earthquake in time.
-    if (record.timeStepFromFile && settings.timeStep != record.timeStep)
-        throw platform::AppError("时间间隔 (time step): " + platform::quoteForMessage(inputs.timeStepText) +
-                                 " differs from the time step " + files::csvNumber(record.timeStep) +
-                                 " s that the record \"" + record.path + "\" states; enter that step.");
+    settings.timeStep = record.timeStep;
+    // Scaled to the request's target (the design spectrum's range needs the
+    // building's periods) before any step is integrated.
+    if (const auto factor = studies::scaleToTarget(record, request, model, solution))
+        observer.recordScaled(*factor);
+    if (!request.steps.given())
+        settings.steps = wholeRecordSteps(record, solution.shapes.periods[1]);
 
     // One pass over the steps fills the modal histories and writes the report.
     Calculation calculation{std::move(model), std::move(record), settings, std::move(solution)};

@@ -8,9 +8,11 @@
 #include "analysis/modal_solution.h"
 #include "analysis/progress.h"
 #include "platform/errors.h"
+#include "studies/request.h"
 #include "workspace/workspace.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,7 @@ using analysis::NoProgress;
 using analysis::Progress;
 namespace defaults = analysis::defaults;
 
+// The window's boxes, table and choices as typed: what its Calculate is given.
 struct CalculateInputs {
     std::string multiplierText = defaults::kMultiplierText; // Edit3
     std::string dampingText = defaults::kDampingText;       // Edit4
@@ -33,10 +36,15 @@ struct CalculateInputs {
     analysis::Units units;                   // 单位与层高; undeclared: the record's unit times the multiplier
     std::string recordPath = defaults::kRecordFile;
     // False: the record is one sample a line at the time-step box's step (GM1.TXT).
-    // True: any format the program reads (files::loadAnyRecord); a file that states its
-    // time step must agree with the time-step box, which the integration uses.
+    // True: any format the program reads; a file that states its time step
+    // must agree with the time-step box, and is integrated at its own step.
     bool anyFormat = false;
+    std::optional<studies::Given> designSpectrum; // the project's or a window's choice, with where it came from
+    std::optional<studies::Given> scaleTo;        // every record scaled to it before the integration
 };
+
+// The inputs as the request's texts, each named by the box it stands in.
+studies::RequestTexts requestTexts(const CalculateInputs& inputs);
 
 // What the window shows while a calculation runs. Each event marks the point
 // of the command where the window changes and carries what it shows, so the
@@ -52,6 +60,7 @@ public:
     virtual void rotationsCounted(int /*rotations*/) {}
     virtual void firstModeChosen(const ModeShapes& /*shapes*/) {} // show sorted mode 1 of these shapes
     virtual void storiesListed(int /*count*/) {}         // fill the story list
+    virtual void recordScaled(double /*factor*/) {}      // the record was scaled to the request's target
 
     // Runs one long stage (named for a progress display). The window runs it
     // away from its event loop; by default it runs here and now.
@@ -64,10 +73,16 @@ public:
 
 constexpr int kMinHistorySlots = 1001; // MODAL_HIST rows never hold fewer than steps 1..1000
 
-// Runs the whole analysis for workspace.NSTORY stories and returns the report
-// text, every line ending in '\n'. Errors leave the command at the step that
-// failed; what the earlier steps wrote stays written. When `completed` is
-// given, it receives the calculation's values once it has completed.
+// Runs the whole analysis of the request (the window's table of
+// workspace.NSTORY stories, its boxes, units, record and scaling) and returns
+// the report text, every line ending in '\n'. The boxes' values are taken
+// at the steps of the command that use them, so a box that does not read is
+// refused there. Errors leave the command at the step that failed; what the
+// earlier steps wrote stays written. When `completed` is given, it receives
+// the calculation's values once it has completed.
+std::string calculate(Workspace& workspace, const studies::Request& request, CalculateObserver& observer,
+                      Calculation* completed = nullptr);
+// The same for the inputs, resolved.
 std::string calculate(Workspace& workspace, const CalculateInputs& inputs, CalculateObserver& observer,
                       Calculation* completed = nullptr);
 

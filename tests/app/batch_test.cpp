@@ -2,6 +2,7 @@
 
 #include "app/batch.h"
 #include "app/batch_runs.h"
+#include "studies/record_input.h"
 #include "views/story_history.h"
 #include "files/csv.h"
 #include "files/response_csv.h"
@@ -266,7 +267,7 @@ TEST(BatchInProcess, WritesToTheStreamsItIsGiven)
 // A numerical routine's own message ends a batch run as a failure.
 TEST(BatchInProcess, ANumericalRoutinesRefusalIsAFailure)
 {
-    batch::FailingNotifier notifier;
+    studies::FailingNotifier notifier;
     try {
         notifier.notify(" 50 iterations should never happen");
         FAIL() << "the notice did not end the run";

@@ -53,7 +53,20 @@ protected:
     // The window as the main window opens it, then its texts as a user types them.
     std::unique_ptr<app::RecordSetWindow> open(const analysis::Units& units, const QString& design)
     {
-        auto window = std::make_unique<app::RecordSetWindow>(calculation, units, design, seam);
+        // The calculation as the main window's 计算 leaves it, with what it was given.
+        auto shown = calculation;
+        shown.settings.units = units;
+        studies::RequestTexts texts;
+        texts.modelTable = files::ModelTexts{3, {"2", "2", "1.5"}, {"1800", "1500", "1200"}, {"3.6", "3.3", "3.3"}};
+        texts.units = units;
+        texts.multiplier = studies::Given{units.declared() ? "1" : "1000", "地震波输入倍数 (multiplier)"};
+        texts.damping = studies::Given{"0.05", "阻尼比 (damping ratio)"};
+        texts.timeStep = studies::Given{"0.02", "时间间隔 (time step)"};
+        texts.steps = studies::Given{"1000", "总计算步数 (number of steps)"};
+        const app::ShownCalculation calculated{std::make_shared<const analysis::Calculation>(shown), QStringLiteral("three.dat"),
+                                               QString::fromLatin1(texts.multiplier->text.c_str()), 1,
+                                               std::make_shared<const studies::RequestTexts>(texts), std::nullopt};
+        auto window = std::make_unique<app::RecordSetWindow>(calculated, design, seam);
         window->setAttribute(Qt::WA_DeleteOnClose, false);
         window->show();
         return window;

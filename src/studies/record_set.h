@@ -4,8 +4,8 @@
 // periods a code compares over, every record is run as the suite runs it,
 // and the records' peaks are set against the design spectrum's CQC result.
 // One path for both, so that the window's file is byte for byte the batch's.
-#include "app/batch_options.h"
-#include "app/suite.h"
+#include "studies/scale_target.h"
+#include "studies/suite.h"
 #include "analysis/calculation.h"
 #include "response/record_set_check.h"
 #include "response/rsa.h"
@@ -15,16 +15,7 @@
 #include <utility>
 #include <vector>
 
-namespace batch {
-
-// pga=VALUE[UNIT], pga=code, spectrum or spectrum:T1-T2, as --scale-to takes
-// it (defined with the options). Throws AppError for any other text.
-ScaleTarget parseScaleTarget(const std::string& text);
-
-// Why the target cannot be used with this design spectrum and these units,
-// in the words --scale-to is refused with; nothing when it can.
-std::optional<std::string> scaleTargetRefusal(const ScaleTarget& target, const response::DesignSpectrum* design,
-                                              const analysis::Units& units);
+namespace studies {
 
 // The building's modal periods (longest first) and effective mass ratios.
 struct BuildingPeriods {
@@ -60,4 +51,4 @@ struct RecordSetResult {
 RecordSetResult checkSuite(const SuiteSettings& settings, const std::vector<SuiteEntry>& entries,
                            const std::vector<RecordOutcome>& outcomes, const BuildingPeriods& building);
 
-} // namespace batch
+} // namespace studies

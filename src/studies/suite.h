@@ -1,21 +1,23 @@
 #pragma once
-// mdof-batch's suites: many ground-motion records through one model, each
-// record on its own, on several threads. The model is solved once; every
+// Suites: many ground-motion records through one model, each record on its
+// own, on several threads, as mdof-batch, the record-set window and Python run them. The model is solved once; every
 // record only steps the modes and tracks its peaks, so a suite costs little
 // more than reading its records.
 #include "analysis/inputs.h"
 #include "analysis/modal_solution.h"
 #include "analysis/units.h"
-#include "app/batch_options.h"
-#include "response/design_spectrum.h"
+#include "analysis/progress.h"
+#include "analysis/setting.h"
 #include "files/record_list.h"
 #include "files/suite_summary.h"
+#include "response/design_spectrum.h"
+#include "studies/scale_target.h"
 
 #include <optional>
 #include <string>
 #include <vector>
 
-namespace batch {
+namespace studies {
 
 using files::RecordOutcome;
 using files::SuiteEntry;
@@ -30,9 +32,9 @@ struct SuiteSettings {
     analysis::ModalSolution solution;
     double damping = 0.0;
     std::optional<int> steps;          // every record's step count, or each record's own length
-    std::string multiplierText;        // for records without their own
-    std::string timeStepText;          // for records that do not state their time step
-    bool timeStepGiven = false;        // then a record that states its own must agree
+    analysis::Setting<double> multiplier; // for records without their own
+    analysis::Setting<double> timeStep;   // for records that do not state their time step
+    bool timeStepBinds = false;           // given by the user: a record that states its own must agree
     analysis::Units units;             // declared: records converted in, peaks and pga converted out
     std::optional<ScaleTarget> scaleTo;
     const response::DesignSpectrum* design = nullptr;
@@ -50,13 +52,15 @@ double scaleFactorTo(const analysis::Record& record, const ScaleTarget& target, 
 double scaleRecordTo(analysis::Record& record, const ScaleTarget& target, const response::DesignSpectrum* design,
                      std::pair<double, double> periods, const analysis::Units& units, double damping);
 
-// Runs every entry on up to `jobs` threads. The outcomes are in the entries'
+// Runs every entry on up to `jobs` threads; `progress` (called from the
+// threads, may throw analysis::Cancelled) learns the share of records done. The outcomes are in the entries'
 // order whatever the number of threads, and each is computed the same way on
 // any thread, so the results do not depend on `jobs`.
-std::vector<RecordOutcome> runSuite(const SuiteSettings& settings, const std::vector<SuiteEntry>& entries, int jobs);
+std::vector<RecordOutcome> runSuite(const SuiteSettings& settings, const std::vector<SuiteEntry>& entries, int jobs,
+                                    analysis::Progress* progress = nullptr);
 
 // A file name in the output folder for each entry: the record's stem and
 // `suffix`, with "-2", "-3", ... added to later records whose stem repeats.
 std::vector<std::string> outputNames(const std::vector<SuiteEntry>& entries, const std::string& suffix);
 
-} // namespace batch
+} // namespace studies

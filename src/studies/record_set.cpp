@@ -1,27 +1,11 @@
-#include "app/record_set.h"
+#include "studies/record_set.h"
 
 #include "files/csv.h"
 #include "response/peaks.h"
 #include "response/result_units.h"
 #include "response/rsa.h"
 
-namespace batch {
-
-std::optional<std::string> scaleTargetRefusal(const ScaleTarget& target, const response::DesignSpectrum* design,
-                                              const analysis::Units& units)
-{
-    if (!units.declared())
-        return "--scale-to needs --units and --record-unit: a target is a physical quantity";
-    if (target.kind == ScaleTarget::Kind::DesignSpectrum && !design)
-        return "--scale-to spectrum needs --design-spectrum";
-    if (target.kind == ScaleTarget::Kind::PeakGroundAcceleration && !target.pga &&
-        !(design && design->codePeakAcceleration))
-        return "--scale-to pga=code needs --design-spectrum gb50011 with intensity and level";
-    if (target.periods && design && target.periods->second > design->longestPeriod())
-        return "--scale-to: the design spectrum " + design->text + " ends at " +
-               files::csvNumber(design->longestPeriod()) + " s";
-    return std::nullopt;
-}
+namespace studies {
 
 BuildingPeriods buildingPeriods(const analysis::Model& model, const analysis::ModalSolution& solution)
 {
@@ -94,4 +78,4 @@ RecordSetResult checkSuite(const SuiteSettings& settings, const std::vector<Suit
     return result;
 }
 
-} // namespace batch
+} // namespace studies

@@ -1,7 +1,7 @@
-#include "app/suite.h"
+#include "studies/suite.h"
 
 #include "analysis/calculation.h"
-#include "app/batch_runs.h"
+#include "studies/record_input.h"
 #include "files/record_file.h"
 #include "platform/errors.h"
 #include "platform/file_access.h"
@@ -14,10 +14,11 @@
 #include <atomic>
 #include <cmath>
 #include <filesystem>
+#include <mutex>
 #include <set>
 #include <thread>
 
-namespace batch {
+namespace studies {
 
 std::vector<SuiteEntry> chunkOf(const std::vector<SuiteEntry>& entries, int index, int count)
 {
@@ -60,15 +61,16 @@ private:
     void analyse(const SuiteEntry& entry, RecordOutcome& outcome)
     {
         analysis::Record& record = calculation_.record;
-        record = files::loadAnyRecord(entry.path, entry.multiplier.value_or(settings_.multiplierText),
-                                         settings_.timeStepText);
+        const analysis::Setting<double> ownMultiplier =
+            entry.multiplier ? analysis::readNumber(*entry.multiplier, "the multiplier of \"" + entry.listed + "\"")
+                             : settings_.multiplier;
+        record = readRecord(entry.path, {ownMultiplier, settings_.timeStep, false, settings_.units}, entry.listed);
         outcome.samples = record.count();
         outcome.timeStep = record.timeStep;
         outcome.recordRead = true;
-        if (const auto disagreement =
-                timeStepDisagreement(record, settings_.timeStepText, settings_.timeStepGiven, entry.listed))
-            throw platform::AppError(*disagreement);
-        analysis::convertRecord(record, settings_.units);
+        if (settings_.timeStepBinds)
+            if (const auto disagreement = timeStepDisagreement(record, settings_.timeStep, entry.listed))
+                throw platform::AppError(*disagreement);
         if (settings_.scaleTo)
             outcome.scaleFactor = scaleRecordTo(record, *settings_.scaleTo, settings_.design, settings_.scalePeriods,
                                                 settings_.units, settings_.damping);
@@ -132,27 +134,43 @@ double scaleRecordTo(analysis::Record& record, const ScaleTarget& target, const 
     return factor;
 }
 
-std::vector<RecordOutcome> runSuite(const SuiteSettings& settings, const std::vector<SuiteEntry>& entries, int jobs)
+std::vector<RecordOutcome> runSuite(const SuiteSettings& settings, const std::vector<SuiteEntry>& entries, int jobs,
+                                    analysis::Progress* progress)
 {
     std::vector<RecordOutcome> outcomes(entries.size());
     // Records are handed out one at a time: their lengths differ, so fixed
     // shares would leave one thread finishing alone.
     std::atomic<std::size_t> next{0};
+    std::atomic<std::size_t> done{0};
+    std::atomic<bool> cancelled{false};
+    std::mutex reporting; // one thread at a time tells the progress
     const auto work = [&] {
         RecordRunner runner(settings);
-        for (std::size_t i = next++; i < entries.size(); i = next++)
+        for (std::size_t i = next++; i < entries.size() && !cancelled; i = next++) {
             runner.run(entries[i], outcomes[i]);
+            const std::size_t finished = ++done;
+            if (progress) {
+                const std::lock_guard lock(reporting);
+                try {
+                    progress->advance(static_cast<double>(finished) / static_cast<double>(entries.size()));
+                } catch (const analysis::Cancelled&) {
+                    cancelled = true;
+                }
+            }
+        }
     };
     const std::size_t threads = std::min<std::size_t>(static_cast<std::size_t>(std::max(jobs, 1)), entries.size());
-    if (threads <= 1) {
+    {
+        std::vector<std::jthread> pool;
+        if (threads > 1) {
+            pool.reserve(threads - 1);
+            for (std::size_t t = 1; t < threads; ++t)
+                pool.emplace_back(work);
+        }
         work();
-        return outcomes;
     }
-    std::vector<std::jthread> pool;
-    pool.reserve(threads - 1);
-    for (std::size_t t = 1; t < threads; ++t)
-        pool.emplace_back(work);
-    work();
+    if (cancelled)
+        throw analysis::Cancelled();
     return outcomes;
 }
 
@@ -174,4 +192,4 @@ std::vector<std::string> outputNames(const std::vector<SuiteEntry>& entries, con
     return names;
 }
 
-} // namespace batch
+} // namespace studies

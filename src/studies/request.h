@@ -1,0 +1,108 @@
+#pragma once
+// One request for a calculation, whatever door it comes in by: the window's
+// boxes, mdof-batch's options, a project file or Python's keywords. Each door
+// turns what it was given into RequestTexts (every value with the place it
+// came from); resolve() is the one place that layers them over a project
+// file and the built-in defaults and reads them into values. Below it, every
+// function takes numbers.
+#include "analysis/inputs.h"
+#include "analysis/setting.h"
+#include "analysis/units.h"
+#include "files/model_file.h"
+#include "platform/text_lines.h"
+#include "response/design_spectrum.h"
+#include "studies/scale_target.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace studies {
+
+// A text and where it came from: "--dt", "时间间隔 (time step)", "analysis.time_step in \"p.json\"".
+struct Given {
+    std::string text;
+    std::string origin;
+};
+
+// What one door was given; a member left empty was not given there.
+struct RequestTexts {
+    std::optional<std::string> project; // a project file, whose values lie under everything given here
+
+    std::optional<Given> modelFile;               // a model file as the window saves it
+    std::optional<files::ModelTexts> modelTable;  // the stories as texts (the window's table, a project's stories)
+    std::string modelOrigin;                      // where the table came from
+    std::optional<analysis::Units> units;         // declared or undeclared, as the door chose
+    std::string unitsOrigin;
+
+    std::vector<Given> records;       // record files: one for a single run, more for a suite
+    std::optional<Given> recordList;  // a list of records
+    std::optional<bool> anyFormat;    // false: the record is one sample a line (the window's GM1.TXT)
+    bool suite = false;               // many records: a project's step count and time step are its record's
+
+    std::optional<Given> multiplier;
+    std::optional<Given> damping;
+    std::optional<Given> timeStep;
+    std::optional<Given> steps;
+    std::optional<Given> designSpectrum;
+    std::optional<Given> scaleTo;
+};
+
+// Everything a calculation needs, read. The model file and the records are
+// named, not read: reading them is a stage of the run, and the window reads
+// them at the point of its Calculate where it always has.
+struct Request {
+    std::optional<std::string> project;
+
+    std::optional<std::string> modelFile;     // read by readModelOf()
+    std::optional<files::ModelTexts> modelTable; // else these; else the four-story example
+    analysis::Units units;
+
+    std::vector<std::string> records; // paths; none: the window's GM1.TXT in the working folder
+    std::string recordOrigin;         // where the records were named
+    std::optional<std::string> recordList;
+    bool anyFormat = true;
+
+    analysis::Setting<double> multiplier;
+    analysis::Setting<double> damping;
+    analysis::Setting<double> timeStep; // for records that state none
+    analysis::Setting<int> steps;       // not given: the whole record and a fundamental period after it
+    // A time step the user gave (a box, an option, a keyword) must agree with
+    // a record's own; a project's is only for the records that state none,
+    // unless the run has one record, whose step the project was saved with.
+    bool timeStepBinds = false;
+
+    std::optional<response::DesignSpectrum> design; // at the damping
+    std::optional<ScaleTarget> scaleTo;
+    std::string scaleOrigin;
+
+    // The record of a single run: the one named, or the window's GM1.TXT.
+    std::string record() const;
+    bool isSuite = false;
+    bool suite() const { return isSuite || recordList.has_value() || records.size() > 1; }
+};
+
+// Layers the door's texts over the project file's values (when it names one)
+// over the built-in defaults, and reads each into its value. A value that
+// does not read keeps its refusal in its Setting (see validate()); the units
+// (one declared without the other), the design spectrum and the scaling
+// target are refused here, each naming where it came from. Throws AppError.
+// `project`: the project's values when the door has read them already
+// (projectTexts(*given.project)); else they are read here.
+Request resolve(const RequestTexts& given, const RequestTexts* project = nullptr);
+
+// Every setting read and in range, in the order mdof-batch has always
+// checked them (damping, steps, time step); throws AppError naming the first
+// that is not. The window checks them later, at the steps of its Calculate.
+void validate(const Request& request);
+
+// The model the request names: the model file (its lines and encoding into
+// `file`, when given), the stories given, or the four-story example.
+files::ModelTexts modelTextsOf(const Request& request, platform::TextLines* file = nullptr);
+analysis::Model modelOf(const files::ModelTexts& texts);
+
+// The project file's values as a door would give them, each named by its key
+// in the file: `analysis.time_step in "p.json"`.
+RequestTexts projectTexts(const std::string& path);
+
+} // namespace studies

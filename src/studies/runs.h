@@ -1,0 +1,62 @@
+#pragma once
+// The runs a request asks for, prepared alike for every door: one record
+// through the building (the window's Calculate, a single mdof-batch run,
+// mdof.calculate) and a suite of records through it (mdof-batch's suites,
+// the record-set check of the window, mdof-batch --check and Python).
+#include "analysis/calculation.h"
+#include "analysis/progress.h"
+#include "platform/errors.h"
+#include "studies/record_input.h"
+#include "studies/record_set.h"
+#include "studies/request.h"
+#include "studies/suite.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace studies {
+
+// How the request reads its records.
+RecordReading recordReading(const Request& request);
+
+// The single record of the request, read and converted; the model's values;
+// the settings checked. Nothing is solved yet.
+analysis::Calculation readCalculation(const Request& request, const files::ModelTexts& model);
+
+// What solving adds to a single run.
+struct SolvedRun {
+    std::optional<double> scaleFactor; // the record was scaled to the request's target by it
+    // A step count given that leaves the end of the record out: what it analyses, in words.
+    std::optional<std::string> shortfall;
+};
+
+// The modes, the record scaled to its target (the design spectrum's range
+// needs the building's periods) and the steps: the request's count, or the
+// whole record and a fundamental period after it.
+SolvedRun solveCalculation(analysis::Calculation& calculation, const Request& request, platform::Notifier& notifier);
+
+// The factor that scales the calculation's record to the request's target,
+// applied to every sample; none without a target.
+std::optional<double> scaleToTarget(analysis::Record& record, const Request& request,
+                                    const analysis::Model& model, const analysis::ModalSolution& solution);
+
+// The suite's settings for a building already solved; with `forCheck` each
+// record's spectrum is kept at the periods the code's check compares.
+SuiteSettings suiteSettings(const Request& request, const analysis::Model& model,
+                            const analysis::ModalSolution& solution, bool forCheck);
+
+// The record-set check: every record through the building as the suite runs
+// it, then checked against the request's design spectrum (which it needs).
+struct RecordSetRun {
+    std::vector<files::RecordOutcome> outcomes;
+    RecordSetResult result;
+    std::string csv; // as mdof-batch --check writes it
+};
+RecordSetRun runRecordSet(const Request& request, const analysis::Model& model, const analysis::ModalSolution& solution,
+                          const std::vector<files::SuiteEntry>& entries, int jobs, analysis::Progress* progress = nullptr);
+
+// Every core, or `jobs` when given (at least 1).
+int threadsFor(int jobs);
+
+} // namespace studies
