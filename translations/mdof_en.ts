@@ -535,6 +535,10 @@
         <source>MDOF 多自由度剪切型结构地震时程分析（振型叠加法）%1<byte value="xd"/>由本程序的开发者编写<byte value="xd"/>使用说明见 README.md（程序目录中，安装后在 share/doc/mdof 中）</source>
         <translation>MDOF seismic time-history analysis of shear buildings (mode superposition)%1<byte value="xd"/>Written by the developers of this program<byte value="xd"/>Instructions: README.md (in the program&apos;s folder; once installed, in share/doc/mdof)</translation>
     </message>
+    <message>
+        <source>（按 %1 缩放 × %2）</source>
+        <translation> (scaled to %1 × %2)</translation>
+    </message>
 </context>
 <context>
     <name>app::ModelUnitsDialog</name>
@@ -887,10 +891,6 @@ time history</translation>
         <translation>Check</translation>
     </message>
     <message>
-        <source>%1 层，阻尼比 %2，记录未注明时间间隔时取 %3 s；单位：%4，记录 %5；列表中未给倍数的记录按原值（倍数 1）。</source>
-        <translation>%1 stories, damping %2, time step %3 s where a record states none; units: %4, records %5; a record listed without a multiplier is used as it stands (multiplier 1).</translation>
-    </message>
-    <message>
         <source>未声明</source>
         <translation>undeclared</translation>
     </message>
@@ -1075,6 +1075,34 @@ CQC</translation>
         <source>结果</source>
         <comment>a column: one test&apos;s</comment>
         <translation>Results</translation>
+    </message>
+    <message>
+        <source>%1：%2 层，阻尼比 %3，记录未注明时间间隔时取 %4 s；单位：%5，记录 %6；列表中未给倍数的记录乘以 %7。</source>
+        <translation>%1: %2 stories, damping %3, time step %4 s where a record states none; units: %5, records %6; a record listed without a multiplier is multiplied by %7.</translation>
+    </message>
+    <message>
+        <source>计算 #%1</source>
+        <translation>Calculation #%1</translation>
+    </message>
+    <message>
+        <source>已换为最近一次计算的建筑；请按“检验”重新检验。</source>
+        <translation>Now the building of the latest calculation; press Check to check the set again.</translation>
+    </message>
+    <message>
+        <source>最近一次计算未完成：本窗口检验的仍是上面所写那次计算的建筑。</source>
+        <translation>The latest calculation did not complete: this window still checks the building of the calculation named above.</translation>
+    </message>
+    <message>
+        <source>设计反应谱</source>
+        <translation>Design spectrum</translation>
+    </message>
+    <message>
+        <source>缩放</source>
+        <translation>Scaling</translation>
+    </message>
+    <message>
+        <source>记录列表</source>
+        <translation>Record list</translation>
     </message>
 </context>
 </TS>

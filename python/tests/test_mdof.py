@@ -289,7 +289,9 @@ def test_refusals_carry_mdof_batchs_message(tall, tmp_path, call, arguments):
     said = batch_refusal("--model", model, *(["--record", record] if "--records" not in arguments else []),
                          "--dt", "0.01", *UNITS, *arguments)
     message = str(raised.value).splitlines()[0]
-    assert len(message) > 10 and message in said, (message, said)
+    # The same words, each naming where the value came from: the keyword here, the option there.
+    as_option = "--scale-to" + message[len("scale_to"):] if message.startswith("scale_to") else message
+    assert len(message) > 10 and as_option in said, (message, said)
 
 
 def test_a_design_spectrum_at_another_damping_is_refused(tall):

@@ -239,7 +239,7 @@ TEST_F(FormTest, BatchReadsAnAt2RecordAsItsSamplesInMetresPerSecondSquared)
     // A --dt that disagrees with the file's own time step is a wrong option value.
     const BatchRun disagrees = runBatch(folder.path(), {"--record", at2, "--dt", "0.5", "--csv", "c.csv"});
     EXPECT_EQ(disagrees.status, 2);
-    EXPECT_TRUE(disagrees.err.contains(QStringLiteral("--dt 0.5 disagrees with the time step ") + dt))
+    EXPECT_TRUE(disagrees.err.contains(QStringLiteral("--dt: '0.5' differs from the time step ") + dt))
         << disagrees.err.toStdString();
     EXPECT_FALSE(QFile::exists(path("c.csv")));
 }
