@@ -48,7 +48,9 @@ constexpr int kProjectVersion = 1;
 std::string projectJson(const Project& project);
 
 // Reads the JSON text of the project file `path` (for messages). Throws
-// AppError naming the file and the key at fault: not JSON, another format
+// AppError naming the file and the key at fault: not JSON, a key given twice
+// in an object, a NUL character in a text, a number beyond a double, lists
+// and objects nested far deeper than a project nests them, another format
 // or version, an unknown key, a value of the wrong kind, a story count
 // outside 2..100, heights for some stories only, an unknown unit.
 Project parseProject(const std::string& text, const std::string& path);
