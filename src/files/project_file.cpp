@@ -3,6 +3,8 @@
 #include "analysis/inputs.h"
 #include "platform/errors.h"
 #include "platform/file_access.h"
+#include "platform/text_codec.h"
+#include "platform/text_lines.h"
 
 #include <nlohmann/json.hpp>
 
@@ -90,10 +92,11 @@ std::string written(const std::string& text)
 }
 
 // Reads the JSON once without building anything, refusing what nlohmann's
-// parser lets by: a key given twice (it keeps one of the two silently), a NUL
-// character in a text (a path would be cut short at it), a number no double
-// holds (it becomes infinity) and nesting deeper than kMaxNesting. It throws
-// AppError naming the place at fault; the tree is parsed once it has passed.
+// parser lets by or refuses without naming the key: a key given twice (it
+// keeps one of the two silently), a NUL character in a text (a path would be
+// cut short at it), a number no double holds and nesting deeper than
+// kMaxNesting. It throws AppError naming the place at fault; the tree is
+// parsed once the text has passed.
 class StrictCheck final : public ordered_json::json_sax_t {
 public:
     StrictCheck(const ProjectReader& reader, std::string_view text) : reader_(reader), text_(text) {}
@@ -228,6 +231,37 @@ private:
     std::vector<Level> levels_;
 };
 
+// The file's text as UTF-8, read as the program reads records and lists:
+// UTF-16 in either byte order behind its byte-order mark, UTF-8 with or
+// without one. A record shows a malformed byte as U+FFFD and goes on; a
+// project refuses it, since a key or a record path with a character replaced
+// would name something else.
+std::string projectText(const std::string& bytes, const ProjectReader& reader)
+{
+    using platform::TextEncoding;
+    TextEncoding encoding = TextEncoding::SystemCodePage;
+    std::string text = platform::TextLines::decodeText(bytes, &encoding);
+    const bool utf16 = encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE;
+    const std::string_view body =
+        std::string_view(bytes).substr(encoding == TextEncoding::Utf8 ? 3 : utf16 ? 2 : 0);
+    // The decoders replace what is malformed, so what was malformed does not
+    // come back as it was.
+    const std::string utf16Again = utf16 ? platform::utf8ToUtf16(text, encoding == TextEncoding::Utf16BE) : "";
+    const std::string_view again = utf16 ? std::string_view(utf16Again) : std::string_view(text);
+    if (again != body) {
+        const auto at = std::mismatch(body.begin(), body.end(), again.begin(), again.end()).first;
+        const std::size_t offset = bytes.size() - body.size() + static_cast<std::size_t>(at - body.begin());
+        reader.fail("", utf16 ? "it is not well-formed UTF-16 (" +
+                                    std::string(encoding == TextEncoding::Utf16BE ? "big" : "little") +
+                                    "-endian, as its byte-order mark says): at byte " + std::to_string(offset) +
+                                    " a surrogate has no pair, or a last byte is left over."
+                              : "it is not well-formed UTF-8: the byte at " + std::to_string(offset) +
+                                    " (counted from 0) is no part of a character. A project is UTF-8 or, with "
+                                    "its byte-order mark, UTF-16.");
+    }
+    return text;
+}
+
 std::string joined(const std::vector<std::string>& names)
 {
     std::string list;
@@ -276,7 +310,7 @@ std::string projectJson(const Project& project)
 Project parseProject(const std::string& text, const std::string& path)
 {
     const ProjectReader reader(path);
-    const std::string& json = text;
+    const std::string json = projectText(text, reader);
     StrictCheck check(reader, json);
     ordered_json::sax_parse(json, &check);
     // nlohmann's parser takes a NUL byte for the end of the text: one in a

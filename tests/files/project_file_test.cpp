@@ -13,7 +13,7 @@
 
 namespace {
 
-// A project as a person writes it.
+// A project as a person writes it, its record in a folder with a Chinese name.
 const std::string kWritten = R"({ "format": "mdof-project", "version": 1,
   "stories": [ { "mass": 3, "stiffness": 3200 }, { "mass": 2, "stiffness": 2400 } ],
   "record": { "path": ")" "\xE8\xAE\xB0\xE5\xBD\x95/GM1.TXT" R"(" },
@@ -82,9 +82,25 @@ TEST(ProjectFile, WhatIsWrittenReadsBackTheSame)
     EXPECT_TRUE(files::parseProject(plainText, "p.json").heights.empty());
 }
 
+TEST(ProjectFile, ReadsEveryEncodingTheProgramReads)
+{
+    const std::string withMark[] = {
+        "\xEF\xBB\xBF" + kWritten,
+        "\xFF\xFE" + platform::utf8ToUtf16(kWritten, false),
+        "\xFE\xFF" + platform::utf8ToUtf16(kWritten, true),
+    };
+    for (const std::string& bytes : withMark) {
+        const files::Project project = files::parseProject(bytes, "p.json");
+        EXPECT_EQ(project.recordPath, "\xE8\xAE\xB0\xE5\xBD\x95/GM1.TXT") << bytes.substr(0, 3);
+        EXPECT_EQ(project.masses, (std::vector<double>{3, 2}));
+    }
+}
+
 TEST(ProjectFile, RefusesWhatIsNotQuiteAProjectNamingThePlace)
 {
     using namespace std::string_literals;
+    const std::string malformedUtf8 = spoiled("GM1", "GM\xC3(");
+    const std::string lastOfKind = "\xFF\xFE" + platform::utf8ToUtf16(kWritten, false);
     const struct Case {
         std::string bytes;
         std::vector<std::string> says;
@@ -104,6 +120,9 @@ TEST(ProjectFile, RefusesWhatIsNotQuiteAProjectNamingThePlace)
         {kWritten + "\n\0{}"s, {"\": it is not JSON: a NUL character follows its end"}},
         {spoiled("0.05", "1e400"), {"analysis.damping: the number 1e400 is beyond"}},
         {spoiled("\"mass\": 3", "\"mass\": -1e400"), {"story 1.mass: the number -1e400 is beyond"}},
+        {malformedUtf8, {"not well-formed UTF-8: the byte at " + std::to_string(malformedUtf8.find('\xC3')) + " "}},
+        {lastOfKind + "\x00\xD8"s, {"not well-formed UTF-16 (little-endian", std::to_string(lastOfKind.size())}},
+        {lastOfKind + "}", {"not well-formed UTF-16", "a last byte is left over"}},
         {platform::utf8ToUtf16(spoiled("\xE8\xAE\xB0\xE5\xBD\x95/", ""), false), {"it is not JSON: parse error at line 1, column 2", "UTF-16 without a byte-order mark"}},
     };
     for (const Case& c : cases) {
