@@ -3,11 +3,16 @@
 #include "analysis/inputs.h"
 #include "platform/errors.h"
 #include "platform/file_access.h"
+#include "platform/text_codec.h"
+#include "platform/text_lines.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <set>
+#include <string_view>
 
 namespace files {
 
@@ -73,6 +78,190 @@ private:
     std::string file_;
 };
 
+// Nesting the reader lets through: the format nests three levels (the
+// project, its "stories", a story), and a few more let a value of the wrong
+// kind, such as "mass": [3], be named as such by the reader. Anything deeper
+// is refused while it is read, before a tree of it is built: a file of
+// 100,000 "[" would otherwise take the program down.
+constexpr std::size_t kMaxNesting = 8;
+
+// A key as the file writes it, escapes and all, to be quoted in a message.
+std::string written(const std::string& text)
+{
+    return ordered_json(text).dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+}
+
+// Reads the JSON once without building anything, refusing what nlohmann's
+// parser lets by or refuses without naming the key: a key given twice (it
+// keeps one of the two silently), a NUL character in a text (a path would be
+// cut short at it), a number no double holds and nesting deeper than
+// kMaxNesting. It throws AppError naming the place at fault; the tree is
+// parsed once the text has passed.
+class StrictCheck final : public ordered_json::json_sax_t {
+public:
+    StrictCheck(const ProjectReader& reader, std::string_view text) : reader_(reader), text_(text) {}
+
+    bool null() override { return value(); }
+    bool boolean(bool) override { return value(); }
+    bool number_integer(number_integer_t) override { return value(); }
+    bool number_unsigned(number_unsigned_t) override { return value(); }
+    bool number_float(number_float_t number, const string_t& digits) override
+    {
+        // nlohmann refuses these itself (see parse_error); versions before it took them as infinity.
+        if (!std::isfinite(number))
+            beyondDouble(digits);
+        return value();
+    }
+    bool string(string_t& text) override
+    {
+        if (text.find('\0') != std::string::npos)
+            reader_.fail(place(), nulInText);
+        return value();
+    }
+    bool binary(binary_t&) override { return value(); }
+    bool start_object(std::size_t) override { return open(true); }
+    bool start_array(std::size_t) override { return open(false); }
+    bool end_object() override { return close(); }
+    bool end_array() override { return close(); }
+
+    bool key(string_t& name) override
+    {
+        Level& object = levels_.back();
+        if (name.find('\0') != std::string::npos)
+            reader_.fail(place(), "the key " + written(name) + " holds a NUL character; a key never holds one.");
+        const bool first = object.keys.insert(name).second;
+        const std::string objectPlace = first ? std::string() : place();
+        object.key = name;
+        object.awaitsValue = true;
+        if (!first)
+            reader_.fail(place(), "the key " + written(name) + " is given twice in " +
+                                      (objectPlace.empty() ? "the project" : objectPlace) +
+                                      "; a key is given once in its object.");
+        return true;
+    }
+
+    bool parse_error(std::size_t position, const std::string& lastToken, const ordered_json::exception& error) override
+    {
+        // 406: a number no double holds, of which nlohmann names neither the place nor the line.
+        if (error.id == 406)
+            beyondDouble(lastToken);
+        // nlohmann's message names the line and column.
+        std::string why = error.what();
+        if (const std::size_t at = why.find("parse error"); at != std::string::npos)
+            why = why.substr(at);
+        // A raw NUL byte stops the parser like any other stray byte; in a text
+        // it is named like a \u0000 there, outside one it is most likely UTF-16
+        // that came without its byte-order mark.
+        if (position >= 1 && position <= text_.size() && text_[position - 1] == '\0') {
+            if (!lastToken.starts_with('"'))
+                reader_.fail("", "it is not JSON: " + why +
+                                     "; it holds a NUL character: is it UTF-16 without a byte-order mark?");
+            if (!levels_.empty() && levels_.back().object && !levels_.back().awaitsValue)
+                reader_.fail(place(), "a key holds a NUL character; a key never holds one.");
+            reader_.fail(place(), nulInText);
+        }
+        reader_.fail("", "it is not JSON: " + why);
+    }
+
+private:
+    struct Level {
+        bool object = false;
+        std::set<std::string> keys; // an object's keys so far
+        std::string key;            // an object's last key
+        bool awaitsValue = false;   // an object's last key has not had its value yet
+        std::size_t values = 0;     // a list's values before the one being read
+    };
+
+    static constexpr const char* nulInText =
+        "its text holds a NUL character (\\u0000 or a zero byte); a project's texts never hold one.";
+
+    // Where the value being read is: "analysis.damping", "story 2.mass",
+    // "[1][1]" for lists that are no stories; an object's own path while
+    // its key is read. Lists count from 1, as the stories do.
+    std::string place() const
+    {
+        std::string where;
+        for (std::size_t i = 0; i < levels_.size(); ++i) {
+            const Level& level = levels_[i];
+            if (level.object) {
+                if (level.awaitsValue)
+                    where += (where.empty() ? "" : ".") + level.key;
+            } else if (i == 1 && where == "stories") {
+                where = "story " + std::to_string(level.values + 1);
+            } else {
+                where += "[" + std::to_string(level.values + 1) + "]";
+            }
+        }
+        return where;
+    }
+
+    [[noreturn]] void beyondDouble(const std::string& digits) const
+    {
+        reader_.fail(place(), "the number " + digits + " is beyond what the program computes with (about 1.8e308 at most).");
+    }
+
+    bool open(bool object)
+    {
+        if (levels_.size() >= kMaxNesting)
+            reader_.fail(place(), "lists [ ] and objects { } are nested more than " + std::to_string(kMaxNesting) +
+                                      " deep here; a project nests them 3 deep at most.");
+        levels_.emplace_back().object = object;
+        return true;
+    }
+
+    bool close()
+    {
+        levels_.pop_back();
+        return value();
+    }
+
+    // The value of the key or the list item being read has ended.
+    bool value()
+    {
+        if (!levels_.empty()) {
+            Level& level = levels_.back();
+            level.awaitsValue = false;
+            ++level.values;
+        }
+        return true;
+    }
+
+    const ProjectReader& reader_;
+    std::string_view text_;
+    std::vector<Level> levels_;
+};
+
+// The file's text as UTF-8, read as the program reads records and lists:
+// UTF-16 in either byte order behind its byte-order mark, UTF-8 with or
+// without one. A record shows a malformed byte as U+FFFD and goes on; a
+// project refuses it, since a key or a record path with a character replaced
+// would name something else.
+std::string projectText(const std::string& bytes, const ProjectReader& reader)
+{
+    using platform::TextEncoding;
+    TextEncoding encoding = TextEncoding::SystemCodePage;
+    std::string text = platform::TextLines::decodeText(bytes, &encoding);
+    const bool utf16 = encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE;
+    const std::string_view body =
+        std::string_view(bytes).substr(encoding == TextEncoding::Utf8 ? 3 : utf16 ? 2 : 0);
+    // The decoders replace what is malformed, so what was malformed does not
+    // come back as it was.
+    const std::string utf16Again = utf16 ? platform::utf8ToUtf16(text, encoding == TextEncoding::Utf16BE) : "";
+    const std::string_view again = utf16 ? std::string_view(utf16Again) : std::string_view(text);
+    if (again != body) {
+        const auto at = std::mismatch(body.begin(), body.end(), again.begin(), again.end()).first;
+        const std::size_t offset = bytes.size() - body.size() + static_cast<std::size_t>(at - body.begin());
+        reader.fail("", utf16 ? "it is not well-formed UTF-16 (" +
+                                    std::string(encoding == TextEncoding::Utf16BE ? "big" : "little") +
+                                    "-endian, as its byte-order mark says): at byte " + std::to_string(offset) +
+                                    " a surrogate has no pair, or a last byte is left over."
+                              : "it is not well-formed UTF-8: the byte at " + std::to_string(offset) +
+                                    " (counted from 0) is no part of a character. A project is UTF-8 or, with "
+                                    "its byte-order mark, UTF-16.");
+    }
+    return text;
+}
+
 std::string joined(const std::vector<std::string>& names)
 {
     std::string list;
@@ -121,16 +310,17 @@ std::string projectJson(const Project& project)
 Project parseProject(const std::string& text, const std::string& path)
 {
     const ProjectReader reader(path);
-    ordered_json root;
-    try {
-        root = ordered_json::parse(text);
-    } catch (const ordered_json::parse_error& error) {
-        // nlohmann's message names the line and column.
-        std::string why = error.what();
-        if (const std::size_t at = why.find("parse error"); at != std::string::npos)
-            why = why.substr(at);
-        reader.fail("", "it is not JSON: " + why);
-    }
+    const std::string json = projectText(text, reader);
+    StrictCheck check(reader, json);
+    ordered_json::sax_parse(json, &check);
+    // nlohmann's parser takes a NUL byte for the end of the text: one in a
+    // text or between its values was refused above, one after its end was not.
+    if (json.find('\0') != std::string::npos)
+        reader.fail("", "it is not JSON: a NUL character follows its end (is the file padded with zero bytes?).");
+    // The check has read the same text with the same parser: it parses.
+    const ordered_json root = ordered_json::parse(json, nullptr, false);
+    if (root.is_discarded())
+        reader.fail("", "it is not JSON.");
     if (!root.is_object())
         reader.fail("", "it is not a project: a project is a JSON object { ... }.");
     const auto format = root.find("format");

@@ -47,10 +47,14 @@ constexpr int kProjectVersion = 1;
 // The project's JSON text, ending with a line break.
 std::string projectJson(const Project& project);
 
-// Reads the JSON text of the project file `path` (for messages). Throws
-// AppError naming the file and the key at fault: not JSON, another format
-// or version, an unknown key, a value of the wrong kind, a story count
-// outside 2..100, heights for some stories only, an unknown unit.
+// Reads the bytes of the project file `path` (for messages): UTF-8, with or
+// without a byte-order mark, or UTF-16 behind its byte-order mark. Throws
+// AppError naming the file and the key at fault: malformed UTF-8 or UTF-16,
+// not JSON, a key given twice in an object, a NUL character in a text, a
+// number beyond a double, lists and objects nested far deeper than a project
+// nests them, another format or version, an unknown key, a value of the
+// wrong kind, a story count outside 2..100, heights for some stories only,
+// an unknown unit.
 Project parseProject(const std::string& text, const std::string& path);
 
 // The file a project's record path names, for a project file at `projectPath`.

@@ -1,10 +1,43 @@
 // The project file's format: what is written reads back as the same values,
-// and record paths are kept relative to the project.
+// record paths are kept relative to the project, and a file that is not
+// quite a project is refused with the place at fault named.
 #include "files/project_file.h"
+
+#include "platform/errors.h"
+#include "platform/text_codec.h"
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+#include <vector>
+
 namespace {
+
+// A project as a person writes it, its record in a folder with a Chinese name.
+const std::string kWritten = R"({ "format": "mdof-project", "version": 1,
+  "stories": [ { "mass": 3, "stiffness": 3200 }, { "mass": 2, "stiffness": 2400 } ],
+  "record": { "path": ")" "\xE8\xAE\xB0\xE5\xBD\x95/GM1.TXT" R"(" },
+  "analysis": { "multiplier": 1, "damping": 0.05, "time_step": 0.02, "steps": 100 } })";
+
+// kWritten with its first `from` replaced.
+std::string spoiled(std::string_view from, std::string_view to)
+{
+    std::string text = kWritten;
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+// parseProject's message for `bytes`, or "" when it reads them.
+std::string refusal(const std::string& bytes)
+{
+    try {
+        files::parseProject(bytes, "p.json");
+    } catch (const platform::AppError& error) {
+        return error.what();
+    }
+    return "";
+}
 
 TEST(ProjectFile, WhatIsWrittenReadsBackTheSame)
 {
@@ -47,6 +80,64 @@ TEST(ProjectFile, WhatIsWrittenReadsBackTheSame)
     EXPECT_EQ(plainText.find("height"), std::string::npos);
     EXPECT_EQ(plainText.find("design"), std::string::npos);
     EXPECT_TRUE(files::parseProject(plainText, "p.json").heights.empty());
+}
+
+TEST(ProjectFile, ReadsEveryEncodingTheProgramReads)
+{
+    const std::string withMark[] = {
+        "\xEF\xBB\xBF" + kWritten,
+        "\xFF\xFE" + platform::utf8ToUtf16(kWritten, false),
+        "\xFE\xFF" + platform::utf8ToUtf16(kWritten, true),
+    };
+    for (const std::string& bytes : withMark) {
+        const files::Project project = files::parseProject(bytes, "p.json");
+        EXPECT_EQ(project.recordPath, "\xE8\xAE\xB0\xE5\xBD\x95/GM1.TXT") << bytes.substr(0, 3);
+        EXPECT_EQ(project.masses, (std::vector<double>{3, 2}));
+    }
+}
+
+TEST(ProjectFile, RefusesWhatIsNotQuiteAProjectNamingThePlace)
+{
+    using namespace std::string_literals;
+    const std::string malformedUtf8 = spoiled("GM1", "GM\xC3(");
+    const std::string lastOfKind = "\xFF\xFE" + platform::utf8ToUtf16(kWritten, false);
+    const struct Case {
+        std::string bytes;
+        std::vector<std::string> says;
+    } cases[] = {
+        {spoiled("\"damping\": 0.05", "\"damping\": 0.05, \"damping\": 0.02"),
+         {"analysis.damping: the key \"damping\" is given twice in analysis"}},
+        {spoiled("\"version\": 1", "\"version\": 1, \"version\": 1"),
+         {"version: the key \"version\" is given twice in the project"}},
+        {spoiled("{ \"mass\": 2", "{ \"mass\": 2, \"mass\": 2"), {"story 2.mass: the key \"mass\" is given twice in story 2"}},
+        // Lists in place of a number: the ones the reader names as a value of the wrong kind pass.
+        {spoiled("0.05", "[[[[[[[0.05]]]]]]]"),
+         {"analysis.damping[1][1][1][1][1][1]: lists [ ] and objects { } are nested more than 8 deep"}},
+        {spoiled("GM1", "GM\\u00001"), {"record.path: its text holds a NUL character"}},
+        {spoiled("GM1", "GM\0001"s), {"record.path: its text holds a NUL character"}},
+        {spoiled("\"steps\"", "\"st\\u0000eps\""), {"analysis: the key \"st\\u0000eps\" holds a NUL character"}},
+        {spoiled("\"steps\"", "\"st\0eps\""s), {"analysis: a key holds a NUL character"}},
+        {kWritten + "\n\0{}"s, {"\": it is not JSON: a NUL character follows its end"}},
+        {spoiled("0.05", "1e400"), {"analysis.damping: the number 1e400 is beyond"}},
+        {spoiled("\"mass\": 3", "\"mass\": -1e400"), {"story 1.mass: the number -1e400 is beyond"}},
+        {malformedUtf8, {"not well-formed UTF-8: the byte at " + std::to_string(malformedUtf8.find('\xC3')) + " "}},
+        {lastOfKind + "\x00\xD8"s, {"not well-formed UTF-16 (little-endian", std::to_string(lastOfKind.size())}},
+        {lastOfKind + "}", {"not well-formed UTF-16", "a last byte is left over"}},
+        {platform::utf8ToUtf16(spoiled("\xE8\xAE\xB0\xE5\xBD\x95/", ""), false), {"it is not JSON: parse error at line 1, column 2", "UTF-16 without a byte-order mark"}},
+    };
+    for (const Case& c : cases) {
+        const std::string message = refusal(c.bytes);
+        EXPECT_TRUE(message.starts_with("Project file \"p.json\"")) << message;
+        for (const std::string& part : c.says)
+            EXPECT_NE(message.find(part), std::string::npos) << "says: " << part << "\nnot: " << message;
+    }
+}
+
+TEST(ProjectFile, NestingWithoutEndIsRefusedInAFewWords)
+{
+    const std::string message = refusal(std::string(100000, '['));
+    EXPECT_NE(message.find("nested more than"), std::string::npos) << message.substr(0, 200);
+    EXPECT_LT(message.size(), 1024u);
 }
 
 TEST(ProjectFile, RecordPathsAreRelativeToTheProject)
