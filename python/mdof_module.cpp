@@ -436,6 +436,18 @@ public:
         return result;
     }
 
+    // The tables as mdof-batch writes them, byte for byte: --peaks, --modes, --rsa.
+    std::string peaksCsv() const
+    {
+        py::gil_scoped_release free;
+        return files::peaksCsv(response::inResultUnits(response::storyPeaks(values), shown()));
+    }
+    std::string modesCsv() const { return files::modesCsv(response::modalProperties(values)); }
+    std::string rsaCsv() const
+    {
+        return files::rsaCsv(response::inResultUnits(response::responseSpectrumAnalysis(values), shown()));
+    }
+
     py::dict rsa() const
     {
         return rsaTable(response::inResultUnits(response::responseSpectrumAnalysis(values), shown()),
@@ -707,6 +719,9 @@ PYBIND11_MODULE(mdof, module)
              "Undeclared units: the record's unit × multiplier, as the README tabulates")
         .def("spectrum", &Calculation::spectrum, py::arg("periods") = py::none(),
              "the record's spectrum, as --spectrum; with a design spectrum also design_sa (nan beyond its periods)")
+        .def("peaks_csv", &Calculation::peaksCsv, "the peaks as mdof-batch --peaks writes them, the same bytes")
+        .def("modes_csv", &Calculation::modesCsv, "the modal properties as mdof-batch --modes writes them")
+        .def("rsa_csv", &Calculation::rsaCsv, "the response-spectrum analysis as mdof-batch --rsa writes it")
         .def("rsa", &Calculation::rsa,
              "response-spectrum analysis, SRSS and CQC, as --rsa; with heights also the overturning moments")
         .def("design_rsa", &Calculation::designRsa, py::arg("design_spectrum") = py::none(),

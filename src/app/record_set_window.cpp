@@ -236,6 +236,11 @@ void RecordSetWindow::setDesignHeaders()
 void RecordSetWindow::showCalculation(const ShownCalculation& shown)
 {
     shown_ = shown;
+    // The spectrum and scaling the calculation was given (an opened project's) are the ones to check against.
+    if (shown_.texts && shown_.texts->designSpectrum)
+        designEdit->setText(fromUtf8(shown_.texts->designSpectrum->text));
+    if (shown_.texts)
+        scaleBox->setEditText(shown_.texts->scaleTo ? fromUtf8(shown_.texts->scaleTo->text) : kNoScaling);
     describeBuilding();
     clearResults();
     verdictLabel->setText(tr("已换为最近一次计算的建筑；请按“检验”重新检验。"));
