@@ -10,6 +10,7 @@
 #include "program_run.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcessEnvironment>
 #include <QPushButton>
@@ -237,6 +238,44 @@ TEST_F(DoorsTest, WindowBatchAndPythonWriteTheSameBytesForTheSameProject)
         EXPECT_EQ(python.second.toStdString(), batch.second.toStdString());
 #endif
     }
+}
+
+} // namespace
+
+namespace {
+
+// An open 记录组检验 never shows or saves the check of an older building: a
+// new 计算 clears it (the window names the new calculation), a 计算 that
+// fails leaves it saying that it still checks the earlier one.
+TEST_F(DoorsTest, TheRecordSetWindowFollowsEveryCalculation)
+{
+    form->setUnitsAndHeights({analysis::ModelUnits::TonneKilonewtonMetre, analysis::RecordUnit::G}, {});
+    form->Edit3->setText(QStringLiteral("0.03")); // GM1.TXT is in m/s², taken here as g
+    form->designSpectrumText = QStringLiteral("gb50011:intensity=8,level=frequent,site=II,group=1");
+    form->designSpectrumOrigin = QStringLiteral("test");
+    calculate();
+    form->openRecordSetWindow();
+    auto* window = form->findChild<app::RecordSetWindow*>();
+    ASSERT_NE(window, nullptr);
+    window->listEdit->setText(path("set.txt"));
+    window->run();
+    const std::string first = window->checkCsv();
+    ASSERT_FALSE(first.empty()) << (seam.messages.empty() ? "" : seam.messages.back().toStdString());
+    EXPECT_TRUE(window->saveCsvButton->isEnabled());
+
+    form->StringGrid1->setCell(1, 1, QStringLiteral("6")); // a heavier first story
+    calculate();
+    EXPECT_TRUE(window->checkCsv().empty());
+    EXPECT_FALSE(window->saveCsvButton->isEnabled());
+    EXPECT_TRUE(window->aboutLabel->text().contains(QStringLiteral("#2"))) << window->aboutLabel->text().toStdString();
+    window->run();
+    EXPECT_FALSE(window->checkCsv().empty());
+    EXPECT_NE(window->checkCsv(), first);
+
+    form->Edit5->setText(QStringLiteral("x")); // the step count: the next 计算 stops after the modes
+    form->Button2->click();
+    ASSERT_FALSE(seam.errors.empty());
+    EXPECT_TRUE(window->verdictLabel->text().contains(QStringLiteral("未完成"))) << window->verdictLabel->text().toStdString();
 }
 
 } // namespace

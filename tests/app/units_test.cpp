@@ -306,3 +306,67 @@ TEST_F(UnitsTest, WrongUnitsHeightsAndProjectsAreRefusedByName)
 }
 
 } // namespace
+
+namespace {
+
+// A message about a value names where it came from: the option typed, or the
+// project's key; an option given beside a project wins over its key.
+TEST_F(UnitsTest, MessagesNameTheOptionOrTheProjectKeyAValueCameFrom)
+{
+    write("record.txt", onePerLineExact(groundAcceleration()));
+    const QByteArray project = R"({ "format": "mdof-project", "version": 1,
+  "stories": [ { "mass": 2, "stiffness": 1000 }, { "mass": 1, "stiffness": 800 } ],
+  "record": { "path": "record.txt" },
+  "analysis": { "multiplier": 1000, "damping": 0.05, "time_step": 0.02, "steps": 100 } })";
+    const auto variant = [&](const QByteArray& from, const QByteArray& to) { return QByteArray(project).replace(from, to); };
+    write("zero.json", variant("\"time_step\": 0.02", "\"time_step\": 0"));
+    write("damped.json", variant("\"damping\": 0.05", "\"damping\": 1.5"));
+    write("scaled.json", variant("\"steps\": 100 }", "\"steps\": 100 }, \"units\": { \"model\": \"t-kN-m\", \"record\": \"g\" },"
+                                                     " \"design\": { \"scale_to\": \"pga=code\" }"));
+    struct Case {
+        QStringList arguments;
+        int status;
+        QString says;
+    };
+    const Case cases[] = {
+        {{"--project", "zero.json"}, 2, "analysis.time_step in \"zero.json\": '0' is zero"},
+        {{"--project", "zero.json", "--dt", "0"}, 2, "--dt: '0' is zero"},
+        {{"--project", "zero.json", "--dt", "0.02"}, 0, ""},
+        {{"--project", "damped.json"}, 2, "analysis.damping in \"damped.json\": '1.5' must be less than 1"},
+        {{"--project", "scaled.json"}, 2, "design.scale_to in \"scaled.json\" pga=code needs --design-spectrum gb50011"},
+        {{"--project", "zero.json", "--dt", "0.01", "--steps", "x"}, 2, "--steps: "},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun run = batch(c.arguments + QStringList{"--peaks", "out.csv"});
+        EXPECT_EQ(run.status, c.status) << c.says.toStdString() << ": " << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(c.says)) << c.says.toStdString() << "\n" << run.err.toStdString();
+        EXPECT_FALSE(c.status == 0 && run.err.contains("--dt")) << run.err.toStdString();
+    }
+}
+
+// A project saved without units keeps the example's multiplier 1000 (m/s² into
+// mm); declaring the units beside it takes the record as recorded, as
+// declaring them in the window does, instead of a thousand times too strong.
+TEST_F(UnitsTest, DeclaringUnitsOverAProjectWithoutThemTakesTheRecordAsRecorded)
+{
+    write("record.txt", onePerLineExact(groundAcceleration()));
+    write("model.dat", "2\n2\n1\n1000\n800\n");
+    write("plain.json", R"({ "format": "mdof-project", "version": 1,
+  "stories": [ { "mass": 2, "stiffness": 1000 }, { "mass": 1, "stiffness": 800 } ],
+  "record": { "path": "record.txt" },
+  "analysis": { "multiplier": 1000, "damping": 0.05, "time_step": 0.02, "steps": 100 } })");
+    const QStringList declared{"--units", "t-kN-m", "--record-unit", "m/s2"};
+    ASSERT_EQ(batch(QStringList{"--project", "plain.json", "--peaks", "project.csv"} + declared).status, 0);
+    ASSERT_EQ(batch(QStringList{"--model", "model.dat", "--record", "record.txt", "--dt", "0.02", "--steps", "100",
+                                "--multiplier", "1", "--peaks", "direct.csv"} +
+                    declared)
+                  .status,
+              0);
+    EXPECT_EQ(bytes("project.csv"), bytes("direct.csv"));
+    // A multiplier the project chose stands.
+    write("chosen.json", QByteArray(bytes("plain.json")).replace("\"multiplier\": 1000", "\"multiplier\": 9.81"));
+    ASSERT_EQ(batch(QStringList{"--project", "chosen.json", "--peaks", "chosen.csv"} + declared).status, 0);
+    EXPECT_NE(bytes("chosen.csv"), bytes("direct.csv"));
+}
+
+} // namespace
