@@ -122,13 +122,10 @@ int runSingle(const Options& options, std::ostream& out, std::ostream& err)
             outputs.commitAll();
             return 0;
         }
-        analysis::Record record = studies::readRecord(options.record(), studies::recordReading(request), options.record());
-        if (request.scaleTo)
-            sayScaled(record.path,
-                      studies::scaleRecordTo(record, *request.scaleTo, design,
-                                             request.scaleTo->periods.value_or(std::make_pair(0.0, 0.0)),
-                                             request.units, request.damping.get()),
-                      err);
+        const studies::ScaledRecord scaled = studies::readScaledRecord(request);
+        const analysis::Record& record = scaled.record;
+        if (scaled.scaleFactor)
+            sayScaled(record.path, *scaled.scaleFactor, err);
         Outputs outputs(requests, out);
         outputs.find(Output::Spectrum)
             ->write(files::spectrumCsv(

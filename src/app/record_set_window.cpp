@@ -328,46 +328,24 @@ void RecordSetWindow::run()
         return;
     }
 
+    // The records, and their spectra for the chart over a wider range than the
+    // check's periods, away from the event loop.
     studies::RecordSetRun checked;
+    const studies::SuiteSettings settings = studies::suiteSettings(request, building.model, building.solution, false);
+    const studies::BuildingPeriods buildingPeriods = studies::buildingPeriods(building.model, building.solution);
+    views::SetCheckChart chart;
     runner_.run(tr("记录组检验"), [&](analysis::Progress& progress) {
         checked = studies::runRecordSet(request, building.model, building.solution, entries, 0, &progress);
+        chart.periods = chartPeriods(*design_, buildingPeriods.periods, checked.result.check.checkPeriods);
+        for (std::vector<double>& sa : studies::recordSpectra(settings, entries, checked.outcomes, chart.periods))
+            if (!sa.empty())
+                chart.records.push_back(std::move(sa));
     });
-    const std::vector<files::RecordOutcome>& outcomes = checked.outcomes;
     const studies::RecordSetResult& result = checked.result;
     csv_ = checked.csv;
-    const studies::SuiteSettings settings = studies::suiteSettings(request, building.model, building.solution, false);
-    const studies::BuildingPeriods building_ = studies::buildingPeriods(building.model, building.solution);
-    const studies::BuildingPeriods& buildingPeriods = building_;
-
-    // The chart's spectra over a wider range than the check's periods: each
-    // successful record read again as the suite read it and scaled by its factor.
-    views::SetCheckChart chart;
-    chart.periods = chartPeriods(*design_, buildingPeriods.periods, result.check.checkPeriods);
     for (const double period : chart.periods)
         chart.design.push_back(design_->sa(period).value_or(std::numeric_limits<double>::quiet_NaN()));
-    const double toG = analysis::resultUnits(request.units).acceleration;
     chart.mean.assign(chart.periods.size(), 0.0);
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (!outcomes[i].error.empty())
-            continue;
-        try {
-            const analysis::Setting<double> multiplier =
-                entries[i].multiplier ? analysis::readNumber(*entries[i].multiplier, entries[i].listed)
-                                      : settings.multiplier;
-            analysis::Record record = studies::readRecord(
-                entries[i].path, {multiplier, settings.timeStep, false, request.units}, entries[i].listed);
-            const double factor = outcomes[i].scaleFactor.value_or(1.0);
-            for (std::size_t k = 1; k < record.samples.size(); ++k)
-                record.samples[k] *= factor;
-            std::vector<double> sa;
-            for (const response::SpectrumPoint& point :
-                 response::responseSpectrum(record.samples, record.timeStep, settings.damping, chart.periods))
-                sa.push_back(point.sa * toG);
-            chart.records.push_back(std::move(sa));
-        } catch (const platform::AppError&) {
-            // A record that changed on disk since it ran is left out of the picture, not the check.
-        }
-    }
     for (const std::vector<double>& sa : chart.records)
         for (std::size_t k = 0; k < sa.size(); ++k)
             chart.mean[k] += sa[k] / static_cast<double>(chart.records.size());

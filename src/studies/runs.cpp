@@ -55,6 +55,18 @@ SolvedRun solveCalculation(analysis::Calculation& calculation, const Request& re
     return run;
 }
 
+ScaledRecord readScaledRecord(const Request& request)
+{
+    ScaledRecord scaled;
+    const std::string path = request.record();
+    scaled.record = readRecord(path, recordReading(request), path);
+    if (request.scaleTo)
+        scaled.scaleFactor = scaleRecordTo(scaled.record, *request.scaleTo, request.design ? &*request.design : nullptr,
+                                           request.scaleTo->periods.value_or(std::make_pair(0.0, 0.0)), request.units,
+                                           request.damping.get());
+    return scaled;
+}
+
 SuiteSettings suiteSettings(const Request& request, const analysis::Model& model,
                             const analysis::ModalSolution& solution, bool forCheck)
 {

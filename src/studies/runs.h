@@ -41,6 +41,15 @@ SolvedRun solveCalculation(analysis::Calculation& calculation, const Request& re
 std::optional<double> scaleToTarget(analysis::Record& record, const Request& request,
                                     const analysis::Model& model, const analysis::ModalSolution& solution);
 
+// The request's record alone, scaled to its target where the target needs no
+// building (a peak acceleration, or the design spectrum over given periods):
+// a record's spectrum is a property of the record.
+struct ScaledRecord {
+    analysis::Record record;
+    std::optional<double> scaleFactor;
+};
+ScaledRecord readScaledRecord(const Request& request);
+
 // The suite's settings for a building already solved; with `forCheck` each
 // record's spectrum is kept at the periods the code's check compares.
 SuiteSettings suiteSettings(const Request& request, const analysis::Model& model,

@@ -174,6 +174,35 @@ std::vector<RecordOutcome> runSuite(const SuiteSettings& settings, const std::ve
     return outcomes;
 }
 
+std::vector<std::vector<double>> recordSpectra(const SuiteSettings& settings, const std::vector<SuiteEntry>& entries,
+                                               const std::vector<RecordOutcome>& outcomes,
+                                               const std::vector<double>& periods)
+{
+    const double toG = analysis::resultUnits(settings.units).acceleration;
+    std::vector<std::vector<double>> spectra(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (!outcomes[i].error.empty())
+            continue;
+        try {
+            const analysis::Setting<double> multiplier =
+                entries[i].multiplier ? analysis::readNumber(*entries[i].multiplier, entries[i].listed)
+                                      : settings.multiplier;
+            analysis::Record record =
+                readRecord(entries[i].path, {multiplier, settings.timeStep, false, settings.units}, entries[i].listed);
+            const double factor = outcomes[i].scaleFactor.value_or(1.0);
+            for (std::size_t k = 1; k < record.samples.size(); ++k)
+                record.samples[k] *= factor;
+            for (const response::SpectrumPoint& point :
+                 response::responseSpectrum(record.samples, record.timeStep, settings.damping, periods))
+                spectra[i].push_back(point.sa * toG);
+        } catch (const platform::AppError&) {
+            // A record that changed on disk since it ran is left out of the picture, not the check.
+            spectra[i].clear();
+        }
+    }
+    return spectra;
+}
+
 std::vector<std::string> outputNames(const std::vector<SuiteEntry>& entries, const std::string& suffix)
 {
     std::set<std::string> used;

@@ -59,6 +59,13 @@ double scaleRecordTo(analysis::Record& record, const ScaleTarget& target, const 
 std::vector<RecordOutcome> runSuite(const SuiteSettings& settings, const std::vector<SuiteEntry>& entries, int jobs,
                                     analysis::Progress* progress = nullptr);
 
+// Each record's Sa (g) at `periods`, read again as the suite read it and
+// scaled by its factor, for a picture of the set; a record that failed, or
+// can no longer be read, has none (an empty row).
+std::vector<std::vector<double>> recordSpectra(const SuiteSettings& settings, const std::vector<SuiteEntry>& entries,
+                                               const std::vector<RecordOutcome>& outcomes,
+                                               const std::vector<double>& periods);
+
 // A file name in the output folder for each entry: the record's stem and
 // `suffix`, with "-2", "-3", ... added to later records whose stem repeats.
 std::vector<std::string> outputNames(const std::vector<SuiteEntry>& entries, const std::string& suffix);
