@@ -309,3 +309,79 @@ def test_a_single_record_given_as_a_list_file_is_refused_plainly(tmp_path):
                       "NPTS=  3, DT=   .0100 SEC\n0.1 0.2 0.1\n")
     with pytest.raises(mdof.Error, match=r"is a record, not a record list; give a list of paths"):
         mdof.check_record_set(record, design_spectrum="asce7:sds=1,sd1=0.6,tl=8", units="t-kN-m", record_unit="g")
+
+
+def test_a_project_and_keywords_over_it_as_mdof_batch(tall, tmp_path):
+    model, record = tall
+    project = tmp_path / "job.json"
+    project.write_text("""{ "format": "mdof-project", "version": 1,
+  "units": { "model": "t-kN-m", "record": "g" },
+  "stories": [ { "mass": 3, "stiffness": 3200, "height": 4 }, { "mass": 2, "stiffness": 2400, "height": 3.5 } ],
+  "record": { "path": "quake.txt", "use_imported": true },
+  "analysis": { "multiplier": 1, "damping": 0.05, "time_step": 0.01, "steps": 800 },
+  "design": { "spectrum": "gb50011:intensity=8,level=frequent,site=II,group=1", "scale_to": "pga=code" } }""")
+    for keywords, options in [({}, []), ({"damping": 0.03}, ["--damping", "0.03"]), ({"steps": 300}, ["--steps", "300"])]:
+        calculation = mdof.calculate(project=project, **keywords)
+        expected = subprocess.run([BATCH, "--project", str(project), *options, "--peaks", "-"], check=True,
+                                  capture_output=True, text=True, cwd=tmp_path)
+        assert calculation.peaks_csv() == expected.stdout, keywords
+        assert calculation.scale_factor is not None and "is scaled by" in expected.stderr
+    listing = tmp_path / "set.txt"
+    listing.write_text("quake.txt\nquake.txt, 0.8\nquake.txt, 1.2\n")
+    check = mdof.check_record_set(listing, project=project)
+    subprocess.run([BATCH, "--project", str(project), "--records", str(listing), "--check", "check.csv"],
+                   check=True, capture_output=True, text=True, cwd=tmp_path)
+    assert check.csv() == (tmp_path / "check.csv").read_text()
+
+
+def test_a_project_value_is_refused_by_its_key(tmp_path):
+    project = tmp_path / "zero.json"
+    project.write_text("""{ "format": "mdof-project", "version": 1,
+  "stories": [ { "mass": 2, "stiffness": 1000 }, { "mass": 1, "stiffness": 800 } ],
+  "record": { "path": "%s" },
+  "analysis": { "multiplier": 1000, "damping": 0.05, "time_step": 0, "steps": 100 } }""" % GM1)
+    with pytest.raises(mdof.Error, match=r'analysis.time_step in ".*zero.json": \'0\' is zero'):
+        mdof.calculate(project=project)
+    with pytest.raises(mdof.Error, match=r"time_step: '0' is zero"):
+        mdof.calculate(GM1, time_step=0.0)
+
+
+def test_a_path_that_is_not_utf8_is_named_in_the_message(tmp_path):
+    name = os.fsdecode(b"quake-\xff.txt")
+    with pytest.raises(mdof.Error) as raised:
+        mdof.calculate(tmp_path / name)
+    message = str(raised.value)
+    assert "quake-" in message and "\\xff" in message, message
+
+
+def test_ctrl_c_stops_a_long_check(tmp_path):
+    """A SIGINT during a long record-set check raises KeyboardInterrupt within a second."""
+    script = tmp_path / "long.py"
+    record = tmp_path / "long.txt"
+    record.write_text("".join(f"{0.2 * math.sin(0.05 * k):.6f}\n" for k in range(60000)))
+    listing = tmp_path / "set.txt"
+    listing.write_text("long.txt\n" * 3000)
+    script.write_text(f"""
+import sys, time, mdof
+print("started", flush=True)
+start = time.monotonic()
+try:
+    mdof.check_record_set({str(listing)!r}, design_spectrum="asce7:sds=1,sd1=0.6,tl=8", units="t-kN-m",
+                           record_unit="g", time_step=0.01, jobs=1)
+    print("finished", flush=True)
+except KeyboardInterrupt:
+    print("interrupted", flush=True)
+""")
+    import signal
+    import time
+    process = subprocess.Popen([os.sys.executable, str(script)], stdout=subprocess.PIPE, text=True,
+                               env=dict(os.environ))
+    assert process.stdout.readline().strip() == "started"
+    time.sleep(1.0)
+    sent = time.monotonic()
+    process.send_signal(signal.SIGINT)
+    said = process.stdout.readline().strip()
+    answered = time.monotonic() - sent
+    process.wait(timeout=60)
+    assert said == "interrupted"
+    assert answered < 5.0, answered
