@@ -12,6 +12,7 @@
 #include "studies/runs.h"
 #include "files/csv.h"
 #include "files/model_file.h"
+#include "files/output_tables.h"
 #include "files/record_file.h"
 #include "files/record_list.h"
 #include "files/response_csv.h"
@@ -84,27 +85,27 @@ py::array_t<int> storyNumbers(int count)
     return result;
 }
 
+// A table as a dict of numpy arrays by column name, as mdof-batch writes its
+// CSV; the story or mode number, the row's place, is left to the index.
+py::dict dictOf(const files::OutputTable& table)
+{
+    py::dict result;
+    for (std::size_t c = 0; c < table.columns.size(); ++c) {
+        if (table.columns[c].quantity == files::Quantity::Count)
+            continue;
+        std::vector<double> column;
+        column.reserve(table.rows.size());
+        for (const std::vector<double>& row : table.rows)
+            column.push_back(row[c]);
+        result[py::str(table.columns[c].name)] = array(column);
+    }
+    return result;
+}
+
 // Every story's peaks with their times, as --peaks writes them.
 py::dict peaksTable(const response::StoryPeaks& peaks)
 {
-    using response::StoryPeak;
-    const std::vector<StoryPeak> stories(peaks.stories.begin() + 1, peaks.stories.begin() + 1 + peaks.storyCount);
-    py::dict result;
-    std::vector<std::pair<const char*, response::Peak StoryPeak::*>> quantities = {
-        {"displacement", &StoryPeak::displacement},
-        {"drift", &StoryPeak::drift},
-        {"shear", &StoryPeak::shear},
-        {"acceleration", &StoryPeak::acceleration}};
-    if (peaks.hasHeights)
-        quantities.insert(quantities.end(), {{"drift_ratio", &StoryPeak::driftRatio},
-                                             {"overturning_moment", &StoryPeak::overturningMoment}});
-    for (const auto& [name, quantity] : quantities) {
-        std::vector<response::Peak> column;
-        for (const StoryPeak& story : stories)
-            column.push_back(story.*quantity);
-        addColumns(result, column, {{"", &response::Peak::value}, {"_time", &response::Peak::time}}, name);
-    }
-    return result;
+    return dictOf(files::peaksTable(peaks));
 }
 
 // Every story's SRSS and CQC, as --rsa writes them; with heights also the
@@ -112,14 +113,7 @@ py::dict peaksTable(const response::StoryPeaks& peaks)
 py::dict rsaTable(const std::vector<response::StoryRsa>& stories, bool withHeights)
 {
     using Story = response::StoryRsa;
-    py::dict result;
-    addColumns(result, stories,
-               {{"displacement_srss", &Story::displacementSrss},
-                {"displacement_cqc", &Story::displacementCqc},
-                {"drift_srss", &Story::driftSrss},
-                {"drift_cqc", &Story::driftCqc},
-                {"shear_srss", &Story::shearSrss},
-                {"shear_cqc", &Story::shearCqc}});
+    py::dict result = dictOf(files::rsaTable(stories));
     if (withHeights)
         addColumns(result, stories,
                    {{"overturning_moment_srss", &Story::momentSrss}, {"overturning_moment_cqc", &Story::momentCqc}});
@@ -352,15 +346,7 @@ public:
     py::dict modalProperties() const
     {
         const response::ModalProperties properties = response::modalProperties(values);
-        using Mode = response::ModeProperties;
-        py::dict result;
-        addColumns(result, std::vector<Mode>(properties.modes.begin() + 1, properties.modes.end()),
-                   {{"period", &Mode::period},
-                    {"frequency", &Mode::frequency},
-                    {"participation", &Mode::participation},
-                    {"effective_mass", &Mode::effectiveMass},
-                    {"effective_mass_ratio", &Mode::effectiveMassRatio},
-                    {"cumulative_ratio", &Mode::cumulativeRatio}});
+        py::dict result = dictOf(files::modesTable(properties));
         result["total_mass"] = properties.totalMass;
         return result;
     }

@@ -1,0 +1,107 @@
+#include "files/output_tables.h"
+
+#include "files/csv.h"
+
+namespace files {
+
+namespace {
+
+using response::Peak;
+using response::StoryPeak;
+
+// The peaks of a story, each a value and the time it is reached.
+struct PeakQuantity {
+    const char* name;
+    const char* time;
+    Quantity quantity;
+    Peak StoryPeak::*peak;
+    bool needsHeights; // a drift ratio or moment needs the stories' heights
+};
+
+// In the order --peaks has always written them: scripts read the columns by place too.
+const PeakQuantity kPeakQuantities[] = {
+    {"displacement", "displacement_time", Quantity::Length, &StoryPeak::displacement, false},
+    {"drift", "drift_time", Quantity::Length, &StoryPeak::drift, false},
+    {"shear", "shear_time", Quantity::Force, &StoryPeak::shear, false},
+    {"acceleration", "acceleration_time", Quantity::Acceleration, &StoryPeak::acceleration, false},
+    {"drift_ratio", "drift_ratio_time", Quantity::Ratio, &StoryPeak::driftRatio, true},
+    {"overturning_moment", "overturning_moment_time", Quantity::Moment, &StoryPeak::overturningMoment, true},
+};
+
+} // namespace
+
+OutputTable peaksTable(const response::StoryPeaks& peaks)
+{
+    OutputTable table;
+    table.columns.push_back({"story", Quantity::Count});
+    for (const PeakQuantity& quantity : kPeakQuantities)
+        if (peaks.hasHeights || !quantity.needsHeights) {
+            table.columns.push_back({quantity.name, quantity.quantity});
+            table.columns.push_back({quantity.time, Quantity::Time});
+        }
+    for (int i = 1; i <= peaks.storyCount; ++i) {
+        const StoryPeak& story = peaks.stories[static_cast<std::size_t>(i)];
+        std::vector<double> row{static_cast<double>(i)};
+        for (const PeakQuantity& quantity : kPeakQuantities)
+            if (peaks.hasHeights || !quantity.needsHeights) {
+                row.push_back((story.*quantity.peak).value);
+                row.push_back((story.*quantity.peak).time);
+            }
+        table.rows.push_back(std::move(row));
+    }
+    return table;
+}
+
+OutputTable modesTable(const response::ModalProperties& properties)
+{
+    OutputTable table{{{"mode", Quantity::Count},
+                       {"period", Quantity::Period},
+                       {"frequency", Quantity::Frequency},
+                       {"participation", Quantity::Ratio},
+                       {"effective_mass", Quantity::Mass},
+                       {"effective_mass_ratio", Quantity::Ratio},
+                       {"cumulative_ratio", Quantity::Ratio}},
+                      {}};
+    for (std::size_t k = 1; k < properties.modes.size(); ++k) {
+        const response::ModeProperties& mode = properties.modes[k];
+        table.rows.push_back({static_cast<double>(k), mode.period, mode.frequency, mode.participation,
+                              mode.effectiveMass, mode.effectiveMassRatio, mode.cumulativeRatio});
+    }
+    return table;
+}
+
+OutputTable rsaTable(const std::vector<response::StoryRsa>& stories)
+{
+    OutputTable table{{{"story", Quantity::Count},
+                       {"displacement_srss", Quantity::Length},
+                       {"displacement_cqc", Quantity::Length},
+                       {"drift_srss", Quantity::Length},
+                       {"drift_cqc", Quantity::Length},
+                       {"shear_srss", Quantity::Force},
+                       {"shear_cqc", Quantity::Force}},
+                      {}};
+    for (const response::StoryRsa& story : stories)
+        table.rows.push_back({static_cast<double>(story.story), story.displacementSrss, story.displacementCqc,
+                              story.driftSrss, story.driftCqc, story.shearSrss, story.shearCqc});
+    return table;
+}
+
+std::string csvText(const OutputTable& table)
+{
+    std::string header;
+    for (const Column& column : table.columns)
+        header += (header.empty() ? "" : ",") + std::string(column.name);
+    CsvTable csv(header);
+    for (const std::vector<double>& row : table.rows) {
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            if (table.columns[c].quantity == Quantity::Count)
+                csv.integer(static_cast<long long>(row[c]));
+            else
+                csv.number(row[c]);
+        }
+        csv.endRow();
+    }
+    return csv.take();
+}
+
+} // namespace files

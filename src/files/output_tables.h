@@ -1,0 +1,40 @@
+#pragma once
+// Each output table declared once: its columns (name and physical quantity)
+// and their values, row by row. mdof-batch's CSV files, the window's tables
+// and Python's dicts of arrays are all made from these, so a column added
+// here appears in each of them with the same name and the same numbers.
+#include "response/peaks.h"
+#include "response/rsa.h"
+
+#include <string>
+#include <vector>
+
+namespace files {
+
+// What a column holds, for its unit: the CSV keeps the name alone, the window
+// puts the unit of the quantity under its caption.
+enum class Quantity { Count, Length, Force, Moment, Acceleration, Ratio, Time, Period, Frequency, Mass };
+
+struct Column {
+    const char* name;
+    Quantity quantity;
+};
+
+struct OutputTable {
+    std::vector<Column> columns;
+    std::vector<std::vector<double>> rows; // one value a column; a Count column holds whole numbers
+};
+
+// story, then every peak quantity with its time (with heights also the drift
+// ratio and the overturning moment), as --peaks writes them.
+OutputTable peaksTable(const response::StoryPeaks& peaks);
+// mode, period, frequency, participation, effective mass, its ratio and the cumulative ratio.
+OutputTable modesTable(const response::ModalProperties& properties);
+// story, then the SRSS and CQC of displacement, drift and shear.
+OutputTable rsaTable(const std::vector<response::StoryRsa>& stories);
+
+// The table as CSV: the header of its column names, a Count as an integer,
+// every other value the shortest text that reads back as the same double.
+std::string csvText(const OutputTable& table);
+
+} // namespace files
