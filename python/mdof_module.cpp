@@ -609,14 +609,10 @@ RecordSetCheck checkRecordSet(const std::optional<RecordsArgument>& records, con
         throw platform::AppError("jobs must be at least 1");
     RecordSetCheck check;
     check.design = *request.design;
-    const analysis::Model model = studies::modelOf(studies::modelTextsOf(request));
-    check.withHeights = model.hasHeights();
-    studies::FailingNotifier notifier;
-    analysis::ModalSolution solution;
+    check.withHeights = studies::modelOf(studies::modelTextsOf(request)).hasHeights();
     studies::RecordSetRun run;
     interruptible([&](analysis::Progress& progress) {
-        solution = analysis::solveModes(model, notifier);
-        run = studies::runRecordSet(request, model, solution, entries, jobs.value_or(0), &progress);
+        run = studies::runRecordSet(request, entries, jobs.value_or(0), &progress);
     });
     // A record that failed fails the call, as it fails mdof-batch's run.
     std::string failures;

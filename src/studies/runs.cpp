@@ -102,6 +102,15 @@ RecordSetRun runRecordSet(const Request& request, const analysis::Model& model, 
     return run;
 }
 
+RecordSetRun runRecordSet(const Request& request, const std::vector<files::SuiteEntry>& entries, int jobs,
+                          analysis::Progress* progress)
+{
+    const analysis::Model model = modelOf(modelTextsOf(request));
+    FailingNotifier notifier;
+    const analysis::ModalSolution solution = analysis::solveModes(model, notifier);
+    return runRecordSet(request, model, solution, entries, jobs, progress);
+}
+
 int threadsFor(int jobs)
 {
     return jobs > 0 ? jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));

@@ -65,6 +65,11 @@ struct RecordSetRun {
 RecordSetRun runRecordSet(const Request& request, const analysis::Model& model, const analysis::ModalSolution& solution,
                           const std::vector<files::SuiteEntry>& entries, int jobs, analysis::Progress* progress = nullptr);
 
+// The same for the request's own building: its model read and its modes
+// solved first (a numerical routine's notice ends the run, as a failure).
+RecordSetRun runRecordSet(const Request& request, const std::vector<files::SuiteEntry>& entries, int jobs,
+                          analysis::Progress* progress = nullptr);
+
 // Every core, or `jobs` when given (at least 1).
 int threadsFor(int jobs);
 
