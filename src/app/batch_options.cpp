@@ -57,7 +57,9 @@ const std::vector<OptionDeclaration>& optionTable()
          {}},
         {"--project", "FILE", Scope::Any,
          "a project file as the window saves it (JSON): its model, heights, units, record, multiplier, damping, "
-         "time step and steps; every option given beside it overrides the project's value",
+         "time step, steps, design spectrum and scaling; every option given beside it overrides the project's "
+         "value. A project's multiplier 1000 saved without units is 1 when --units declares them; for a suite its "
+         "step count and time step (its own record's) give way to each record's whole length and own step",
          {}},
         {"--units", "SYSTEM", Scope::Any,
          "the model's units: t-kN-m (mass t, stiffness kN/m, height m), kg-N-m, or kip-in (mass kip·s²/in, "
