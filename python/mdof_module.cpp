@@ -569,14 +569,13 @@ std::vector<files::SuiteEntry> entriesOf(const RecordsArgument& records)
 {
     if (const auto* list = std::get_if<std::filesystem::path>(&records)) {
         const std::string listPath = list->string();
-        std::string extension = list->extension().string();
-        std::transform(extension.begin(), extension.end(), extension.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        if (extension == ".at2")
-            throw platform::AppError("records: \"" + listPath +
-                                     "\" is a record, not a record list; give a list of paths, [\"" + listPath +
-                                     "\"], for a set of one");
-        std::vector<files::SuiteEntry> entries = files::readRecordList(listPath);
+        std::vector<files::SuiteEntry> entries;
+        try {
+            entries = files::readRecordList(listPath);
+        } catch (const files::RecordNotList& error) {
+            throw platform::AppError("records: " + std::string(error.what()) + "; give a list of paths, [\"" +
+                                     listPath + "\"], for a set of one");
+        }
         if (entries.empty())
             throw platform::AppError("the record list \"" + listPath + "\" names no record");
         return entries;

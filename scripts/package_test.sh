@@ -19,6 +19,25 @@ usr="$work/root/usr"
 "$usr/bin/mdof-batch" --record "$source/examples/GM1.TXT" --peaks "$work/peaks.csv"
 head -1 "$work/peaks.csv" | grep -q '^story,displacement,' || { echo "no peaks from the installed mdof-batch"; exit 1; }
 desktop-file-validate "$usr/share/applications/mdof.desktop"
+grep -q '^MimeType=application/x-mdof-project;$' "$usr/share/applications/mdof.desktop" ||
+  { echo "the desktop entry does not open projects"; exit 1; }
+# The project's MIME type, in a database built as the system builds its own:
+# update-mime-database reports a fault in the file on standard error, not in its status.
+mime="$work/mime-root/share/mime"
+mkdir -p "$mime/packages"
+cp /usr/share/mime/packages/*.xml "$usr/share/mime/packages/net.mdof.Mdof.xml" "$mime/packages/"
+XDG_DATA_DIRS="$work/mime-root/share" update-mime-database "$mime" 2> "$work/mime.log"
+if [ -s "$work/mime.log" ]; then cat "$work/mime.log"; exit 1; fi
+test -s "$mime/application/x-mdof-project.xml" || { echo "no application/x-mdof-project in the database"; exit 1; }
+# Where GLib's gio is there, the desktop's own guess: a project is one, any other JSON file is not.
+if command -v gio > /dev/null; then
+  printf '{\n  "format": "mdof-project",\n  "version": 1\n}\n' > "$work/house.json"
+  printf '{ "format": "other" }\n' > "$work/other.json"
+  for file in house:application/x-mdof-project other:application/json; do
+    type="$(XDG_DATA_DIRS="$work/mime-root/share" XDG_DATA_HOME="$work/none" gio info -a standard::content-type "$work/${file%%:*}.json")"
+    [[ "$type" == *"content-type: ${file#*:}"* ]] || { echo "${file%%:*}.json: $type"; exit 1; }
+  done
+fi
 appstreamcli validate --no-net "$usr/share/metainfo/net.mdof.Mdof.metainfo.xml" > "$work/appstream.log" ||
   { cat "$work/appstream.log"; exit 1; }
 test -s "$usr/share/icons/hicolor/scalable/apps/mdof.svg"

@@ -303,12 +303,31 @@ def test_a_design_spectrum_at_another_damping_is_refused(tall):
         mdof.calculate(record, model=model, design_spectrum="asce7:sds=1,sd1=0.6,tl=8")
 
 
-def test_a_single_record_given_as_a_list_file_is_refused_plainly(tmp_path):
-    record = tmp_path / "one.AT2"
-    record.write_text("PEER NGA STRONG MOTION DATABASE RECORD\nx\nACCELERATION TIME SERIES IN UNITS OF G\n"
-                      "NPTS=  3, DT=   .0100 SEC\n0.1 0.2 0.1\n")
-    with pytest.raises(mdof.Error, match=r"is a record, not a record list; give a list of paths"):
+AT2 = "PEER NGA STRONG MOTION DATABASE RECORD\nx\nACCELERATION TIME SERIES IN UNITS OF G\nNPTS=  3, DT=   .0100 SEC\n"
+
+
+@pytest.mark.parametrize("name,content", [
+    ("one.AT2", AT2 + "0.1 0.2 0.1\n"),
+    ("renamed.txt", AT2 + "0.1 0.2 0.1\n"),
+    ("samples.txt", "0.1\n-0.2\n0.1\n"),
+    ("columns.csv", "time,acc\n0,0.1\n0.01,-0.2\n0.02,0.1\n"),
+])
+def test_a_single_record_given_as_a_list_file_is_refused_plainly(tmp_path, name, content):
+    record = tmp_path / name
+    record.write_text(content)
+    with pytest.raises(mdof.Error) as raised:
         mdof.check_record_set(record, design_spectrum="asce7:sds=1,sd1=0.6,tl=8", units="t-kN-m", record_unit="g")
+    assert str(raised.value) == (f'records: "{record}" is a ground-motion record, not a record list; '
+                                 f'give a list of paths, ["{record}"], for a set of one')
+
+
+def test_a_list_of_missing_records_fails_record_by_record(tmp_path):
+    listing = tmp_path / "set.txt"
+    listing.write_text("gone.txt\nalso.AT2\n")
+    with pytest.raises(mdof.Error) as raised:
+        mdof.check_record_set(listing, design_spectrum="asce7:sds=1,sd1=0.6,tl=8", units="t-kN-m", record_unit="g")
+    said = str(raised.value)
+    assert "gone.txt" in said and "also.AT2" in said and said.endswith("2 of 2 records failed"), said
 
 
 def test_a_project_and_keywords_over_it_as_mdof_batch(tall, tmp_path):

@@ -3,6 +3,7 @@
 #include "app/batch_runs.h"
 #include "studies/runs.h"
 #include "files/csv.h"
+#include "files/record_list.h"
 #include "files/response_csv.h"
 #include "files/suite_summary.h"
 #include "response/record_set_check.h"
@@ -29,7 +30,11 @@ std::vector<SuiteEntry> listEntries(const Options& options)
     const studies::Request& request = options.request;
     std::vector<SuiteEntry> entries;
     if (request.recordList) {
-        entries = files::readRecordList(*request.recordList);
+        try {
+            entries = files::readRecordList(*request.recordList);
+        } catch (const files::RecordNotList& error) {
+            throw UsageError{std::string(error.what()) + "; give it with --record, or list it in a text file"};
+        }
         if (entries.empty())
             throw UsageError{"the record list \"" + *request.recordList + "\" names no record"};
     } else {

@@ -1,5 +1,6 @@
 // The desktop program: one window for the seismic time-history analysis of a
 // shear building by mode superposition.
+#include "app/command_line.h"
 #include "app/language.h"
 #include "app/program_settings.h"
 #include "app/tform1.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QLocale>
 #include <QSettings>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstring>
@@ -36,5 +38,7 @@ int main(int argc, char* argv[])
     auto* form = new TForm1(workspace, seam); // deleted when it closes
     seam.setOwner(form);
     form->show();
+    // Once the window is up, so that a file it refuses is told over the window, which stays.
+    QTimer::singleShot(0, form, [form, &seam] { app::openCommandLineProjects(*form, seam, QApplication::arguments()); });
     return application.exec();
 }

@@ -1,5 +1,6 @@
 #include "files/record_list.h"
 
+#include "files/record_formats.h"
 #include "platform/errors.h"
 #include "platform/file_access.h"
 #include "platform/message_quote.h"
@@ -33,11 +34,50 @@ bool readsAsNumber(std::string_view text)
     }
 }
 
-} // namespace
-
-std::vector<SuiteEntry> readRecordList(const std::string& listPath)
+bool isCommentOrBlank(std::string_view line)
 {
-    const std::string text = platform::TextLines::decodeText(platform::TextLines::readBytes(listPath));
+    line = trimmed(line);
+    return line.empty() || line.front() == '#';
+}
+
+// Whether the file the user gave as a list is a ground-motion record: it reads
+// as one in a format the program knows, or it starts as one, since a record
+// with a fault further down is still no list. A list of file names never
+// reads as a record, so only a list of numbers is ever taken for one.
+bool readsAsRecord(const std::string& text, const std::string& path)
+{
+    try {
+        readGroundRecord(path);
+        return true;
+    } catch (const platform::AppError&) {
+    }
+    // The lines the format is told by: AT2's first four, or the first with numbers past a heading.
+    std::vector<std::string> head;
+    platform::LineSplitter lines(text);
+    std::string_view line;
+    std::string_view firstData;
+    while (head.size() < 64 && lines.next(line)) {
+        head.emplace_back(line);
+        if (firstData.empty() && !isCommentOrBlank(line))
+            firstData = line;
+    }
+    const RecordFormat format = detectRecordFormat(head, path);
+    return format == RecordFormat::PeerAt2 || format == RecordFormat::TimeValue ||
+           (!firstData.empty() && readsAsNumber(trimmed(firstData)));
+}
+
+bool namesAnExistingFile(const std::vector<SuiteEntry>& entries)
+{
+    for (const SuiteEntry& entry : entries) {
+        std::error_code error;
+        if (std::filesystem::exists(platform::pathFromText(entry.path), error))
+            return true;
+    }
+    return false;
+}
+
+std::vector<SuiteEntry> listEntries(const std::string& text, const std::string& listPath)
+{
     const std::filesystem::path folder = platform::pathFromText(listPath).parent_path();
     std::vector<SuiteEntry> entries;
     platform::LineSplitter lines(text);
@@ -85,6 +125,27 @@ std::vector<SuiteEntry> readRecordList(const std::string& listPath)
         entry.path = recordPath.is_relative() && !folder.empty() ? platform::pathText(folder / recordPath) : entry.listed;
         entries.push_back(std::move(entry));
     }
+    return entries;
+}
+
+} // namespace
+
+std::vector<SuiteEntry> readRecordList(const std::string& listPath)
+{
+    const std::string text = platform::TextLines::decodeText(platform::TextLines::readBytes(listPath));
+    std::vector<SuiteEntry> entries;
+    try {
+        entries = listEntries(text, listPath);
+    } catch (const platform::AppError&) {
+        // An AT2 record already fails at its count line ("NPTS= 4000, DT= .0050 SEC"):
+        // the user is told what the file is, not what its line 4 lacks.
+        if (readsAsRecord(text, listPath))
+            throw RecordNotList(listPath);
+        throw;
+    }
+    // A list whose files are missing stays a list: each of its records fails with its own message.
+    if (!entries.empty() && !namesAnExistingFile(entries) && readsAsRecord(text, listPath))
+        throw RecordNotList(listPath);
     return entries;
 }
 

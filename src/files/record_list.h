@@ -1,5 +1,7 @@
 #pragma once
 // A suite's record list: one ground-motion record a line.
+#include "platform/errors.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +23,18 @@ struct SuiteEntry {
 // multiplier when it reads as a number, so a path may hold spaces. A line
 // whose comment is the word "artificial" marks an artificial (generated or
 // spectrum-matched) record, which the codes' record-set checks count apart.
+// A ground-motion record given as the list is refused with RecordNotList.
 std::vector<SuiteEntry> readRecordList(const std::string& listPath);
+
+// A record file given where a list belongs: read as a list, each of its
+// numbers would be a path that fails on its own. Each caller says where the
+// record goes instead.
+class RecordNotList : public platform::AppError {
+public:
+    explicit RecordNotList(const std::string& path)
+        : AppError("\"" + path + "\" is a ground-motion record, not a record list")
+    {
+    }
+};
 
 } // namespace files

@@ -454,6 +454,32 @@ TEST_F(SuiteTest, TheSlurmRecipeMergesOnlyItsOwnArraysChunks)
     EXPECT_EQ(bytes("suite.csv"), bytes("whole.csv"));
 }
 
+// A record where the list belongs is one plain refusal in every format, not
+// a failed row for each of its numbers; a list whose records are missing
+// still runs, each row failing with its own message.
+TEST_F(SuiteTest, ARecordGivenAsTheListIsRefusedByName)
+{
+    ASSERT_TRUE(QFile::copy(QStringLiteral(MDOF_SOURCE_DIR "/examples/GM1.TXT"), path("GM1.TXT")));
+    for (const QString record : {"GM1.TXT", "a.txt", "b.at2", "c.txt"}) {
+        const ProgramRun run = batch({"--model", "five.dat", "--records", record, "--summary", "s.csv"});
+        EXPECT_EQ(run.status, 2) << record.toStdString();
+        EXPECT_EQ(run.err, "mdof-batch: \"" + record +
+                               "\" is a ground-motion record, not a record list; give it with --record, or list it "
+                               "in a text file (try --help)\n");
+        EXPECT_FALSE(QFile::exists(path("s.csv")));
+    }
+
+    write("gone.txt", "x.txt\nsub/y.at2, 2\n");
+    const ProgramRun run = batch({"--model", "five.dat", "--records", "gone.txt", "--summary", "s.csv"});
+    EXPECT_EQ(run.status, 1);
+    const QStringList rows = linesOf(bytes("s.csv"));
+    ASSERT_GE(rows.size(), 3) << run.err.toStdString();
+    EXPECT_TRUE(rows[1].startsWith(QStringLiteral("x.txt,")) && rows[1].contains(QStringLiteral("Cannot open file")))
+        << rows[1].toStdString();
+    EXPECT_TRUE(rows[2].startsWith(QStringLiteral("sub/y.at2,")) && rows[2].contains(QStringLiteral("Cannot open file")))
+        << rows[2].toStdString();
+}
+
 TEST_F(SuiteTest, WrongOptionsAndFailuresLeaveNoHalfFile)
 {
     write("old.csv", "the old summary\n");
