@@ -642,7 +642,7 @@ void TForm1::showRecordCoverage(const analysis::Calculation& calculation)
                             .arg(fromUtf8(analysis::secondsText(steps * record.timeStep)),
                                  fromUtf8(analysis::secondsText(record.count() * record.timeStep)));
     if (scaleFactor_) // the project's (or the record-set window's) target scaled the record
-        coverageNote_ += tr("（按 %1 缩放 × %2）").arg(scaleToText, fromUtf8(files::csvNumber(*scaleFactor_)));
+        coverageNote_ += tr("（按 %1 缩放 × %2）").arg(scaleToText, app::valueText(*scaleFactor_));
     showRecordChoice();
 }
 
