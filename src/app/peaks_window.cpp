@@ -275,6 +275,7 @@ void PeaksWindow::redrawChart()
 
 void PeaksWindow::fillStoryTable()
 {
+    const ResultTableFill fill(storyTable);
     const int decimals = timeDecimals(peaks_.timeStep);
     for (int i = 1; i <= peaks_.storyCount; ++i) {
         const response::StoryPeak& story = peaks_.stories[i];
@@ -296,6 +297,7 @@ void PeaksWindow::fillStoryTable()
 
 void PeaksWindow::fillRsaTable()
 {
+    const ResultTableFill fill(rsaTable);
     for (int i = 1; i <= peaks_.storyCount; ++i) {
         const response::StoryRsa& rsa = rsa_[static_cast<std::size_t>(i - 1)];
         const response::StoryPeak& history = peaks_.stories[i];
@@ -320,6 +322,7 @@ void PeaksWindow::fillRsaTable()
 
 void PeaksWindow::fillModeTable()
 {
+    const ResultTableFill fill(modeTable);
     for (std::size_t k = 1; k < modes_.modes.size(); ++k) {
         const response::ModeProperties& mode = modes_.modes[k];
         const int row = static_cast<int>(k) - 1;
