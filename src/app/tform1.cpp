@@ -961,8 +961,16 @@ void TForm1::showPeakResponses()
     }
     // One window, which follows every completed calculation: a second one
     // over it could only show the same.
-    if (!peaksWindow_)
-        peaksWindow_ = new app::PeaksWindow(shownCalculation_, seam_, this); // deletes itself when closed
+    if (!peaksWindow_) {
+        auto* window = new app::PeaksWindow(seam_, this); // deletes itself when closed
+        if (!window->showCalculation(shownCalculation_)) {
+            delete window; // cancelled: it has nothing to show
+            return;
+        }
+        peaksWindow_ = window;
+    } else if (peaksWindow_->shown().number != shownCalculation_.number) {
+        peaksWindow_->showCalculation(shownCalculation_); // its values of the latest one were cancelled
+    }
     peaksWindow_->show();
     peaksWindow_->raise();
     peaksWindow_->activateWindow();
@@ -984,7 +992,12 @@ void TForm1::openSpectrumWindow()
         return;
     }
     if (!spectrumWindow_) {
-        spectrumWindow_ = new SpectrumWindow(shownCalculation_, seam_, this);
+        auto* window = new SpectrumWindow(seam_, this);
+        if (!window->showCalculation(shownCalculation_)) {
+            delete window; // cancelled: it has nothing to show
+            return;
+        }
+        spectrumWindow_ = window;
         // The design spectrum is the project's choice, shown and changed here.
         if (!designSpectrumText.isEmpty())
             platform::runGuarded(seam_, [this] { spectrumWindow_->setDesignSpectrum(designSpectrumText); });
@@ -993,6 +1006,8 @@ void TForm1::openSpectrumWindow()
                     designSpectrumText = text;
                     designSpectrumOrigin = tr("反应谱");
                 });
+    } else if (spectrumWindow_->shown().number != shownCalculation_.number) {
+        spectrumWindow_->showCalculation(shownCalculation_); // its spectra of the latest one were cancelled
     }
     spectrumWindow_->show();
     spectrumWindow_->raise();
