@@ -497,8 +497,10 @@ void TForm1::Button2Click()
     coverageNote_.clear();
     scaleFactor_.reset();
     auto completed = std::make_shared<analysis::Calculation>();
+    // With 峰值响应 open, its peaks come from the report's pass over the steps, not a second one.
+    auto peaks = peaksWindow_ ? std::make_shared<response::StoryPeaks>() : nullptr;
     try {
-        report = workspace::calculate(ws_, request, view, completed.get());
+        report = workspace::calculate(ws_, request, view, completed.get(), peaks.get());
     } catch (const analysis::Cancelled&) {
         afterUnfinishedCalculation();
         return; // the user asked; the command ends as a failure at this point would
@@ -511,7 +513,7 @@ void TForm1::Button2Click()
     // The chart's history was the previous calculation's.
     clearStoryChart();
     shownCalculation_ = {lastCalculation_, model, Edit3->text().trimmed(), ++calculationCount_,
-                         std::make_shared<const studies::RequestTexts>(texts), scaleFactor_};
+                         std::make_shared<const studies::RequestTexts>(texts), scaleFactor_, std::move(peaks)};
     if (peaksWindow_)
         peaksWindow_->showCalculation(shownCalculation_);
     if (spectrumWindow_)
