@@ -308,6 +308,14 @@
         <source>设计谱%1 CQC (%2)</source>
         <translation>Design %1 CQC (%2)</translation>
     </message>
+    <message>
+        <source>反应谱：计算 #%1</source>
+        <translation>Response spectrum: calculation #%1</translation>
+    </message>
+    <message>
+        <source>计算 #%1 的反应谱已取消：此窗口显示的是较早的计算 #%2。选 计算 › 反应谱 可再显示计算 #%1。</source>
+        <translation>The response spectrum of calculation #%1 was cancelled: this window shows the earlier calculation #%2. Choose Calculate › Response spectrum to show calculation #%1.</translation>
+    </message>
 </context>
 <context>
     <name>StageRunner</name>
@@ -842,6 +850,14 @@ time history</translation>
     <message>
         <source>保存包络图 PNG</source>
         <translation>Save envelopes PNG</translation>
+    </message>
+    <message>
+        <source>峰值响应：计算 #%1</source>
+        <translation>Peak responses: calculation #%1</translation>
+    </message>
+    <message>
+        <source>计算 #%1 的峰值响应已取消：此窗口显示的是较早的计算 #%2。选 计算 › 峰值响应 可再显示计算 #%1。</source>
+        <translation>The peak responses of calculation #%1 were cancelled: this window shows the earlier calculation #%2. Choose Calculate › Peak responses to show calculation #%1.</translation>
     </message>
 </context>
 <context>

@@ -25,4 +25,16 @@ public:
     void advance(double) override {}
 };
 
+// One piece of a stage that does several: the piece's 0..1 is from..to of the
+// stage's bar, so the bar does not start again for each piece.
+class PartProgress final : public Progress {
+public:
+    PartProgress(Progress& stage, double from, double to) : stage_(stage), from_(from), to_(to) {}
+    void advance(double fraction) override { stage_.advance(from_ + fraction * (to_ - from_)); }
+
+private:
+    Progress& stage_;
+    double from_, to_;
+};
+
 } // namespace analysis

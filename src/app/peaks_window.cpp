@@ -95,7 +95,7 @@ QString PeaksWindow::refusal(int calculatedStories, int shownStories)
     return tr("没有可显示的峰值响应：还没有完成的计算。\r请先按“计算”。");
 }
 
-PeaksWindow::PeaksWindow(const ShownCalculation& shown, platform::UiSeam& seam, QWidget* parent)
+PeaksWindow::PeaksWindow(platform::UiSeam& seam, QWidget* parent)
     : QWidget(parent, Qt::Window), seam_(seam)
 {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -111,20 +111,50 @@ PeaksWindow::PeaksWindow(const ShownCalculation& shown, platform::UiSeam& seam, 
     connect(saveModesButton, &QPushButton::clicked, this, guarded(&PeaksWindow::saveModes));
     connect(saveRsaButton, &QPushButton::clicked, this, guarded(&PeaksWindow::saveRsa));
     connect(saveChartButton, &QPushButton::clicked, this, guarded(&PeaksWindow::saveChart));
-    showCalculation(shown);
 }
 
-void PeaksWindow::showCalculation(const ShownCalculation& shown)
+PeaksWindow::Values PeaksWindow::computeValues(const ShownCalculation& shown, analysis::Progress& progress)
 {
+    const analysis::Calculation& calculation = *shown.calculation;
+    const analysis::ResultUnits result = analysis::resultUnits(calculation.settings.units);
+    // A pass over the steps superposes every mode at every story: it takes
+    // most of the time when it is needed at all.
+    const double stepsPart = shown.peaks ? 0.0 : 0.8;
+    analysis::PartProgress stepsProgress(progress, 0.0, stepsPart);
+    analysis::PartProgress spectrumProgress(progress, stepsPart, 1.0);
+    Values values;
+    values.peaks = response::inResultUnits(
+        shown.peaks ? *shown.peaks : response::storyPeaks(calculation, stepsProgress), result);
+    values.modes = response::modalProperties(calculation);
+    values.rsa = response::inResultUnits(response::responseSpectrumAnalysis(calculation, &spectrumProgress), result);
+    return values;
+}
+
+bool PeaksWindow::showCalculation(const ShownCalculation& shown)
+{
+    Values values;
+    try {
+        runner_.run(tr("峰值响应：计算 #%1").arg(shown.number),
+                    [&](analysis::Progress& progress) { values = computeValues(shown, progress); });
+    } catch (const analysis::Cancelled&) {
+        if (shown_.calculation) {
+            earlierLabel->setText(tr("计算 #%1 的峰值响应已取消：此窗口显示的是较早的计算 #%2。"
+                                     "选 计算 › 峰值响应 可再显示计算 #%1。")
+                                      .arg(shown.number)
+                                      .arg(shown_.number));
+            earlierLabel->show();
+        }
+        return false;
+    }
     shown_ = shown;
+    peaks_ = std::move(values.peaks);
+    modes_ = std::move(values.modes);
+    rsa_ = std::move(values.rsa);
     const analysis::Calculation& calculation = *shown_.calculation;
     setWindowTitle(tr("峰值响应 — 计算 #%1").arg(shown_.number));
     summaryLabel->setText(describeCalculation(shown_));
     earlierLabel->hide();
     const analysis::ResultUnits result = analysis::resultUnits(calculation.settings.units);
-    peaks_ = response::inResultUnits(response::storyPeaks(calculation), result);
-    modes_ = response::modalProperties(calculation);
-    rsa_ = response::inResultUnits(response::responseSpectrumAnalysis(calculation), result);
     const ShownUnits units = shownUnits(calculation.settings.units);
     lengthUnit_ = units.length;
     // Two-line headers: the quantity over its unit, so narrow columns keep both.
@@ -161,6 +191,7 @@ void PeaksWindow::showCalculation(const ShownCalculation& shown)
     modeNote_->setText(tr("Γ 随振型的缩放而变（此处振型顶层为 1）；Γφ 和有效质量与缩放无关。总质量 %1。")
                            .arg(valueText(modes_.totalMass)));
     redrawChart();
+    return true;
 }
 
 void PeaksWindow::markEarlier()
@@ -275,6 +306,7 @@ void PeaksWindow::redrawChart()
 
 void PeaksWindow::fillStoryTable()
 {
+    const ResultTableFill fill(storyTable);
     const int decimals = timeDecimals(peaks_.timeStep);
     for (int i = 1; i <= peaks_.storyCount; ++i) {
         const response::StoryPeak& story = peaks_.stories[i];
@@ -296,6 +328,7 @@ void PeaksWindow::fillStoryTable()
 
 void PeaksWindow::fillRsaTable()
 {
+    const ResultTableFill fill(rsaTable);
     for (int i = 1; i <= peaks_.storyCount; ++i) {
         const response::StoryRsa& rsa = rsa_[static_cast<std::size_t>(i - 1)];
         const response::StoryPeak& history = peaks_.stories[i];
@@ -320,6 +353,7 @@ void PeaksWindow::fillRsaTable()
 
 void PeaksWindow::fillModeTable()
 {
+    const ResultTableFill fill(modeTable);
     for (std::size_t k = 1; k < modes_.modes.size(); ++k) {
         const response::ModeProperties& mode = modes_.modes[k];
         const int row = static_cast<int>(k) - 1;

@@ -3,12 +3,15 @@
 // main window's latest completed calculation in two tables, the
 // response-spectrum analysis beside them, their envelopes over the height in
 // a chart, and commands that save each as a file. The main window hands it
-// every new completed calculation; while the latest 计算 did not complete it
-// says that it shows an earlier one. Splitters share the room between the
+// every new completed calculation; what takes a pass over the steps or the
+// record runs away from the event loop, with progress and 取消. While the
+// latest 计算 did not complete, or its values here were cancelled, it says
+// that it shows an earlier one. Splitters share the room between the
 // tables and the chart, which is drawn at the size it is given, so the
 // window works from a 1024 × 600 screen up.
 #include "analysis/calculation.h"
 #include "app/shown_calculation.h"
+#include "app/stage_runner.h"
 #include "platform/ui_seam.h"
 #include "response/peaks.h"
 #include "response/rsa.h"
@@ -28,13 +31,18 @@ namespace app {
 class PeaksWindow : public QWidget {
     Q_OBJECT
 public:
-    PeaksWindow(const ShownCalculation& shown, platform::UiSeam& seam, QWidget* parent = nullptr);
+    // Empty until it is given a calculation to show.
+    PeaksWindow(platform::UiSeam& seam, QWidget* parent = nullptr);
 
-    // Shows this calculation instead of the one shown.
-    void showCalculation(const ShownCalculation& shown);
+    // Shows this calculation instead of the one shown, once its values are
+    // computed. False when the user cancelled them: what was shown stays,
+    // and the window says it is earlier.
+    bool showCalculation(const ShownCalculation& shown);
     // Says that the latest 计算 did not complete, so what is shown is earlier.
     void markEarlier();
     const ShownCalculation& shown() const { return shown_; }
+    // Computes the values of a calculation; tests set its dialog delay and press 取消.
+    StageRunner& stageRunner() { return runner_; }
 
     // Why there is nothing to show: the story count of the last completed
     // calculation (0 for none) against the story count the main window shows.
@@ -73,6 +81,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // What the window shows of one calculation, in the units its tables are
+    // labelled with.
+    struct Values {
+        response::StoryPeaks peaks;
+        response::ModalProperties modes;
+        std::vector<response::StoryRsa> rsa; // story 1 first
+    };
+    static Values computeValues(const ShownCalculation& shown, analysis::Progress& progress);
+
     void createControls();
     void fillStoryTable();
     void fillModeTable();
@@ -81,6 +98,7 @@ private:
 
     ShownCalculation shown_;
     platform::UiSeam& seam_;
+    StageRunner runner_{this};
     QLabel* modeNote_ = nullptr;
     QLabel* unitsNote_ = nullptr;
     QString lengthUnit_;

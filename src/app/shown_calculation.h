@@ -3,6 +3,7 @@
 // the model it was made from and its number in this session, so two windows
 // of different calculations never read alike.
 #include "analysis/calculation.h"
+#include "response/peaks.h"
 #include "studies/request.h"
 
 #include <QString>
@@ -21,6 +22,10 @@ struct ShownCalculation {
     // building resolves its own request from these.
     std::shared_ptr<const studies::RequestTexts> texts;
     std::optional<double> scaleFactor; // its record was scaled to the window's target by it
+    // Its story peaks in the model's units, when its own pass over the steps
+    // gathered them (峰值响应 was open); otherwise the window that shows them
+    // makes a pass of its own.
+    std::shared_ptr<const response::StoryPeaks> peaks;
 };
 
 // "计算 #2：模型 house.dat，4 层，地震记录 GM1.TXT × 1000，阻尼比 0.05，时间间隔 0.02 s，1000 步"

@@ -25,7 +25,7 @@
 
 #include <utility>
 
-SpectrumWindow::SpectrumWindow(const app::ShownCalculation& shown, platform::UiSeam& seam, QWidget* parent)
+SpectrumWindow::SpectrumWindow(platform::UiSeam& seam, QWidget* parent)
     : QWidget(parent, Qt::Window), seam_(seam)
 {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -33,31 +33,60 @@ SpectrumWindow::SpectrumWindow(const app::ShownCalculation& shown, platform::UiS
     pngDialog_ = {tr("PNG 图片|*.png"), QStringLiteral("*.png"), QStringLiteral("spectrum.png"), true};
     rsaDialog_ = {tr("CSV 文件|*.csv"), QStringLiteral("*.csv"), QStringLiteral("rsa.csv"), true};
     createControls();
-    showCalculation(shown);
 }
 
-void SpectrumWindow::showCalculation(const app::ShownCalculation& shown)
+SpectrumWindow::Values SpectrumWindow::computeValues(const app::ShownCalculation& shown, analysis::Progress& progress)
 {
+    const analysis::Calculation& calculation = *shown.calculation;
+    const analysis::ModalSolution& solution = calculation.solution;
+    Values values;
+    values.modalPeriods.assign(solution.shapes.periods.begin() + 1,
+                               solution.shapes.periods.begin() + 1 + solution.storyCount);
+    const response::ModalProperties properties = response::modalProperties(calculation);
+    for (std::size_t k = 1; k < properties.modes.size(); ++k)
+        values.modalMassRatios.push_back(properties.modes[k].effectiveMassRatio);
+    const analysis::ResultUnits result = analysis::resultUnits(calculation.settings.units);
+    const std::vector<double> periods = response::defaultPeriods(values.modalPeriods);
+    // The bar shares out the periods of the two spectra.
+    const double chartPart = static_cast<double>(periods.size()) / (periods.size() + values.modalPeriods.size());
+    analysis::PartProgress chartProgress(progress, 0.0, chartPart);
+    analysis::PartProgress modesProgress(progress, chartPart, 1.0);
+    values.spectrum = response::inResultUnits(
+        response::responseSpectrum(calculation.record.samples, calculation.record.timeStep,
+                                   calculation.settings.damping, periods, 0, &chartProgress),
+        result);
+    values.stories = response::inResultUnits(response::responseSpectrumAnalysis(calculation, &modesProgress), result);
+    return values;
+}
+
+bool SpectrumWindow::showCalculation(const app::ShownCalculation& shown)
+{
+    Values values;
+    try {
+        runner_.run(tr("反应谱：计算 #%1").arg(shown.number),
+                    [&](analysis::Progress& progress) { values = computeValues(shown, progress); });
+    } catch (const analysis::Cancelled&) {
+        if (shown_.calculation) {
+            earlierLabel->setText(tr("计算 #%1 的反应谱已取消：此窗口显示的是较早的计算 #%2。"
+                                     "选 计算 › 反应谱 可再显示计算 #%1。")
+                                      .arg(shown.number)
+                                      .arg(shown_.number));
+            earlierLabel->show();
+        }
+        return false;
+    }
     shown_ = shown;
-    const analysis::Calculation& calculation = *shown_.calculation;
+    modalPeriods_ = std::move(values.modalPeriods);
+    modalMassRatios_ = std::move(values.modalMassRatios);
+    spectrum_ = std::move(values.spectrum);
+    stories_ = std::move(values.stories);
     setWindowTitle(tr("反应谱 — 计算 #%1").arg(shown_.number));
     summaryLabel->setText(app::describeCalculation(shown_));
     earlierLabel->hide();
-    const analysis::ModalSolution& solution = calculation.solution;
-    modalPeriods_.assign(solution.shapes.periods.begin() + 1, solution.shapes.periods.begin() + 1 + solution.storyCount);
-    const response::ModalProperties properties = response::modalProperties(calculation);
-    modalMassRatios_.clear();
-    for (std::size_t k = 1; k < properties.modes.size(); ++k)
-        modalMassRatios_.push_back(properties.modes[k].effectiveMassRatio);
-    const analysis::ResultUnits result = analysis::resultUnits(calculation.settings.units);
-    spectrum_ = response::inResultUnits(
-        response::responseSpectrum(calculation.record.samples, calculation.record.timeStep,
-                                   calculation.settings.damping, response::defaultPeriods(modalPeriods_)),
-        result);
-    stories_ = response::inResultUnits(response::responseSpectrumAnalysis(calculation), result);
     computeDesignRsa();
     fillRsaTable();
     redrawChart();
+    return true;
 }
 
 void SpectrumWindow::markEarlier()

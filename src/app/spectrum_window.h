@@ -2,12 +2,15 @@
 // The window of 计算 › 反应谱: the response spectrum of the latest completed
 // calculation's record at its damping, as a chart with its modal periods
 // marked, and the response-spectrum analysis of its building per story.
-// The main window hands it every new completed calculation; while the latest
-// 计算 did not complete it says that it shows an earlier one. A splitter
+// The main window hands it every new completed calculation; the spectra run
+// away from the event loop, with progress and 取消. While the latest 计算
+// did not complete, or its spectra here were cancelled, it says that it
+// shows an earlier one. A splitter
 // shares the height between the chart, drawn at the size it is given, and
 // the table, so the window works from a 1024 × 600 screen up.
 #include "analysis/calculation.h"
 #include "app/shown_calculation.h"
+#include "app/stage_runner.h"
 #include "platform/ui_seam.h"
 #include "response/rsa.h"
 #include "response/spectrum.h"
@@ -31,13 +34,18 @@ class QTableWidget;
 class SpectrumWindow : public QWidget {
     Q_OBJECT
 public:
-    SpectrumWindow(const app::ShownCalculation& shown, platform::UiSeam& seam, QWidget* parent = nullptr);
+    // Empty until it is given a calculation to show.
+    SpectrumWindow(platform::UiSeam& seam, QWidget* parent = nullptr);
 
-    // Shows this calculation instead of the one shown.
-    void showCalculation(const app::ShownCalculation& shown);
+    // Shows this calculation instead of the one shown, once its spectra are
+    // computed. False when the user cancelled them: what was shown stays,
+    // and the window says it is earlier.
+    bool showCalculation(const app::ShownCalculation& shown);
     // Says that the latest 计算 did not complete, so what is shown is earlier.
     void markEarlier();
     const app::ShownCalculation& shown() const { return shown_; }
+    // Computes the spectra of a calculation; tests set its dialog delay and press 取消.
+    app::StageRunner& stageRunner() { return runner_; }
 
     QLabel* summaryLabel = nullptr;
     QLabel* earlierLabel = nullptr;
@@ -80,12 +88,23 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The record's spectrum and the response-spectrum analysis of one
+    // calculation, in the units the chart and the table are labelled with.
+    struct Values {
+        std::vector<double> modalPeriods;    // mode 1 first
+        std::vector<double> modalMassRatios; // effective-mass ratio of each mode, mode 1 first
+        std::vector<response::SpectrumPoint> spectrum;
+        std::vector<response::StoryRsa> stories; // story 1 first
+    };
+    static Values computeValues(const app::ShownCalculation& shown, analysis::Progress& progress);
+
     void createControls();
     void fillRsaTable();
     void computeDesignRsa();
 
     app::ShownCalculation shown_;
     platform::UiSeam& seam_;
+    app::StageRunner runner_{this};
     std::vector<double> modalPeriods_;     // mode 1 first
     std::vector<double> modalMassRatios_;  // effective-mass ratio of each mode, mode 1 first
     std::vector<response::SpectrumPoint> spectrum_;

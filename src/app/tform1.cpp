@@ -497,8 +497,10 @@ void TForm1::Button2Click()
     coverageNote_.clear();
     scaleFactor_.reset();
     auto completed = std::make_shared<analysis::Calculation>();
+    // With 峰值响应 open, its peaks come from the report's pass over the steps, not a second one.
+    auto peaks = peaksWindow_ ? std::make_shared<response::StoryPeaks>() : nullptr;
     try {
-        report = workspace::calculate(ws_, request, view, completed.get());
+        report = workspace::calculate(ws_, request, view, completed.get(), peaks.get());
     } catch (const analysis::Cancelled&) {
         afterUnfinishedCalculation();
         return; // the user asked; the command ends as a failure at this point would
@@ -511,7 +513,7 @@ void TForm1::Button2Click()
     // The chart's history was the previous calculation's.
     clearStoryChart();
     shownCalculation_ = {lastCalculation_, model, Edit3->text().trimmed(), ++calculationCount_,
-                         std::make_shared<const studies::RequestTexts>(texts), scaleFactor_};
+                         std::make_shared<const studies::RequestTexts>(texts), scaleFactor_, std::move(peaks)};
     if (peaksWindow_)
         peaksWindow_->showCalculation(shownCalculation_);
     if (spectrumWindow_)
@@ -961,8 +963,16 @@ void TForm1::showPeakResponses()
     }
     // One window, which follows every completed calculation: a second one
     // over it could only show the same.
-    if (!peaksWindow_)
-        peaksWindow_ = new app::PeaksWindow(shownCalculation_, seam_, this); // deletes itself when closed
+    if (!peaksWindow_) {
+        auto* window = new app::PeaksWindow(seam_, this); // deletes itself when closed
+        if (!window->showCalculation(shownCalculation_)) {
+            delete window; // cancelled: it has nothing to show
+            return;
+        }
+        peaksWindow_ = window;
+    } else if (peaksWindow_->shown().number != shownCalculation_.number) {
+        peaksWindow_->showCalculation(shownCalculation_); // its values of the latest one were cancelled
+    }
     peaksWindow_->show();
     peaksWindow_->raise();
     peaksWindow_->activateWindow();
@@ -984,7 +994,12 @@ void TForm1::openSpectrumWindow()
         return;
     }
     if (!spectrumWindow_) {
-        spectrumWindow_ = new SpectrumWindow(shownCalculation_, seam_, this);
+        auto* window = new SpectrumWindow(seam_, this);
+        if (!window->showCalculation(shownCalculation_)) {
+            delete window; // cancelled: it has nothing to show
+            return;
+        }
+        spectrumWindow_ = window;
         // The design spectrum is the project's choice, shown and changed here.
         if (!designSpectrumText.isEmpty())
             platform::runGuarded(seam_, [this] { spectrumWindow_->setDesignSpectrum(designSpectrumText); });
@@ -993,6 +1008,8 @@ void TForm1::openSpectrumWindow()
                     designSpectrumText = text;
                     designSpectrumOrigin = tr("反应谱");
                 });
+    } else if (spectrumWindow_->shown().number != shownCalculation_.number) {
+        spectrumWindow_->showCalculation(shownCalculation_); // its spectra of the latest one were cancelled
     }
     spectrumWindow_->show();
     spectrumWindow_->raise();

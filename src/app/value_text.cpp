@@ -46,4 +46,14 @@ void setResultCell(QTableWidget* table, int row, int column, const QString& text
     table->setItem(row, column, item);
 }
 
+ResultTableFill::ResultTableFill(QTableWidget* table) : table_(table)
+{
+    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+}
+
+ResultTableFill::~ResultTableFill()
+{
+    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+}
+
 } // namespace app

@@ -36,4 +36,19 @@ QTableWidget* resultTable(const QStringList& headers, QWidget* parent);
 // A cell's text, numbers to the right, words (number = false) to the left.
 void setResultCell(QTableWidget* table, int row, int column, const QString& text, bool number = true);
 
+// Held while a shown result table's cells are set: its columns fit their
+// contents once, when it is let go. Fitted after every cell, a table on
+// screen measured the text of every row again for each cell it was given,
+// seconds for a hundred stories.
+class ResultTableFill {
+public:
+    explicit ResultTableFill(QTableWidget* table);
+    ~ResultTableFill();
+    ResultTableFill(const ResultTableFill&) = delete;
+    ResultTableFill& operator=(const ResultTableFill&) = delete;
+
+private:
+    QTableWidget* table_;
+};
+
 } // namespace app

@@ -250,8 +250,15 @@ StoryPeaks PeakRecorder::result() const
 
 StoryPeaks storyPeaks(const analysis::Calculation& calculation)
 {
+    analysis::NoProgress progress;
+    return storyPeaks(calculation, progress);
+}
+
+StoryPeaks storyPeaks(const analysis::Calculation& calculation, analysis::Progress& progress)
+{
     PeakRecorder peaks(calculation);
-    analysis::runSteps(calculation, {&peaks});
+    analysis::StepRecorder* const recorders[] = {&peaks};
+    analysis::runSteps(calculation, recorders, progress);
     return peaks.result();
 }
 

@@ -120,7 +120,9 @@ private:
     mutable std::vector<double> acceleration_;
 };
 
-// Runs the calculation's steps and returns the story peaks.
+// Runs the calculation's steps and returns the story peaks; progress hears
+// of the pass, and can stop it, as runSteps tells it.
 StoryPeaks storyPeaks(const analysis::Calculation& calculation);
+StoryPeaks storyPeaks(const analysis::Calculation& calculation, analysis::Progress& progress);
 
 } // namespace response

@@ -41,13 +41,13 @@ double combineCqc(std::span<const double> modalPeaks, std::span<const double> pe
     return std::sqrt(std::max(sum, 0.0));
 }
 
-std::vector<StoryRsa> responseSpectrumAnalysis(const analysis::Calculation& calculation)
+std::vector<StoryRsa> responseSpectrumAnalysis(const analysis::Calculation& calculation, analysis::Progress* progress)
 {
     const analysis::ModalSolution& solution = calculation.solution;
     const int N = solution.storyCount;
     const std::vector<double> periods(solution.shapes.periods.begin() + 1, solution.shapes.periods.begin() + 1 + N);
     const std::vector<SpectrumPoint> spectrum = responseSpectrum(
-        calculation.record.samples, calculation.record.timeStep, calculation.settings.damping, periods);
+        calculation.record.samples, calculation.record.timeStep, calculation.settings.damping, periods, 0, progress);
     std::vector<double> modalSd(static_cast<std::size_t>(N) + 1, 0.0);
     for (int n = 1; n <= N; ++n)
         modalSd[n] = spectrum[static_cast<std::size_t>(n) - 1].sd;

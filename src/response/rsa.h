@@ -3,6 +3,7 @@
 // from the spectrum of the calculation's own record and damping, combined
 // over the modes by SRSS and by CQC. Plain C++: no Qt.
 #include "analysis/calculation.h"
+#include "analysis/progress.h"
 
 #include <span>
 #include <string>
@@ -37,7 +38,9 @@ double combineCqc(std::span<const double> modalPeaks, std::span<const double> pe
 
 // The peaks of every story, story 1 first (element i - 1 is story i). Each
 // mode n contributes uᵢₙ = Γₙ φᵢₙ Dₙ with Dₙ = Sd(Tₙ, ζ) of the record.
-std::vector<StoryRsa> responseSpectrumAnalysis(const analysis::Calculation& calculation);
+// Progress, when given, hears of the spectrum's periods as responseSpectrum tells it.
+std::vector<StoryRsa> responseSpectrumAnalysis(const analysis::Calculation& calculation,
+                                               analysis::Progress* progress = nullptr);
 
 // The same combination with each mode's spectral displacement given, [1..N]
 // in the model's length unit (slot 0 unused).

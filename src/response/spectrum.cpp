@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <atomic>
 #include <exception>
+#include <functional>
 #include <numbers>
 #include <thread>
 
@@ -239,10 +241,11 @@ void integrateBlock(std::span<const double> ground, int count, double timeStep, 
 }
 
 void integrateBlocks(std::span<const double> ground, int count, double timeStep, double damping,
-                     std::span<const double> periods, std::span<SpectrumPoint> out, int firstBlock, int endBlock)
+                     std::span<const double> periods, std::span<SpectrumPoint> out, int firstBlock, int endBlock,
+                     const std::function<bool(int)>& goOn)
 {
     const int periodCount = static_cast<int>(periods.size());
-    for (int b = firstBlock; b < endBlock; ++b) {
+    for (int b = firstBlock; b < endBlock && goOn(b - firstBlock); ++b) {
         const int first = b * kBlock;
         integrateBlock(ground, count, timeStep, damping, periods.data() + first,
                        std::min(kBlock, periodCount - first), out.data() + first);
@@ -275,7 +278,8 @@ std::vector<double> defaultPeriods(std::span<const double> extra)
 }
 
 std::vector<SpectrumPoint> responseSpectrum(std::span<const double> groundAcceleration, double timeStep,
-                                            double damping, std::span<const double> periods, int threads)
+                                            double damping, std::span<const double> periods, int threads,
+                                            analysis::Progress* progress)
 {
     if (!(std::isfinite(timeStep) && timeStep > 0.0))
         throw platform::AppError("Response spectrum: the time step must be a positive number of seconds");
@@ -308,13 +312,22 @@ std::vector<SpectrumPoint> responseSpectrum(std::span<const double> groundAccele
     threads = std::max(1, std::min(threads, blocks));
 
     // Contiguous shares of blocks; this thread takes the first share itself.
+    // The shares are equal, so this thread's part done tells the whole
+    // spectrum's; a cancel heard here stops the others at their next block.
     std::vector<std::exception_ptr> failures(static_cast<std::size_t>(threads));
+    std::atomic<bool> stop{false};
     auto share = [&](int t) {
+        const int first = blocks * t / threads, end = blocks * (t + 1) / threads;
+        const auto goOn = [&](int done) {
+            if (t == 0 && progress)
+                progress->advance(static_cast<double>(done) / (end - first));
+            return !stop.load(std::memory_order_relaxed);
+        };
         try {
-            integrateBlocks(groundAcceleration, count, timeStep, damping, periods, points, blocks * t / threads,
-                            blocks * (t + 1) / threads);
+            integrateBlocks(groundAcceleration, count, timeStep, damping, periods, points, first, end, goOn);
         } catch (...) {
             failures[static_cast<std::size_t>(t)] = std::current_exception();
+            stop = true;
         }
     };
     std::vector<std::thread> workers;
@@ -327,6 +340,8 @@ std::vector<SpectrumPoint> responseSpectrum(std::span<const double> groundAccele
     for (const std::exception_ptr& failure : failures)
         if (failure)
             std::rethrow_exception(failure);
+    if (progress)
+        progress->advance(1.0);
     return points;
 }
 

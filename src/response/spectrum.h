@@ -2,6 +2,8 @@
 // The response spectrum of a ground-motion record: the peak response of a
 // single-storey oscillator of each period under the record, integrated by the
 // same exact piecewise-linear steps as the building's modes. Plain C++: no Qt.
+#include "analysis/progress.h"
+
 #include <span>
 #include <string>
 #include <vector>
@@ -40,7 +42,10 @@ std::vector<double> periodsEvenInLog(double shortest, double longest, int count)
 // Periods are shared out among `threads` threads (0: one per core); the
 // result does not depend on the thread count, bit for bit. Throws
 // platform::AppError for a time step, damping or period out of range.
+// Progress, when given, hears of the periods done and can stop them between
+// two blocks of a few periods (analysis::Cancelled).
 std::vector<SpectrumPoint> responseSpectrum(std::span<const double> groundAcceleration, double timeStep,
-                                            double damping, std::span<const double> periods, int threads = 0);
+                                            double damping, std::span<const double> periods, int threads = 0,
+                                            analysis::Progress* progress = nullptr);
 
 } // namespace response

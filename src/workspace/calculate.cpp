@@ -54,9 +54,10 @@ studies::RequestTexts requestTexts(const CalculateInputs& inputs)
     return texts;
 }
 
-std::string calculate(Workspace& ws, const CalculateInputs& inputs, CalculateObserver& observer, Calculation* completed)
+std::string calculate(Workspace& ws, const CalculateInputs& inputs, CalculateObserver& observer, Calculation* completed,
+                      response::StoryPeaks* peaks)
 {
-    return calculate(ws, studies::resolve(requestTexts(inputs)), observer, completed);
+    return calculate(ws, studies::resolve(requestTexts(inputs)), observer, completed, peaks);
 }
 
 const std::vector<double>& sortedModeComponents(const ModeShapes& shapes, int mode)
@@ -65,7 +66,7 @@ const std::vector<double>& sortedModeComponents(const ModeShapes& shapes, int mo
 }
 
 std::string calculate(Workspace& ws, const studies::Request& request, CalculateObserver& observer,
-                      Calculation* completed)
+                      Calculation* completed, response::StoryPeaks* peaks)
 {
     const int N = ws.NSTORY;
     const files::ModelTexts table = request.modelTable.value_or(files::ModelTexts{});
@@ -142,7 +143,10 @@ std::string calculate(Workspace& ws, const studies::Request& request, CalculateO
     StringReportSink sink;
     sink.text.reserve(estimatedReportSize(N, settings.steps));
     ReportRecorder report(calculation.solution, settings.damping, sink);
-    StepRecorder* const recorders[] = {&histories, &report};
+    std::optional<response::PeakRecorder> peakRecorder;
+    std::vector<StepRecorder*> recorders{&histories, &report};
+    if (peaks)
+        recorders.push_back(&peakRecorder.emplace(calculation));
     observer.runStage("积分振型方程 (integrating the modal equations)",
                       [&](Progress& progress) { runSteps(calculation, recorders, progress); });
     if (settings.steps + 1 >= kMinHistorySlots) {
@@ -161,6 +165,8 @@ std::string calculate(Workspace& ws, const studies::Request& request, CalculateO
     observer.storiesListed(N);
     ws.CALC_NSTORY = N;
     ws.CALC_NSTEP = settings.steps;
+    if (peaks)
+        *peaks = peakRecorder->result();
     if (completed)
         *completed = std::move(calculation);
     return std::move(sink.text);

@@ -8,6 +8,7 @@
 #include "analysis/modal_solution.h"
 #include "analysis/progress.h"
 #include "platform/errors.h"
+#include "response/peaks.h"
 #include "studies/request.h"
 #include "workspace/workspace.h"
 
@@ -79,12 +80,14 @@ constexpr int kMinHistorySlots = 1001; // MODAL_HIST rows never hold fewer than 
 // at the steps of the command that use them, so a box that does not read is
 // refused there. Errors leave the command at the step that failed; what the
 // earlier steps wrote stays written. When `completed` is given, it receives
-// the calculation's values once it has completed.
+// the calculation's values once it has completed; when `peaks` is given, it
+// receives the story peaks too, gathered in the same pass over the steps as
+// the report rather than in a second one.
 std::string calculate(Workspace& workspace, const studies::Request& request, CalculateObserver& observer,
-                      Calculation* completed = nullptr);
+                      Calculation* completed = nullptr, response::StoryPeaks* peaks = nullptr);
 // The same for the inputs, resolved.
 std::string calculate(Workspace& workspace, const CalculateInputs& inputs, CalculateObserver& observer,
-                      Calculation* completed = nullptr);
+                      Calculation* completed = nullptr, response::StoryPeaks* peaks = nullptr);
 
 // The components of sorted mode `mode` (1-based) as the mode boxes show them.
 const std::vector<double>& sortedModeComponents(const ModeShapes& shapes, int mode);

@@ -12,9 +12,13 @@
 #include <cmath>
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QTableWidget>
+#include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <functional>
@@ -229,4 +233,122 @@ TEST_F(PeaksWindowTest, BothWindowsSaveTheResponseSpectrumTableAndShowFourDigits
             const double value = values[column - 1];
             EXPECT_NEAR(shown, value, std::fabs(value) * 5e-4) << row << "," << column;
         }
+}
+
+// 峰值响应 open over a long 计算 of a tall building: the event loop answers
+// throughout, after the integration as during it, and 取消 stops the run.
+TEST_F(PeaksWindowTest, ALongCalculationKeepsTheWindowAnsweringAndCancelStopsIt)
+{
+    constexpr int kStories = 100;
+    // A short record: the run's length is its 100,000 steps, not the reading.
+    QByteArray record;
+    for (int s = 0; s < 2000; ++s)
+        record += QByteArray::number(300.0 * std::sin(0.037 * s)) + "\r\n";
+    write(path("GM1.TXT"), record);
+    form->SpinEdit1->setValue(kStories);
+    for (int i = 1; i <= kStories; ++i) {
+        form->StringGrid1->setCell(1, i, QString::number(3.0 - 2.0 * (i - 1) / kStories));
+        form->StringGrid1->setCell(2, i, QString::number(3200.0 - 2400.0 * (i - 1) / kStories));
+    }
+    calculate(); // 1000 steps: a calculation for the window to open with
+    app::PeaksWindow* window = openWindow();
+    ASSERT_NE(window, nullptr);
+    form->Edit5->setText(QStringLiteral("100000"));
+
+    // Pressed once a tenth of the steps has run: the run is under way and far from done.
+    const auto cancelUnderWay = [](QProgressDialog& dialog) {
+        auto* poll = new QTimer(&dialog);
+        QObject::connect(poll, &QTimer::timeout, &dialog, [&dialog, poll] {
+            if (dialog.value() < 10)
+                return;
+            poll->stop();
+            QTest::mouseClick(dialog.findChild<QPushButton*>(), Qt::LeftButton);
+        });
+        poll->start(20);
+    };
+    struct Case {
+        bool cancel;
+        int storiesCalculated;
+        bool saysEarlier;
+    };
+    for (const Case& c : {Case{false, kStories, false}, Case{true, 0, true}}) {
+        if (c.cancel) {
+            form->stageRunner().setDialogDelay(0);
+            form->stageRunner().setDialogShownHook(cancelUnderWay);
+        }
+        // Gaps between ticks: the building's modes are solved before the
+        // first one, as they are with no window open.
+        QElapsedTimer clock;
+        qint64 lastTick = -1, longestGap = 0;
+        QTimer ticks;
+        QObject::connect(&ticks, &QTimer::timeout, [&] {
+            if (lastTick >= 0)
+                longestGap = std::max(longestGap, clock.elapsed() - lastTick);
+            lastTick = clock.elapsed();
+        });
+        clock.start();
+        ticks.start(50);
+        form->Button2->click();
+        QTest::qWait(120); // a tick after the click ends the last gap
+        ticks.stop();
+        form->stageRunner().setDialogDelay(500);
+        form->stageRunner().setDialogShownHook({});
+
+        EXPECT_LT(longestGap, 500) << "cancel " << c.cancel;
+        EXPECT_TRUE(seam.errors.empty());
+        EXPECT_EQ(ws.CALC_NSTORY, c.storiesCalculated) << "cancel " << c.cancel;
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("峰值响应 — 计算 #2"));
+        EXPECT_EQ(window->storyTable->rowCount(), kStories);
+        EXPECT_EQ(window->earlierLabel->isHidden(), !c.saysEarlier) << "cancel " << c.cancel;
+    }
+}
+
+// A completed 计算 whose values a result window was computing when 取消 was
+// pressed: the calculation stands, the window keeps the earlier one whole and
+// says so, and asked again it shows the latest.
+TEST_F(PeaksWindowTest, CancelWhileAWindowComputesLeavesItOnTheEarlierCalculation)
+{
+    calculate();
+    app::PeaksWindow* peaks = openWindow();
+    form->spectrumAction->trigger();
+    auto* spectrum = form->findChild<SpectrumWindow*>();
+    ASSERT_NE(peaks, nullptr);
+    ASSERT_NE(spectrum, nullptr);
+    struct Case {
+        QWidget* window;
+        app::StageRunner& runner;
+        QLabel* summary;
+        QLabel* earlier;
+        QAction* action;
+        QString title;
+    };
+    const Case cases[] = {
+        {peaks, peaks->stageRunner(), peaks->summaryLabel, peaks->earlierLabel, form->peaksAction,
+         QStringLiteral("峰值响应 — 计算 #%1")},
+        {spectrum, spectrum->stageRunner(), spectrum->summaryLabel, spectrum->earlierLabel, form->spectrumAction,
+         QStringLiteral("反应谱 — 计算 #%1")},
+    };
+    int number = 1;
+    for (const Case& c : cases) {
+        const QString summary = c.summary->text();
+        const int shown = number;
+        c.runner.setDialogDelay(0);
+        c.runner.setDialogShownHook(
+            [](QProgressDialog& dialog) { QTest::mouseClick(dialog.findChild<QPushButton*>(), Qt::LeftButton); });
+        form->Edit3->setText(QString::number(100 * ++number)); // another multiplier, other peaks
+        calculate();
+        c.runner.setDialogDelay(500);
+        c.runner.setDialogShownHook({});
+
+        EXPECT_EQ(ws.CALC_NSTORY, 4);
+        EXPECT_FALSE(form->memoLines().isEmpty());
+        EXPECT_EQ(c.window->windowTitle(), c.title.arg(shown));
+        EXPECT_EQ(c.summary->text(), summary);
+        EXPECT_FALSE(c.earlier->isHidden());
+        EXPECT_TRUE(c.earlier->text().contains(QStringLiteral("较早的计算 #%1").arg(shown))) << c.earlier->text().toStdString();
+
+        c.action->trigger();
+        EXPECT_EQ(c.window->windowTitle(), c.title.arg(number));
+        EXPECT_TRUE(c.earlier->isHidden());
+    }
 }

@@ -65,7 +65,7 @@ protected:
         texts.steps = studies::Given{"1000", "总计算步数 (number of steps)"};
         const app::ShownCalculation calculated{std::make_shared<const analysis::Calculation>(shown), QStringLiteral("three.dat"),
                                                QString::fromLatin1(texts.multiplier->text.c_str()), 1,
-                                               std::make_shared<const studies::RequestTexts>(texts), std::nullopt};
+                                               std::make_shared<const studies::RequestTexts>(texts), std::nullopt, {}};
         auto window = std::make_unique<app::RecordSetWindow>(calculated, design, seam);
         window->setAttribute(Qt::WA_DeleteOnClose, false);
         window->show();

@@ -190,6 +190,42 @@ TEST(ResponseSpectrum, ThreadCountAndBlockingDoNotChangeTheBytes)
               csvLine(one, 58));
 }
 
+// The window's spectra run with a progress bar and 取消: the bar rises to
+// the end without changing a bit, and a cancel stops the periods, on every
+// thread count.
+TEST(ResponseSpectrum, ProgressRisesToTheEndAndItsCancelStopsThePeriods)
+{
+    struct Watching final : analysis::Progress {
+        std::vector<double> fractions;
+        std::size_t cancelAt = 0; // 0: never
+        void advance(double fraction) override
+        {
+            fractions.push_back(fraction);
+            if (fractions.size() == cancelAt)
+                throw analysis::Cancelled();
+        }
+    };
+    std::vector<double> record(1501, 0.0);
+    for (std::size_t i = 1; i < record.size(); ++i)
+        record[i] = 2500.0 * std::sin(0.37 * i);
+    const std::vector<double> periods = response::defaultPeriods();
+    const std::string unwatched = files::spectrumCsv(response::responseSpectrum(record, 0.01, 0.05, periods, 1));
+    for (const int threads : {1, 2}) {
+        Watching watching;
+        EXPECT_EQ(files::spectrumCsv(response::responseSpectrum(record, 0.01, 0.05, periods, threads, &watching)),
+                  unwatched);
+        ASSERT_GT(watching.fractions.size(), 10u) << threads;
+        EXPECT_TRUE(std::is_sorted(watching.fractions.begin(), watching.fractions.end())) << threads;
+        EXPECT_EQ(watching.fractions.back(), 1.0) << threads;
+
+        Watching cancelling;
+        cancelling.cancelAt = 3;
+        EXPECT_THROW(response::responseSpectrum(record, 0.01, 0.05, periods, threads, &cancelling),
+                     analysis::Cancelled);
+        EXPECT_EQ(cancelling.fractions.size(), 3u) << threads;
+    }
+}
+
 TEST(ResponseSpectrum, DefaultPeriodsAreLogSpacedFromTwoHundredthsToTenSeconds)
 {
     const std::vector<double> periods = response::defaultPeriods();

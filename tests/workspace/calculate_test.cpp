@@ -1,5 +1,6 @@
 #include "workspace/calculate.h"
 #include "analysis/report.h"
+#include "files/response_csv.h"
 #include "platform/number_text.h"
 
 #include <QFile>
@@ -169,6 +170,24 @@ TEST(Calculate, DefaultModelReportMatchesTheHandComputedFigures)
     EXPECT_EQ(again.MODAL_HIST, ws.MODAL_HIST);
     EXPECT_EQ(again.PHI, ws.PHI);
     EXPECT_EQ(again.PERIOD, ws.PERIOD);
+}
+
+// Peaks asked for come from the report's own pass over the steps: the bits
+// of a pass of their own, and the report as without them.
+TEST(Calculate, PeaksGatheredWithTheReportAreThoseOfAPassOfTheirOwn)
+{
+    Workspace ws;
+    ws.NSTORY = 4;
+    RecordingObserver observer;
+    CalculateInputs inputs = defaultInputs();
+    inputs.heightTexts = {"3.6", "3.3", "3.3", "3.3"};
+    analysis::Calculation completed;
+    response::StoryPeaks peaks;
+    const std::string report = workspace::calculate(ws, inputs, observer, &completed, &peaks);
+    EXPECT_EQ(report, workspace::calculate(ws, inputs, observer));
+    ASSERT_TRUE(peaks.hasHeights);
+    EXPECT_EQ(peaks.steps, 1000);
+    EXPECT_EQ(files::peaksCsv(peaks), files::peaksCsv(response::storyPeaks(completed)));
 }
 
 TEST(Calculate, DampColumnShowsTheDampingTheIntegrationUses)
