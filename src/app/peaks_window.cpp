@@ -1,6 +1,7 @@
 #include "app/peaks_window.h"
 
 #include "files/csv.h"
+#include "files/output_tables.h"
 #include "files/response_csv.h"
 #include "platform/number_text.h"
 #include "platform/image_file.h"
@@ -44,6 +45,31 @@ ShownUnits shownUnits(const analysis::Units& units)
     const analysis::ResultUnits result = analysis::resultUnits(units);
     return {QString::fromStdString(result.lengthLabel), QString::fromStdString(result.forceLabel),
             QString::fromStdString(result.momentLabel), QString::fromStdString(result.accelerationLabel)};
+}
+
+// A column of the peaks table as the window heads it: the quantity over its
+// unit, on two lines so narrow columns keep both. A column without a caption
+// here shows the name its CSV file gives it.
+QString columnCaption(const files::Column& column, const ShownUnits& units)
+{
+    const std::string name = column.name;
+    if (column.quantity == files::Quantity::Time)
+        return PeaksWindow::tr("时刻\n(s)");
+    if (name == "story")
+        return PeaksWindow::tr("楼层");
+    if (name == "displacement")
+        return PeaksWindow::tr("位移\n(%1)").arg(units.length);
+    if (name == "drift")
+        return PeaksWindow::tr("层间位移\n(%1)").arg(units.length);
+    if (name == "shear")
+        return PeaksWindow::tr("层剪力\n(%1)").arg(units.force);
+    if (name == "acceleration")
+        return PeaksWindow::tr("绝对加速度\n(%1)").arg(units.acceleration);
+    if (name == "drift_ratio")
+        return PeaksWindow::tr("层间位移角\nΔu/h");
+    if (name == "overturning_moment")
+        return PeaksWindow::tr("倾覆力矩\n(%1)").arg(units.moment);
+    return QString::fromLatin1(column.name);
 }
 
 // The drift-ratio limits an engineer checks first: GB 50011 Tables 5.5.1 and
@@ -157,15 +183,10 @@ bool PeaksWindow::showCalculation(const ShownCalculation& shown)
     const analysis::ResultUnits result = analysis::resultUnits(calculation.settings.units);
     const ShownUnits units = shownUnits(calculation.settings.units);
     lengthUnit_ = units.length;
-    // Two-line headers: the quantity over its unit, so narrow columns keep both.
-    const QString time = tr("时刻\n(s)");
-    QStringList headers{tr("楼层"), tr("位移\n(%1)").arg(units.length), time,
-                        tr("层间位移\n(%1)").arg(units.length), time,
-                        tr("层剪力\n(%1)").arg(units.force), time,
-                        tr("绝对加速度\n(%1)").arg(units.acceleration), time};
-    if (peaks_.hasHeights)
-        headers << tr("层间位移角\nΔu/h") << time << tr("倾覆力矩\n(%1)").arg(units.moment)
-                << time;
+    // The columns --peaks writes, each under its caption and unit.
+    QStringList headers;
+    for (const files::Column& column : files::peaksTable(peaks_).columns)
+        headers << columnCaption(column, units);
     storyTable->setColumnCount(static_cast<int>(headers.size()));
     storyTable->setHorizontalHeaderLabels(headers);
     if (calculation.settings.units.declared()) {
@@ -308,22 +329,19 @@ void PeaksWindow::fillStoryTable()
 {
     const ResultTableFill fill(storyTable);
     const int decimals = timeDecimals(peaks_.timeStep);
-    for (int i = 1; i <= peaks_.storyCount; ++i) {
-        const response::StoryPeak& story = peaks_.stories[i];
-        const int row = i - 1;
-        setResultCell(storyTable, row, 0, QString::number(i));
-        int column = 1;
-        for (const response::Peak* peak : {&story.displacement, &story.drift, &story.shear, &story.acceleration}) {
-            setResultCell(storyTable, row, column++, valueText(peak->value));
-            setResultCell(storyTable, row, column++, fromUtf8(platform::formatFixed(peak->time, decimals)));
+    const files::OutputTable table = files::peaksTable(peaks_);
+    for (std::size_t row = 0; row < table.rows.size(); ++row)
+        for (std::size_t c = 0; c < table.columns.size(); ++c) {
+            const double value = table.rows[row][c];
+            QString text;
+            switch (table.columns[c].quantity) {
+            case files::Quantity::Count: text = QString::number(static_cast<long long>(value)); break;
+            case files::Quantity::Time: text = fromUtf8(platform::formatFixed(value, decimals)); break;
+            case files::Quantity::Ratio: text = ratioText(value); break;
+            default: text = valueText(value); break;
+            }
+            setResultCell(storyTable, static_cast<int>(row), static_cast<int>(c), text);
         }
-        if (peaks_.hasHeights) {
-            setResultCell(storyTable, row, column++, ratioText(story.driftRatio.value));
-            setResultCell(storyTable, row, column++, fromUtf8(platform::formatFixed(story.driftRatio.time, decimals)));
-            setResultCell(storyTable, row, column++, valueText(story.overturningMoment.value));
-            setResultCell(storyTable, row, column++, fromUtf8(platform::formatFixed(story.overturningMoment.time, decimals)));
-        }
-    }
 }
 
 void PeaksWindow::fillRsaTable()
