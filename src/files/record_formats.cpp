@@ -357,6 +357,7 @@ GroundRecord parseOnePerLine(LineSource& source, const std::string& path)
 
 // Line 4 in either of the forms the database has used:
 //   NPTS=   7998, DT=   .0050 SEC,
+//   NPTS=   4316, DT=   .0100 SEC,  -5 POLE @      .03000 HZ,   0 POLE @      .00000
 //   8751    0.0040    NPTS, DT
 bool readAt2CountLine(std::string_view line, long& count, double& timeStep)
 {
@@ -374,6 +375,20 @@ bool readAt2CountLine(std::string_view line, long& count, double& timeStep)
         if (cursor.word("SEC"))
             cursor.symbol('.');
         cursor.symbol(',');
+        // Some downloads name the filter's corners after the time step:
+        // "-5 POLE @ .03000 HZ,   0 POLE @ .00000". Each is read whole, so a
+        // line with anything else after the step is still refused.
+        while (!cursor.endsHere()) {
+            double poles = 0.0, corner = 0.0;
+            cursor.skipBlanks();
+            if (!cursor.number(poles) || !cursor.word("POLE") || !cursor.symbol('@'))
+                return false;
+            cursor.skipBlanks();
+            if (!cursor.number(corner))
+                return false;
+            cursor.word("HZ");
+            cursor.symbol(',');
+        }
     } else {
         if (!cursor.count(count))
             return false;

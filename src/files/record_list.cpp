@@ -14,6 +14,27 @@ namespace files {
 
 namespace {
 
+// A comment that calls the record artificial, synthetic or 人工 anywhere in
+// it, in any case ("# artificial (SIMQKE)", "# Synthetic, matched to GB"):
+// such a record is not a recording, and the codes count it apart.
+bool marksArtificial(const std::string& lowerCaseComment)
+{
+    if (lowerCaseComment.find("人工") != std::string::npos)
+        return true;
+    for (const std::string_view word : {std::string_view("artificial"), std::string_view("synthetic")})
+        for (std::size_t at = lowerCaseComment.find(word); at != std::string::npos;
+             at = lowerCaseComment.find(word, at + 1)) {
+            const auto letter = [&](std::size_t k) { return std::isalpha(static_cast<unsigned char>(lowerCaseComment[k])) != 0; };
+            const bool starts = at == 0 || !letter(at - 1);
+            const std::size_t end = at + word.size();
+            const bool ends = end == lowerCaseComment.size() || !letter(end);
+            if (starts && ends)
+                return true;
+        }
+    return false;
+}
+
+
 std::string_view trimmed(std::string_view text)
 {
     const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
@@ -95,7 +116,7 @@ std::vector<SuiteEntry> listEntries(const std::string& text, const std::string& 
             std::string comment(trimmed(line.substr(hash + 1)));
             for (char& c : comment)
                 c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            artificial = comment == "artificial";
+            artificial = marksArtificial(comment);
             line = line.substr(0, hash);
         }
         line = trimmed(line);

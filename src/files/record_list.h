@@ -13,7 +13,7 @@ struct SuiteEntry {
     std::string listed;                    // the path as the list gives it: the summary's name for it
     std::string path;                      // where it is read from
     std::optional<std::string> multiplier; // the record's own multiplier, instead of --multiplier
-    bool artificial = false;               // the line's comment is "artificial": not a recorded motion
+    bool artificial = false;               // the line's comment calls it artificial: not a recorded motion
 };
 
 // A record list: one record path a line, relative paths taken from the
@@ -21,7 +21,8 @@ struct SuiteEntry {
 // or white space; '#' starts a comment, blank lines are skipped. With a comma
 // the multiplier follows the last comma; without one, the last word is the
 // multiplier when it reads as a number, so a path may hold spaces. A line
-// whose comment is the word "artificial" marks an artificial (generated or
+// whose comment holds the word "artificial", "synthetic" or "人工" (any case,
+// anywhere in the comment) marks an artificial (generated or
 // spectrum-matched) record, which the codes' record-set checks count apart.
 // A ground-motion record given as the list is refused with RecordNotList.
 std::vector<SuiteEntry> readRecordList(const std::string& listPath);

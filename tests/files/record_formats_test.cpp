@@ -89,6 +89,11 @@ TEST_F(RecordFormatsTest, ReadsEveryLayoutOfTheThreeFormats)
         {"AT2 NPTS= form, leading zero, no commas, lower case heading",
          at2("Acceleration time series in units of g", "NPTS=  7  DT= 0.0050 SEC", fiveALine), seven, 0.005,
          RecordFormat::PeerAt2},
+        {"AT2 NPTS= form with the filter's corners after the step",
+         at2(inUnitsOfG, "NPTS=      7, DT=   .0050 SEC,  -5 POLE @      .03000 HZ,   0 POLE @      .00000", fiveALine),
+         seven, 0.005, RecordFormat::PeerAt2},
+        {"AT2 NPTS= form without blanks", at2(inUnitsOfG, "NPTS=7,DT=.0050 SEC", fiveALine), seven, 0.005,
+         RecordFormat::PeerAt2},
         {"AT2 count-first form, 8 a line", at2(inUnitsOfG, "  10    0.0040    NPTS, DT", eightALine), ten, 0.004,
          RecordFormat::PeerAt2},
         {"AT2 count-first form, commas, no leading zero",
@@ -176,6 +181,9 @@ TEST_F(RecordFormatsTest, RefusesAFaultyRecordNamingFileLineAndText)
          "\"ACCELERATION ... IN UNITS OF G\")"},
         {"AT2 count with a fraction", at2(inUnitsOfG, "NPTS= 7.5, DT= .005 SEC", "1\n"),
          ", line 4 \"NPTS= 7.5, DT= .005 SEC\": expected the count and time step as \"NPTS= 4000, DT= .0050 SEC\" "
+         "or \"4000 .0050 NPTS, DT\""},
+        {"AT2 with text after the step that is no filter corner", at2(inUnitsOfG, "NPTS= 1, DT= .005 SEC, BANDPASS", "1\n"),
+         ", line 4 \"NPTS= 1, DT= .005 SEC, BANDPASS\": expected the count and time step as \"NPTS= 4000, DT= .0050 SEC\" "
          "or \"4000 .0050 NPTS, DT\""},
         {"AT2 without DT", at2(inUnitsOfG, "NPTS= 7", "1\n"),
          ", line 4 \"NPTS= 7\": expected the count and time step as \"NPTS= 4000, DT= .0050 SEC\" "

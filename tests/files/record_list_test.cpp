@@ -64,3 +64,29 @@ TEST(RecordList, AListOfMissingFilesStaysAList)
         EXPECT_EQ(entries.size(), 2u) << list.name;
     }
 }
+
+// A comment that calls a record artificial, synthetic or 人工 anywhere in it
+// marks it; a word that only contains one of them does not.
+TEST(RecordList, ACommentThatCallsTheRecordArtificialMarksIt)
+{
+    const struct {
+        const char* comment;
+        bool artificial;
+    } cases[] = {
+        {"artificial", true},
+        {"Artificial (SIMQKE)", true},
+        {"spectrum-matched, ARTIFICIAL", true},
+        {"synthetic record, Gasparini-Vanmarcke", true},
+        {"人工波 2", true},
+        {"recorded at Station 4", false},
+        {"artificially filtered", false},
+        {"", false},
+    };
+    QTemporaryDir folder;
+    for (const auto& c : cases) {
+        const std::string line = std::string("a.txt  # ") + c.comment + "\n";
+        const std::vector<files::SuiteEntry> entries = files::readRecordList(written(folder, {"list.txt", line.c_str()}));
+        ASSERT_EQ(entries.size(), 1u) << c.comment;
+        EXPECT_EQ(entries[0].artificial, c.artificial) << c.comment;
+    }
+}
