@@ -19,7 +19,7 @@ analysis::Calculation benchCalculation(int stories, int steps)
     } quiet;
     analysis::Calculation calculation;
     calculation.model = analysis::readModel(masses, stiffnesses, stories);
-    calculation.record = files::loadRecord(bench::syntheticRecord(steps), analysis::givenNumber(1, "multiplier"), analysis::givenNumber(0.01, "time step"));
+    calculation.record = files::loadRecord(bench::syntheticRecord(steps), analysis::readNumber("1", "multiplier"), analysis::readNumber("0.01", "time step"));
     calculation.settings = analysis::readSettings("0.05", std::to_string(steps), "0.01");
     calculation.solution = analysis::solveModes(calculation.model, quiet);
     return calculation;

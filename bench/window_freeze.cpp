@@ -12,6 +12,7 @@
 #include "app/peaks_window.h"
 #include "app/spectrum_window.h"
 #include "app/tform1.h"
+#include "quiet_seam.h"
 #include "bench_support.h"
 #include "platform/spin_edit.h"
 #include "platform/string_grid.h"
@@ -37,19 +38,7 @@
 
 namespace {
 
-struct QuietSeam : platform::UiSeam {
-    int failures = 0;
-    void messageBox(const QString& text) override { report(text); }
-    void screenCentredBox(const QString& text) override { report(text); }
-    bool questionBox(const QString&) override { return true; }
-    void errorBox(const QString& text) override { report(text); }
-    bool execute(platform::FileDialog&) override { return false; }
-    void report(const QString& text)
-    {
-        ++failures;
-        std::fprintf(stderr, "%s\n", text.toUtf8().constData());
-    }
-};
+using bench::QuietSeam;
 
 double seconds(const QElapsedTimer& clock)
 {

@@ -6,6 +6,7 @@
 //
 // usage: mdof-window-report FOLDER MODEL_FILE STEPS DT
 #include "app/tform1.h"
+#include "quiet_seam.h"
 #include "files/model_file.h"
 #include "platform/lines_view.h"
 #include "platform/spin_edit.h"
@@ -24,19 +25,7 @@
 
 namespace {
 
-struct QuietSeam : platform::UiSeam {
-    int failures = 0;
-    void messageBox(const QString& text) override { report(text); }
-    void screenCentredBox(const QString& text) override { report(text); }
-    bool questionBox(const QString&) override { return true; }
-    void errorBox(const QString& text) override { report(text); }
-    bool execute(platform::FileDialog&) override { return false; }
-    void report(const QString& text)
-    {
-        ++failures;
-        std::fprintf(stderr, "%s\n", text.toUtf8().constData());
-    }
-};
+using bench::QuietSeam;
 
 } // namespace
 

@@ -178,10 +178,8 @@ studies::RequestTexts requestTexts(const Keywords& given)
         texts.project = given.project->string();
     if (given.model)
         texts.modelFile = studies::Given{given.model->string(), "model"};
-    if (given.units || given.recordUnit) {
+    if (given.units || given.recordUnit)
         texts.units = unitsOf(given.units, given.recordUnit);
-        texts.unitsOrigin = "units";
-    }
     const auto number = [](const std::optional<double>& value, const char* keyword) -> std::optional<studies::Given> {
         if (!value)
             return std::nullopt;
@@ -473,8 +471,6 @@ Calculation calculate(const std::optional<std::filesystem::path>& recordFile, co
         studies::FailingNotifier notifier; // a numerical routine's notice is a failure, as in mdof-batch
         calculation.scaleFactor = studies::solveCalculation(values, request, notifier).scaleFactor;
     }
-    if (values.settings.steps < 1)
-        throw platform::AppError("steps must lie from 1 to " + std::to_string(analysis::kMaxSteps));
     return calculation;
 }
 
@@ -608,11 +604,11 @@ RecordSetCheck checkRecordSet(const std::optional<RecordsArgument>& records, con
         throw platform::AppError("jobs must be at least 1");
     RecordSetCheck check;
     check.design = *request.design;
-    check.withHeights = studies::modelOf(studies::modelTextsOf(request)).hasHeights();
     studies::RecordSetRun run;
     interruptible([&](analysis::Progress& progress) {
         run = studies::runRecordSet(request, entries, jobs.value_or(0), &progress);
     });
+    check.withHeights = run.settings.model.hasHeights();
     // A record that failed fails the call, as it fails mdof-batch's run.
     std::string failures;
     std::size_t failed = 0;

@@ -31,20 +31,12 @@ double parseCell(const std::string& text, int story, const char* column)
 
 double parseBox(const std::string& text, const char* caption)
 {
-    try {
-        return platform::textToFloat(text);
-    } catch (const AppError& error) {
-        throw AppError(std::string(caption) + ": " + error.what());
-    }
+    return readNumber(text, caption).get();
 }
 
 int parseSteps(const std::string& text, const char* caption)
 {
-    try {
-        return platform::textToInt(text);
-    } catch (const AppError& error) {
-        throw AppError(std::string(caption) + ": " + error.what());
-    }
+    return readCount(text, caption).get();
 }
 
 Model readModel(const std::vector<std::string>& massTexts, const std::vector<std::string>& stiffnessTexts,
@@ -143,38 +135,31 @@ std::string secondsText(double seconds)
     return text;
 }
 
-Setting<double> readNumber(const std::string& text, const std::string& origin)
+namespace {
+
+// A text read by `parse`; one that does not read keeps "ORIGIN: why" as its refusal.
+template <typename T, typename Parse>
+Setting<T> readSetting(const std::string& text, const std::string& origin, Parse parse)
 {
-    Setting<double> setting{std::nullopt, text, origin, {}};
+    Setting<T> setting{std::nullopt, text, origin, {}};
     try {
-        setting.value = platform::textToFloat(text);
+        setting.value = parse(text);
     } catch (const AppError& error) {
         setting.refusal = origin + ": " + error.what();
     }
     return setting;
+}
+
+} // namespace
+
+Setting<double> readNumber(const std::string& text, const std::string& origin)
+{
+    return readSetting<double>(text, origin, [](const std::string& t) { return platform::textToFloat(t); });
 }
 
 Setting<int> readCount(const std::string& text, const std::string& origin)
 {
-    Setting<int> setting{std::nullopt, text, origin, {}};
-    try {
-        setting.value = platform::textToInt(text);
-    } catch (const AppError& error) {
-        setting.refusal = origin + ": " + error.what();
-    }
-    return setting;
-}
-
-Setting<double> givenNumber(double value, const std::string& origin)
-{
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-    return {value, std::string(text, end), origin, {}};
-}
-
-Setting<int> givenCount(int value, const std::string& origin)
-{
-    return {value, std::to_string(value), origin, {}};
+    return readSetting<int>(text, origin, [](const std::string& t) { return platform::textToInt(t); });
 }
 
 AnalysisSettings checkedSettings(const Setting<double>& damping, const Setting<int>& steps,

@@ -33,9 +33,5 @@ struct Setting {
 Setting<double> readNumber(const std::string& text, const std::string& origin);
 // A whole number, likewise.
 Setting<int> readCount(const std::string& text, const std::string& origin);
-// A value that already is a number (a project's JSON, a Python keyword): its
-// text is the shortest that reads back as the same double.
-Setting<double> givenNumber(double value, const std::string& origin);
-Setting<int> givenCount(int value, const std::string& origin);
 
 } // namespace analysis

@@ -414,11 +414,9 @@ Options parseOptions(const std::vector<std::string>& arguments)
     texts.suite = given("--records") || records.size() > 1 || given("--summary");
     if (given("--units") != given("--record-unit"))
         throw UsageError{"--units and --record-unit go together: declare both, or neither"};
-    if (given("--units")) {
+    if (given("--units"))
         texts.units = analysis::Units{*analysis::modelUnitsNamed(values["--units"]),
                                       *analysis::recordUnitNamed(values["--record-unit"])};
-        texts.unitsOrigin = "--units";
-    }
     texts.multiplier = option("--multiplier");
     texts.damping = option("--damping");
     texts.timeStep = option("--dt");

@@ -178,8 +178,9 @@ int runSuiteOfRecords(const Options& options, std::ostream& out, std::ostream& e
         outcomes = std::move(run.outcomes);
         checkCsv = std::move(run.csv);
     } else {
-        outcomes = studies::runSuite(studies::suiteSettings(request, model, solution, false), entries,
-                                     studies::threadsFor(options.jobs));
+        outcomes = studies::runSuite(
+            studies::suiteSettings(request, model, solution, studies::buildingPeriods(model, solution), false), entries,
+            studies::threadsFor(options.jobs));
     }
 
     // Each record's peaks at its own multiplier, every file whole; the summary last,

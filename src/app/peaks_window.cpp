@@ -159,19 +159,14 @@ PeaksWindow::Values PeaksWindow::computeValues(const ShownCalculation& shown, an
 bool PeaksWindow::showCalculation(const ShownCalculation& shown)
 {
     Values values;
-    try {
-        runner_.run(tr("峰值响应：计算 #%1").arg(shown.number),
-                    [&](analysis::Progress& progress) { values = computeValues(shown, progress); });
-    } catch (const analysis::Cancelled&) {
-        if (shown_.calculation) {
-            earlierLabel->setText(tr("计算 #%1 的峰值响应已取消：此窗口显示的是较早的计算 #%2。"
-                                     "选 计算 › 峰值响应 可再显示计算 #%1。")
-                                      .arg(shown.number)
-                                      .arg(shown_.number));
-            earlierLabel->show();
-        }
+    if (!runForNewerCalculation(runner_, tr("峰值响应：计算 #%1").arg(shown.number),
+                                [&](analysis::Progress& progress) { values = computeValues(shown, progress); },
+                                shown_.calculation != nullptr, earlierLabel,
+                                tr("计算 #%1 的峰值响应已取消：此窗口显示的是较早的计算 #%2。"
+                                   "选 计算 › 峰值响应 可再显示计算 #%1。")
+                                    .arg(shown.number)
+                                    .arg(shown_.number)))
         return false;
-    }
     shown_ = shown;
     peaks_ = std::move(values.peaks);
     modes_ = std::move(values.modes);

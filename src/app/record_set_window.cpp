@@ -292,29 +292,27 @@ void RecordSetWindow::run()
         seam_.showMessage(tr("请先选择记录列表文件。"));
         return;
     }
-    // The request of the calculation checked, with this window's spectrum,
-    // scaling and list: the one mdof-batch --project resolves for --records.
-    studies::RequestTexts texts = *shown_.texts;
+    // This window's spectrum, scaling and list over the request of the
+    // calculation checked, as mdof-batch --project lays --records over a
+    // project's: the calculation's step count and time step are its own record's.
+    studies::RequestTexts calculationTexts = *shown_.texts;
+    calculationTexts.designSpectrum.reset();
+    calculationTexts.scaleTo.reset();
+    studies::RequestTexts texts;
     texts.designSpectrum = studies::Given{designText, toUtf8(tr("设计反应谱"))};
-    texts.scaleTo.reset();
     const QString scaleText = scaleBox->currentText().trimmed();
     if (!scaleText.isEmpty() && scaleText != kNoScaling)
         texts.scaleTo = studies::Given{toUtf8(scaleText), toUtf8(tr("缩放"))};
-    texts.records.clear();
     texts.recordList = studies::Given{listPath, toUtf8(tr("记录列表"))};
     texts.anyFormat = true;
     texts.suite = true;
-    // A suite analyses each record whole, at its own time step where it
-    // states one: the calculation's step count and step are its own record's.
-    texts.steps.reset();
     studies::Request request;
     try {
-        request = studies::resolve(texts);
+        request = studies::resolve(texts, &calculationTexts);
     } catch (const platform::AppError& error) {
         seam_.showMessage(fromUtf8(error.what()));
         return;
     }
-    request.timeStepBinds = false;
     design_ = request.design;
     std::vector<files::SuiteEntry> entries;
     try {
@@ -331,13 +329,11 @@ void RecordSetWindow::run()
     // The records, and their spectra for the chart over a wider range than the
     // check's periods, away from the event loop.
     studies::RecordSetRun checked;
-    const studies::SuiteSettings settings = studies::suiteSettings(request, building.model, building.solution, false);
-    const studies::BuildingPeriods buildingPeriods = studies::buildingPeriods(building.model, building.solution);
     views::SetCheckChart chart;
     runner_.run(tr("记录组检验"), [&](analysis::Progress& progress) {
         checked = studies::runRecordSet(request, building.model, building.solution, entries, 0, &progress);
-        chart.periods = chartPeriods(*design_, buildingPeriods.periods, checked.result.check.checkPeriods);
-        for (std::vector<double>& sa : studies::recordSpectra(settings, entries, checked.outcomes, chart.periods))
+        chart.periods = chartPeriods(*design_, checked.building.periods, checked.result.check.checkPeriods);
+        for (std::vector<double>& sa : studies::recordSpectra(checked.settings, entries, checked.outcomes, chart.periods))
             if (!sa.empty())
                 chart.records.push_back(std::move(sa));
     });
@@ -351,11 +347,11 @@ void RecordSetWindow::run()
             chart.mean[k] += sa[k] / static_cast<double>(chart.records.size());
     if (chart.records.empty())
         chart.mean.clear();
-    chart.checkRange = response::checkPeriodRange(*design_, buildingPeriods.periods, buildingPeriods.massRatios);
+    chart.checkRange = response::checkPeriodRange(*design_, checked.building.periods, checked.building.massRatios);
     // Forty log-spaced periods would hide the curves; a few modal periods are worth marking.
     if (result.check.checkPeriods.size() <= 10)
         chart.checkPeriods = result.check.checkPeriods;
-    chart.title = tr("%1  阻尼比 %2").arg(fromUtf8(design_->text), fromUtf8(files::csvNumber(settings.damping)));
+    chart.title = tr("%1  阻尼比 %2").arg(fromUtf8(design_->text), fromUtf8(files::csvNumber(checked.settings.damping)));
     chart_ = views::drawSetCheckChart(chart, kChartWidth, kChartHeight);
 
     showCheck(result.records, result.check);

@@ -62,19 +62,14 @@ SpectrumWindow::Values SpectrumWindow::computeValues(const app::ShownCalculation
 bool SpectrumWindow::showCalculation(const app::ShownCalculation& shown)
 {
     Values values;
-    try {
-        runner_.run(tr("反应谱：计算 #%1").arg(shown.number),
-                    [&](analysis::Progress& progress) { values = computeValues(shown, progress); });
-    } catch (const analysis::Cancelled&) {
-        if (shown_.calculation) {
-            earlierLabel->setText(tr("计算 #%1 的反应谱已取消：此窗口显示的是较早的计算 #%2。"
-                                     "选 计算 › 反应谱 可再显示计算 #%1。")
-                                      .arg(shown.number)
-                                      .arg(shown_.number));
-            earlierLabel->show();
-        }
+    if (!runForNewerCalculation(runner_, tr("反应谱：计算 #%1").arg(shown.number),
+                                [&](analysis::Progress& progress) { values = computeValues(shown, progress); },
+                                shown_.calculation != nullptr, earlierLabel,
+                                tr("计算 #%1 的反应谱已取消：此窗口显示的是较早的计算 #%2。"
+                                   "选 计算 › 反应谱 可再显示计算 #%1。")
+                                    .arg(shown.number)
+                                    .arg(shown_.number)))
         return false;
-    }
     shown_ = shown;
     modalPeriods_ = std::move(values.modalPeriods);
     modalMassRatios_ = std::move(values.modalMassRatios);

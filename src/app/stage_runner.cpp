@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QLabel>
 #include <QProgressDialog>
 #include <QTimer>
 
@@ -94,6 +95,22 @@ void StageRunner::run(const QString& stage, const std::function<void(analysis::P
     dialog.reset();
     if (failure)
         std::rethrow_exception(failure);
+}
+
+bool runForNewerCalculation(StageRunner& runner, const QString& stage,
+                            const std::function<void(analysis::Progress&)>& work, bool showsOne,
+                            QLabel* earlierLabel, const QString& cancelledNote)
+{
+    try {
+        runner.run(stage, work);
+    } catch (const analysis::Cancelled&) {
+        if (showsOne) {
+            earlierLabel->setText(cancelledNote);
+            earlierLabel->show();
+        }
+        return false;
+    }
+    return true;
 }
 
 } // namespace app

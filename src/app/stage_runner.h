@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class QLabel;
 class QProgressDialog;
 class QWidget;
 
@@ -33,5 +34,12 @@ private:
     int dialogDelay_ = 500;
     std::function<void(QProgressDialog&)> dialogShown_;
 };
+
+// A result window's values of a newer calculation, run through the window's
+// runner. Cancelled, the window keeps the values it shows, and when it shows
+// any, `earlierLabel` says `cancelledNote`. True when the work ran to its end.
+bool runForNewerCalculation(StageRunner& runner, const QString& stage,
+                            const std::function<void(analysis::Progress&)>& work, bool showsOne,
+                            QLabel* earlierLabel, const QString& cancelledNote);
 
 } // namespace app

@@ -799,7 +799,9 @@ void TForm1::setUnitsAndHeights(const analysis::Units& units, std::vector<std::s
 {
     // A record in declared units is taken as recorded: the example's 1000 (m/s²
     // into mm) left in the multiplier box would make it a thousand times too strong.
-    if (units.declared() && !units_.declared() && Edit3->text().trimmed() == QStringLiteral("1000")) {
+    const analysis::Setting<double> multiplier = analysis::readNumber(toUtf8(Edit3->text()), "");
+    if (units.declared() && !units_.declared() && multiplier.value &&
+        analysis::defaults::multiplierResetOnDeclaring(*multiplier.value)) {
         Edit3->setText(QString::fromLatin1(analysis::defaults::kDeclaredMultiplierText));
         // Said in a box: the status bar's first panel is the caption 楼层, and too narrow.
         seam_.showMessage(tr("已声明单位：地震波输入倍数改为 1（按记录原样计算）"));

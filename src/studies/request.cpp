@@ -51,9 +51,7 @@ RequestTexts projectTexts(const std::string& path)
     for (const double height : project.heights)
         model.heights.push_back(files::csvNumber(height));
     texts.modelTable = std::move(model);
-    texts.modelOrigin = keyIn("stories", path);
     texts.units = project.units; // a project without "units" is undeclared
-    texts.unitsOrigin = keyIn("units", path);
     if (project.recordPath) {
         texts.records = {{files::projectRecordFile(path, *project.recordPath), keyIn("record.path", path)}};
         // As the window reads it: the imported record in any format, else one sample a line.
@@ -73,30 +71,26 @@ RequestTexts projectTexts(const std::string& path)
     return texts;
 }
 
-Request resolve(const RequestTexts& given, const RequestTexts* projectLayer)
+Request resolve(const RequestTexts& given, const RequestTexts* under)
 {
-    // The project first, the door's values over it.
-    RequestTexts texts = !given.project ? RequestTexts{} : projectLayer ? *projectLayer : projectTexts(*given.project);
-    const RequestTexts& project = texts;
-    const std::optional<analysis::Units> projectUnits = given.project ? project.units : std::nullopt;
-    const std::optional<Given> projectTimeStep = given.project ? project.timeStep : std::nullopt;
-    const std::optional<Given> projectMultiplier = given.project ? project.multiplier : std::nullopt;
+    // What lies under first, the door's values over it.
+    RequestTexts texts = under ? *under : given.project ? projectTexts(*given.project) : RequestTexts{};
+    const bool undeclaredUnder = texts.units && !texts.units->declared();
     if (given.modelFile || given.modelTable) {
         texts.modelFile = given.modelFile;
         texts.modelTable = given.modelTable;
-        texts.modelOrigin = given.modelOrigin;
     }
-    if (given.units) {
-        texts.units = given.units;
-        texts.unitsOrigin = given.unitsOrigin;
-    }
+    layer(texts.units, given.units);
     if (!given.records.empty() || given.recordList) {
         texts.records = given.records;
         texts.recordList = given.recordList;
         texts.anyFormat = given.anyFormat;
-    } else if (given.anyFormat) {
-        texts.anyFormat = given.anyFormat;
+    } else {
+        layer(texts.anyFormat, given.anyFormat);
     }
+    // Which values come from under, before the door's are laid over them.
+    const bool multiplierUnder = texts.multiplier && !given.multiplier;
+    const bool timeStepUnder = texts.timeStep && !given.timeStep;
     layer(texts.multiplier, given.multiplier);
     layer(texts.damping, given.damping);
     layer(texts.timeStep, given.timeStep);
@@ -112,20 +106,18 @@ Request resolve(const RequestTexts& given, const RequestTexts* projectLayer)
     request.units = texts.units.value_or(analysis::Units{});
     for (const Given& record : texts.records)
         request.records.push_back(record.text);
-    request.recordOrigin = texts.records.empty() ? std::string() : texts.records.front().origin;
     if (texts.recordList)
         request.recordList = texts.recordList->text;
     request.anyFormat = texts.anyFormat.value_or(true);
     request.isSuite = given.suite;
 
-    // The multiplier belongs to the units it was given with: a project's
-    // example 1000 under undeclared units, declared by an option, is the
-    // declared default of 1, as declaring the units in the window makes it.
+    // The multiplier belongs to the units it was given with: the example's
+    // 1000 under undeclared units, declared by the door, is the declared
+    // default of 1, as declaring the units in the window makes it.
     const bool declared = request.units.declared();
-    if (texts.multiplier && !given.multiplier && projectMultiplier && projectUnits && !projectUnits->declared() &&
-        declared) {
-        const analysis::Setting<double> fromProject = analysis::readNumber(texts.multiplier->text, texts.multiplier->origin);
-        if (fromProject.value && analysis::defaults::multiplierResetOnDeclaring(*fromProject.value))
+    if (multiplierUnder && undeclaredUnder && declared) {
+        const analysis::Setting<double> underneath = analysis::readNumber(texts.multiplier->text, texts.multiplier->origin);
+        if (underneath.value && analysis::defaults::multiplierResetOnDeclaring(*underneath.value))
             texts.multiplier.reset();
     }
     request.multiplier = numberOf(texts.multiplier, analysis::defaults::multiplierTextFor(declared),
@@ -134,12 +126,10 @@ Request resolve(const RequestTexts& given, const RequestTexts* projectLayer)
     request.timeStep = numberOf(texts.timeStep, analysis::defaults::kTimeStepText, "the time step");
     if (!texts.timeStep)
         request.timeStep.origin.clear(); // the built-in step: for files that state none, never against one that does
-    // A project's step count and time step are those of its own record: a
-    // suite analyses each record whole, each at its own step where it states one.
+    // The step count and time step under the door's are those of one record.
     if (texts.steps && (given.steps || !request.suite()))
         request.steps = analysis::readCount(texts.steps->text, texts.steps->origin);
-    const bool fromProject = texts.timeStep && projectTimeStep && !given.timeStep;
-    request.timeStepBinds = given.timeStep.has_value() || (fromProject && !request.suite());
+    request.timeStepBinds = given.timeStep.has_value() || (timeStepUnder && !request.suite());
 
     // The design spectrum is taken at the damping: a damping that does not read is refused first.
     if (texts.designSpectrum) {
@@ -151,19 +141,14 @@ Request resolve(const RequestTexts& given, const RequestTexts* projectLayer)
         }
     }
     if (texts.scaleTo) {
-        request.scaleOrigin = texts.scaleTo->origin;
         try {
             request.scaleTo = parseScaleTarget(texts.scaleTo->text);
         } catch (const AppError& error) {
             throw AppError(texts.scaleTo->origin + ": " + error.what());
         }
-        if (auto refusal = scaleTargetRefusal(*request.scaleTo, request.design ? &*request.design : nullptr,
-                                              request.units)) {
-            // Named where the target came from, as an option or as a project's key.
-            if (refusal->rfind("--scale-to", 0) == 0)
-                refusal->replace(0, 10, texts.scaleTo->origin);
+        if (const auto refusal = scaleTargetRefusal(*request.scaleTo, request.design ? &*request.design : nullptr,
+                                                    request.units, texts.scaleTo->origin))
             throw AppError(*refusal);
-        }
     }
     return request;
 }

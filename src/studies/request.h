@@ -31,9 +31,7 @@ struct RequestTexts {
 
     std::optional<Given> modelFile;               // a model file as the window saves it
     std::optional<files::ModelTexts> modelTable;  // the stories as texts (the window's table, a project's stories)
-    std::string modelOrigin;                      // where the table came from
     std::optional<analysis::Units> units;         // declared or undeclared, as the door chose
-    std::string unitsOrigin;
 
     std::vector<Given> records;       // record files: one for a single run, more for a suite
     std::optional<Given> recordList;  // a list of records
@@ -59,7 +57,6 @@ struct Request {
     analysis::Units units;
 
     std::vector<std::string> records; // paths; none: the window's GM1.TXT in the working folder
-    std::string recordOrigin;         // where the records were named
     std::optional<std::string> recordList;
     bool anyFormat = true;
 
@@ -74,7 +71,6 @@ struct Request {
 
     std::optional<response::DesignSpectrum> design; // at the damping
     std::optional<ScaleTarget> scaleTo;
-    std::string scaleOrigin;
 
     // The record of a single run: the one named, or the window's GM1.TXT.
     std::string record() const;
@@ -82,14 +78,17 @@ struct Request {
     bool suite() const { return isSuite || recordList.has_value() || records.size() > 1; }
 };
 
-// Layers the door's texts over the project file's values (when it names one)
-// over the built-in defaults, and reads each into its value. A value that
-// does not read keeps its refusal in its Setting (see validate()); the units
-// (one declared without the other), the design spectrum and the scaling
-// target are refused here, each naming where it came from. Throws AppError.
-// `project`: the project's values when the door has read them already
-// (projectTexts(*given.project)); else they are read here.
-Request resolve(const RequestTexts& given, const RequestTexts* project = nullptr);
+// Layers the door's texts over the values under them over the built-in
+// defaults, and reads each into its value. Under them lie a project file's
+// values (`under`, when the door has read them already; else read here from
+// given.project) or those of an earlier calculation (the record-set check of
+// the window's last one). What lies under is the same for a single run and
+// a suite but for its step count and time step, which are its own record's:
+// a suite analyses each record whole, at its own step where it states one.
+// A value that does not read keeps its refusal in its Setting (see
+// validate()); the design spectrum and the scaling target are refused here,
+// each naming where it came from. Throws AppError.
+Request resolve(const RequestTexts& given, const RequestTexts* under = nullptr);
 
 // Every setting read and in range, in the order mdof-batch has always
 // checked them (damping, steps, time step); throws AppError naming the first

@@ -25,27 +25,31 @@ analysis::Calculation readCalculation(const Request& request, const files::Model
     return calculation;
 }
 
-std::optional<double> scaleToTarget(analysis::Record& record, const Request& request, const analysis::Model& model,
-                                    const analysis::ModalSolution& solution)
+namespace {
+
+// The record scaled to the request's target over `periods`; none without a target.
+std::optional<double> scaleToTarget(analysis::Record& record, const Request& request, std::pair<double, double> periods)
 {
     if (!request.scaleTo)
         return std::nullopt;
-    const response::DesignSpectrum* design = request.design ? &*request.design : nullptr;
-    return scaleRecordTo(record, *request.scaleTo, design,
-                         scalePeriods(request.scaleTo, design, buildingPeriods(model, solution)), request.units,
+    return scaleRecordTo(record, *request.scaleTo, request.design ? &*request.design : nullptr, periods, request.units,
                          request.damping.get());
 }
 
-SolvedRun solveCalculation(analysis::Calculation& calculation, const Request& request, platform::Notifier& notifier)
+} // namespace
+
+SolvedRun completeRun(analysis::Record& record, analysis::AnalysisSettings& settings, const Request& request,
+                      const analysis::Model& model, const analysis::ModalSolution& solution)
 {
     SolvedRun run;
-    calculation.solution = analysis::solveModes(calculation.model, notifier);
-    run.scaleFactor = scaleToTarget(calculation.record, request, calculation.model, calculation.solution);
-    const analysis::Record& record = calculation.record;
+    if (request.scaleTo)
+        run.scaleFactor = scaleToTarget(
+            record, request,
+            scalePeriods(request.scaleTo, request.design ? &*request.design : nullptr, buildingPeriods(model, solution)));
     if (!request.steps.given()) {
-        calculation.settings.steps = analysis::wholeRecordSteps(record, calculation.solution.shapes.periods[1]);
-    } else if (calculation.settings.steps < record.count()) {
-        const int steps = calculation.settings.steps;
+        settings.steps = analysis::wholeRecordSteps(record, solution.shapes.periods[1]);
+    } else if (settings.steps < record.count()) {
+        const int steps = settings.steps;
         run.shortfall = request.steps.origin + " " + std::to_string(steps) + " analyses " +
                         analysis::secondsText(steps * record.timeStep) + " s of the " +
                         analysis::secondsText(record.count() * record.timeStep) + " s that \"" + record.path +
@@ -55,20 +59,25 @@ SolvedRun solveCalculation(analysis::Calculation& calculation, const Request& re
     return run;
 }
 
+SolvedRun solveCalculation(analysis::Calculation& calculation, const Request& request, platform::Notifier& notifier)
+{
+    calculation.solution = analysis::solveModes(calculation.model, notifier);
+    return completeRun(calculation.record, calculation.settings, request, calculation.model, calculation.solution);
+}
+
 ScaledRecord readScaledRecord(const Request& request)
 {
     ScaledRecord scaled;
     const std::string path = request.record();
     scaled.record = readRecord(path, recordReading(request), path);
     if (request.scaleTo)
-        scaled.scaleFactor = scaleRecordTo(scaled.record, *request.scaleTo, request.design ? &*request.design : nullptr,
-                                           request.scaleTo->periods.value_or(std::make_pair(0.0, 0.0)), request.units,
-                                           request.damping.get());
+        scaled.scaleFactor =
+            scaleToTarget(scaled.record, request, request.scaleTo->periods.value_or(std::make_pair(0.0, 0.0)));
     return scaled;
 }
 
 SuiteSettings suiteSettings(const Request& request, const analysis::Model& model,
-                            const analysis::ModalSolution& solution, bool forCheck)
+                            const analysis::ModalSolution& solution, const BuildingPeriods& building, bool forCheck)
 {
     SuiteSettings settings;
     settings.model = model;
@@ -81,11 +90,9 @@ SuiteSettings suiteSettings(const Request& request, const analysis::Model& model
     settings.timeStepBinds = request.timeStepBinds;
     settings.units = request.units;
     settings.scaleTo = request.scaleTo;
-    if (request.design) {
-        // The building's periods and mass ratios decide the periods a code compares spectra over.
-        const BuildingPeriods building = buildingPeriods(model, solution);
+    // The building's periods and mass ratios decide the periods a code compares spectra over.
+    if (request.design)
         useDesignSpectrum(settings, *request.design, building, forCheck);
-    }
     return settings;
 }
 
@@ -94,10 +101,11 @@ RecordSetRun runRecordSet(const Request& request, const analysis::Model& model, 
 {
     if (!request.design)
         throw platform::AppError("The record-set check needs a design spectrum.");
-    const SuiteSettings settings = suiteSettings(request, model, solution, true);
     RecordSetRun run;
-    run.outcomes = runSuite(settings, entries, threadsFor(jobs), progress);
-    run.result = checkSuite(settings, entries, run.outcomes, buildingPeriods(model, solution));
+    run.building = buildingPeriods(model, solution);
+    run.settings = suiteSettings(request, model, solution, run.building, true);
+    run.outcomes = runSuite(run.settings, entries, threadsFor(jobs), progress);
+    run.result = checkSuite(run.settings, entries, run.outcomes, run.building);
     run.csv = files::setCheckCsv(run.result.check, run.result.records, *request.design, model.hasHeights());
     return run;
 }

@@ -36,10 +36,11 @@ struct SolvedRun {
 // whole record and a fundamental period after it.
 SolvedRun solveCalculation(analysis::Calculation& calculation, const Request& request, platform::Notifier& notifier);
 
-// The factor that scales the calculation's record to the request's target,
-// applied to every sample; none without a target.
-std::optional<double> scaleToTarget(analysis::Record& record, const Request& request,
-                                    const analysis::Model& model, const analysis::ModalSolution& solution);
+// What a single run does once its modes are solved, the window's Calculate
+// too: the record scaled to the request's target, and the step count into
+// `settings` (the request's, or the whole record and a fundamental period after it).
+SolvedRun completeRun(analysis::Record& record, analysis::AnalysisSettings& settings, const Request& request,
+                      const analysis::Model& model, const analysis::ModalSolution& solution);
 
 // The request's record alone, scaled to its target where the target needs no
 // building (a peak acceleration, or the design spectrum over given periods):
@@ -51,16 +52,19 @@ struct ScaledRecord {
 ScaledRecord readScaledRecord(const Request& request);
 
 // The suite's settings for a building already solved; with `forCheck` each
-// record's spectrum is kept at the periods the code's check compares.
+// record's spectrum is kept at the periods the code's check compares. They
+// point at the request's design spectrum: the request must outlive them.
 SuiteSettings suiteSettings(const Request& request, const analysis::Model& model,
-                            const analysis::ModalSolution& solution, bool forCheck);
+                            const analysis::ModalSolution& solution, const BuildingPeriods& building, bool forCheck);
 
 // The record-set check: every record through the building as the suite runs
 // it, then checked against the request's design spectrum (which it needs).
 struct RecordSetRun {
     std::vector<files::RecordOutcome> outcomes;
     RecordSetResult result;
-    std::string csv; // as mdof-batch --check writes it
+    std::string csv;         // as mdof-batch --check writes it
+    SuiteSettings settings;  // as the records were run (valid while the request lives)
+    BuildingPeriods building;
 };
 RecordSetRun runRecordSet(const Request& request, const analysis::Model& model, const analysis::ModalSolution& solution,
                           const std::vector<files::SuiteEntry>& entries, int jobs, analysis::Progress* progress = nullptr);

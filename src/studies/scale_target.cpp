@@ -12,7 +12,6 @@ namespace studies {
 ScaleTarget parseScaleTarget(const std::string& text)
 {
     ScaleTarget target;
-    target.text = text;
     if (text == "pga=code")
         return target;
     if (text.rfind("pga=", 0) == 0) {
@@ -64,17 +63,17 @@ ScaleTarget parseScaleTarget(const std::string& text)
 
 
 std::optional<std::string> scaleTargetRefusal(const ScaleTarget& target, const response::DesignSpectrum* design,
-                                              const analysis::Units& units)
+                                              const analysis::Units& units, const std::string& origin)
 {
     if (!units.declared())
-        return "--scale-to needs --units and --record-unit: a target is a physical quantity";
+        return origin + " needs --units and --record-unit: a target is a physical quantity";
     if (target.kind == ScaleTarget::Kind::DesignSpectrum && !design)
-        return "--scale-to spectrum needs --design-spectrum";
+        return origin + " spectrum needs --design-spectrum";
     if (target.kind == ScaleTarget::Kind::PeakGroundAcceleration && !target.pga &&
         !(design && design->codePeakAcceleration))
-        return "--scale-to pga=code needs --design-spectrum gb50011 with intensity and level";
+        return origin + " pga=code needs --design-spectrum gb50011 with intensity and level";
     if (target.periods && design && target.periods->second > design->longestPeriod())
-        return "--scale-to: the design spectrum " + design->text + " ends at " +
+        return origin + ": the design spectrum " + design->text + " ends at " +
                files::csvNumber(design->longestPeriod()) + " s";
     return std::nullopt;
 }

@@ -15,7 +15,6 @@ struct ScaleTarget {
     enum class Kind { PeakGroundAcceleration, DesignSpectrum } kind = Kind::PeakGroundAcceleration;
     std::optional<double> pga;                         // g; none: the code's table value (pga=code)
     std::optional<std::pair<double, double>> periods;  // s; none: the code's check range
-    std::string text;                                  // as given, for the run's description
 };
 
 // pga=VALUE[g|gal|m/s2], pga=code, spectrum or spectrum:T1-T2. Throws
@@ -23,8 +22,9 @@ struct ScaleTarget {
 ScaleTarget parseScaleTarget(const std::string& text);
 
 // Why the target cannot be used with this design spectrum and these units,
-// in the words --scale-to is refused with; nothing when it can.
+// named by `origin` (the option, keyword or project key it came from);
+// nothing when it can.
 std::optional<std::string> scaleTargetRefusal(const ScaleTarget& target, const response::DesignSpectrum* design,
-                                              const analysis::Units& units);
+                                              const analysis::Units& units, const std::string& origin);
 
 } // namespace studies

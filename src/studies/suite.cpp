@@ -30,6 +30,16 @@ std::vector<SuiteEntry> chunkOf(const std::vector<SuiteEntry>& entries, int inde
 
 namespace {
 
+// A listed record as the suite reads it: at its own multiplier when the list
+// gives one, at its own time step when it states one, in the model's units.
+analysis::Record readEntry(const SuiteEntry& entry, const SuiteSettings& settings)
+{
+    const analysis::Setting<double> multiplier =
+        entry.multiplier ? analysis::readNumber(*entry.multiplier, "the multiplier of \"" + entry.listed + "\"")
+                         : settings.multiplier;
+    return readRecord(entry.path, {multiplier, settings.timeStep, false, settings.units}, entry.listed);
+}
+
 // One thread's calculation: the model and its modes are copied once, and
 // each record replaces only the record and the step settings.
 class RecordRunner {
@@ -61,10 +71,7 @@ private:
     void analyse(const SuiteEntry& entry, RecordOutcome& outcome)
     {
         analysis::Record& record = calculation_.record;
-        const analysis::Setting<double> ownMultiplier =
-            entry.multiplier ? analysis::readNumber(*entry.multiplier, "the multiplier of \"" + entry.listed + "\"")
-                             : settings_.multiplier;
-        record = readRecord(entry.path, {ownMultiplier, settings_.timeStep, false, settings_.units}, entry.listed);
+        record = readEntry(entry, settings_);
         outcome.samples = record.count();
         outcome.timeStep = record.timeStep;
         outcome.recordRead = true;
@@ -184,11 +191,7 @@ std::vector<std::vector<double>> recordSpectra(const SuiteSettings& settings, co
         if (!outcomes[i].error.empty())
             continue;
         try {
-            const analysis::Setting<double> multiplier =
-                entries[i].multiplier ? analysis::readNumber(*entries[i].multiplier, entries[i].listed)
-                                      : settings.multiplier;
-            analysis::Record record =
-                readRecord(entries[i].path, {multiplier, settings.timeStep, false, settings.units}, entries[i].listed);
+            analysis::Record record = readEntry(entries[i], settings);
             const double factor = outcomes[i].scaleFactor.value_or(1.0);
             for (std::size_t k = 1; k < record.samples.size(); ++k)
                 record.samples[k] *= factor;

@@ -40,9 +40,7 @@ studies::RequestTexts requestTexts(const CalculateInputs& inputs)
     table.stiffnesses = inputs.stiffnessTexts;
     table.heights = inputs.heightTexts;
     texts.modelTable = std::move(table);
-    texts.modelOrigin = "StringGrid1";
     texts.units = inputs.units;
-    texts.unitsOrigin = "单位与层高";
     texts.records = {{inputs.recordPath, inputs.recordPath}};
     texts.anyFormat = inputs.anyFormat;
     texts.multiplier = studies::Given{inputs.multiplierText, "地震波输入倍数 (multiplier)"};
@@ -69,7 +67,8 @@ std::string calculate(Workspace& ws, const studies::Request& request, CalculateO
                       Calculation* completed, response::StoryPeaks* peaks)
 {
     const int N = ws.NSTORY;
-    const files::ModelTexts table = request.modelTable.value_or(files::ModelTexts{});
+    static const files::ModelTexts noTable;
+    const files::ModelTexts& table = request.modelTable ? *request.modelTable : noTable;
     if (N < kMinStories || N > kMaxModelStories || table.masses.size() < static_cast<std::size_t>(N) ||
         table.stiffnesses.size() < static_cast<std::size_t>(N))
         throw platform::AppError("Calculate needs the masses and stiffnesses of 2 to 100 stories.");
@@ -130,12 +129,10 @@ std::string calculate(Workspace& ws, const studies::Request& request, CalculateO
     // checked as the record was read): integrating them at another step
     // would stretch or squeeze the earthquake in time.
     settings.timeStep = record.timeStep;
-    // Scaled to the request's target (the design spectrum's range needs the
-    // building's periods) before any step is integrated.
-    if (const auto factor = studies::scaleToTarget(record, request, model, solution))
+    // Scaled to the request's target before any step is integrated, as every
+    // single run is; the window says the step count's shortfall in its own words.
+    if (const auto factor = studies::completeRun(record, settings, request, model, solution).scaleFactor)
         observer.recordScaled(*factor);
-    if (!request.steps.given())
-        settings.steps = wholeRecordSteps(record, solution.shapes.periods[1]);
 
     // One pass over the steps fills the modal histories and writes the report.
     Calculation calculation{std::move(model), std::move(record), settings, std::move(solution)};

@@ -25,7 +25,7 @@ analysis::Calculation calculationOf(const std::vector<std::string>& masses,
     Quiet quiet;
     analysis::Calculation calculation;
     calculation.model = analysis::readModel(masses, stiffnesses, static_cast<int>(masses.size()));
-    calculation.record = files::loadRecord(kRecord, analysis::givenNumber(1000, "multiplier"), analysis::givenNumber(0.02, "time step"));
+    calculation.record = files::loadRecord(kRecord, analysis::readNumber("1000", "multiplier"), analysis::readNumber("0.02", "time step"));
     calculation.settings = analysis::readSettings("0.05", steps, "0.02");
     calculation.solution = analysis::solveModes(calculation.model, quiet);
     return calculation;

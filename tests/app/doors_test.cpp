@@ -31,22 +31,6 @@ std::vector<double> motion(int samples, double timeStep, double frequency, doubl
     return values;
 }
 
-QByteArray at2(const std::vector<double>& samplesInG, double timeStep)
-{
-    QByteArray text = "PEER NGA STRONG MOTION DATABASE RECORD\nGenerated test motion, not a recording\n"
-                      "ACCELERATION TIME SERIES IN UNITS OF G\n";
-    char line[64];
-    std::snprintf(line, sizeof line, "NPTS=  %zu, DT=   %.4f SEC\n", samplesInG.size(), timeStep);
-    text += line;
-    for (std::size_t i = 0; i < samplesInG.size(); ++i) {
-        std::snprintf(line, sizeof line, "%15.7E", samplesInG[i]);
-        text += line;
-        if (i % 5 == 4 || i + 1 == samplesInG.size())
-            text += '\n';
-    }
-    return text;
-}
-
 QByteArray timeValue(const std::vector<double>& samples, double timeStep)
 {
     QByteArray text = "# time (s), acceleration\n";
@@ -80,10 +64,10 @@ protected:
     {
         FormTest::SetUp();
         write(path("gm.txt"), onePerLineExact(motion(700, 0.01, 1.6, 2.5)));
-        write(path("rec.at2"), at2(motion(900, 0.01, 1.1, 0.3), 0.01));
+        write(path("rec.at2"), peerAt2(motion(900, 0.01, 1.1, 0.3), 0.01));
         write(path("tv.txt"), timeValue(motion(1200, 0.005, 2.2, 1.8), 0.005));
-        write(path("b.at2"), at2(motion(800, 0.02, 0.7, 0.25), 0.02));
-        write(path("c.at2"), at2(motion(1000, 0.01, 1.9, 0.2), 0.01));
+        write(path("b.at2"), peerAt2(motion(800, 0.02, 0.7, 0.25), 0.02));
+        write(path("c.at2"), peerAt2(motion(1000, 0.01, 1.9, 0.2), 0.01));
         write(path("set.txt"), "rec.at2\nb.at2\nc.at2, 1.5\ngm.txt   # artificial\n");
     }
 
@@ -230,8 +214,9 @@ TEST_F(DoorsTest, WindowBatchAndPythonWriteTheSameBytesForTheSameProject)
         ASSERT_TRUE(batch.first.startsWith("story,")) << batch.first.toStdString();
         EXPECT_EQ(window.first.toStdString(), batch.first.toStdString());
         EXPECT_EQ(window.second.toStdString(), batch.second.toStdString());
-        if (c.check)
+        if (c.check) {
             EXPECT_TRUE(batch.second.startsWith("# record-set check")) << batch.second.toStdString();
+        }
 #ifdef MDOF_PYTHON_DIR
         const auto python = throughPython(c, file);
         EXPECT_EQ(python.first.toStdString(), batch.first.toStdString());

@@ -32,6 +32,11 @@ protected:
         form->peaksAction->trigger();
         return form->findChild<app::PeaksWindow*>();
     }
+    SpectrumWindow* openSpectrumWindow()
+    {
+        form->spectrumAction->trigger();
+        return form->findChild<SpectrumWindow*>();
+    }
     double cellValue(QTableWidget* table, int row, int column) const
     {
         return platform::textToFloat(table->item(row, column)->text().toStdString());
@@ -168,8 +173,7 @@ TEST_F(PeaksWindowTest, OpenWindowsFollowTheLatestCalculationAndNameIt)
 {
     calculate();
     app::PeaksWindow* peaks = openWindow();
-    form->spectrumAction->trigger();
-    auto* spectrum = form->findChild<SpectrumWindow*>();
+    SpectrumWindow* spectrum = openSpectrumWindow();
     ASSERT_NE(peaks, nullptr);
     ASSERT_NE(spectrum, nullptr);
     const QString first = QStringLiteral("计算 #1：模型 未保存，4 层，地震记录 GM1.TXT × 1000，阻尼比 0.05，时间间隔 0.02 s，1000 步");
@@ -211,8 +215,7 @@ TEST_F(PeaksWindowTest, BothWindowsSaveTheResponseSpectrumTableAndShowFourDigits
 {
     calculate();
     app::PeaksWindow* peaks = openWindow();
-    form->spectrumAction->trigger();
-    auto* spectrum = form->findChild<SpectrumWindow*>();
+    SpectrumWindow* spectrum = openSpectrumWindow();
     ASSERT_NE(peaks, nullptr);
     ASSERT_NE(spectrum, nullptr);
     const auto rsa = response::responseSpectrumAnalysis(*form->lastCalculation());
@@ -310,8 +313,7 @@ TEST_F(PeaksWindowTest, CancelWhileAWindowComputesLeavesItOnTheEarlierCalculatio
 {
     calculate();
     app::PeaksWindow* peaks = openWindow();
-    form->spectrumAction->trigger();
-    auto* spectrum = form->findChild<SpectrumWindow*>();
+    SpectrumWindow* spectrum = openSpectrumWindow();
     ASSERT_NE(peaks, nullptr);
     ASSERT_NE(spectrum, nullptr);
     struct Case {

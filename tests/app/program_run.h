@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <vector>
 
 struct ProgramRun {
@@ -57,6 +58,24 @@ inline QByteArray onePerLineExact(const std::vector<double>& values)
     QByteArray text;
     for (const double value : values)
         text += QByteArray::number(value, 'g', 17) + '\n';
+    return text;
+}
+
+// A PEER NGA .AT2 file of these samples (in g) at this time step, in the
+// database's own layout: four header lines, then five samples a line.
+inline QByteArray peerAt2(const std::vector<double>& samplesInG, double timeStep)
+{
+    QByteArray text = "PEER NGA STRONG MOTION DATABASE RECORD\nGenerated test motion, not a recording\n"
+                      "ACCELERATION TIME SERIES IN UNITS OF G\n";
+    char line[64];
+    std::snprintf(line, sizeof line, "NPTS=  %zu, DT=   %.4f SEC\n", samplesInG.size(), timeStep);
+    text += line;
+    for (std::size_t i = 0; i < samplesInG.size(); ++i) {
+        std::snprintf(line, sizeof line, "%15.7E", samplesInG[i]);
+        text += line;
+        if (i % 5 == 4 || i + 1 == samplesInG.size())
+            text += '\n';
+    }
     return text;
 }
 

@@ -42,22 +42,6 @@ QByteArray onePerLine(const std::vector<double>& samples)
     return text;
 }
 
-QByteArray peerAt2(const std::vector<double>& samplesInG, double timeStep)
-{
-    QByteArray text = "PEER NGA STRONG MOTION DATABASE RECORD\nGenerated test motion, not a recording\n"
-                      "ACCELERATION TIME SERIES IN UNITS OF G\n";
-    char line[64];
-    std::snprintf(line, sizeof line, "NPTS=  %zu, DT=   %.4f SEC\n", samplesInG.size(), timeStep);
-    text += line;
-    for (std::size_t i = 0; i < samplesInG.size(); ++i) {
-        std::snprintf(line, sizeof line, "%15.7E", samplesInG[i]);
-        text += line;
-        if (i % 5 == 4 || i + 1 == samplesInG.size())
-            text += '\n';
-    }
-    return text;
-}
-
 QByteArray timeValue(const std::vector<double>& samples, double timeStep)
 {
     QByteArray text;

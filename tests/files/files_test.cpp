@@ -51,9 +51,9 @@ TEST(RecordFile, AMissingFileNamesTheFolderSearchedOrTheFolderMissing)
 {
     QTemporaryDir dir;
     const std::string folder = dir.path().toStdString();
-    EXPECT_EQ(errorOf([&] { files::loadAnyRecord(folder + "/gm.txt", analysis::givenNumber(1, "multiplier"), analysis::givenNumber(0.02, "time step")); }),
+    EXPECT_EQ(errorOf([&] { files::loadAnyRecord(folder + "/gm.txt", analysis::readNumber("1", "multiplier"), analysis::readNumber("0.02", "time step")); }),
               "Cannot open file \"" + folder + "/gm.txt\": there is no such file in the folder \"" + folder + "\".");
-    EXPECT_EQ(errorOf([&] { files::loadAnyRecord(folder + "/none/gm.txt", analysis::givenNumber(1, "multiplier"), analysis::givenNumber(0.02, "time step")); }),
+    EXPECT_EQ(errorOf([&] { files::loadAnyRecord(folder + "/none/gm.txt", analysis::readNumber("1", "multiplier"), analysis::readNumber("0.02", "time step")); }),
               "Cannot open file \"" + folder + "/none/gm.txt\": there is no folder \"" + folder + "/none\".");
 }
 

@@ -42,7 +42,7 @@ analysis::Calculation calculationOf(const Building& building, const std::string&
     const int N = static_cast<int>(building.masses.size());
     analysis::Calculation calculation;
     calculation.model = analysis::readModel(building.masses, building.stiffnesses, N);
-    calculation.record = files::loadRecord(kRecord, analysis::givenNumber(1000, "multiplier"), analysis::givenNumber(0.02, "time step"));
+    calculation.record = files::loadRecord(kRecord, analysis::readNumber("1000", "multiplier"), analysis::readNumber("0.02", "time step"));
     calculation.settings = analysis::readSettings(damping, std::to_string(steps), "0.02");
     calculation.solution = analysis::solveModes(calculation.model, quiet);
     return calculation;

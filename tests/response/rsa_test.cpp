@@ -80,7 +80,7 @@ analysis::Calculation exampleCalculation(const std::vector<std::string>& masses,
 {
     analysis::Calculation calculation;
     calculation.model = analysis::readModel(masses, stiffnesses, static_cast<int>(masses.size()));
-    calculation.record = files::loadRecord(MDOF_SOURCE_DIR "/examples/GM1.TXT", analysis::givenNumber(1000, "multiplier"), analysis::givenNumber(0.02, "time step"));
+    calculation.record = files::loadRecord(MDOF_SOURCE_DIR "/examples/GM1.TXT", analysis::readNumber("1000", "multiplier"), analysis::readNumber("0.02", "time step"));
     calculation.settings = analysis::readSettings("0.05", "2200", "0.02");
     platform::SilentNotifier silent;
     calculation.solution = analysis::solveModes(calculation.model, silent);
