@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ struct Case {
     double timeStep;
     response::RecordMeasures expected;
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 std::vector<double> recordOf(std::vector<double> samples)
 {
@@ -61,6 +64,20 @@ Case turnWithinAStep(std::string name, double A, double b, double h)
     return {std::move(name), recordOf({A, -b * A}), h,
             {b * A, pgv, pgd, h * A * A * (1 - b + b * b) / 3, h * (reached(0.75) - reached(0.05)),
              h * (reached(0.95) - reached(0.05)), h}};
+}
+
+// Samples 25A, −18A, 14A: v rises past a turn in the first step; in the second
+// it dips below zero at u = 1/4 and back at 7/8, so d crests at u = 1/4 above
+// both ends of the step (d = 275/48 against 16/3 and 31/6, in A·h²).
+Case displacementCrestWithinAStep(std::string name, double A, double h)
+{
+    const double first = 499.0 / 3, total = 767.0 / 3; // ∫a² over the first step and the record, in A²·h
+    // Within the first step ∫a² = (25³ − (25 − 43u)³)/129; within the second (5832 + (32u − 18)³)/96.
+    auto inFirst = [&](double p) { return (25 - std::cbrt(15625 - 129 * p * total)) / 43; };
+    auto inSecond = [&](double p) { return 1 + (18 + std::cbrt(96 * (p * total - first) - 5832)) / 32; };
+    return {std::move(name), recordOf({25 * A, -18 * A, 14 * A}), h,
+            {25 * A, 625.0 / 86 * A * h, 275.0 / 48 * A * h * h, total * A * A * h,
+             h * (inSecond(0.75) - inFirst(0.05)), h * (inSecond(0.95) - inFirst(0.05)), 2 * h}};
 }
 
 // A sin(2πt/T) over n whole cycles of N samples (N even). v ≥ 0 peaks at each
@@ -114,7 +131,8 @@ INSTANTIATE_TEST_SUITE_P(
         trianglePulse("NegativeTriangle", -1.5, 0.3, 3), trianglePulse("FineTriangle", 2.5, 0.4, 20),
         turnWithinAStep("BothTurnsWithinTheStep", 1.0, 1.2, 1.0),
         turnWithinAStep("TurnsWithinAShortStep", 3.0, 1.3, 0.01),
-        turnWithinAStep("PeaksAtTheStepsEnd", 0.5, 3.0, 0.02), sine("SineOnSamples", 2.0, 0.5, 5, 400),
+        turnWithinAStep("PeaksAtTheStepsEnd", 0.5, 3.0, 0.02),
+        displacementCrestWithinAStep("DisplacementCrestWithinALaterStep", 0.04, 0.01), sine("SineOnSamples", 2.0, 0.5, 5, 400),
         sine("SineCrestsBetweenSamples", 2.0, 0.5, 15, 50), sine("LongSine", 1.5, 0.7, 255, 392)),
     [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
 
