@@ -43,7 +43,7 @@ double fractionReaching(double a0, double a1, double share)
 {
     double lo = 0.0, hi = 1.0;
     double u = std::clamp(share / squaredOver(a0, a1, 1.0), 0.0, 1.0);
-    if (!(u == u))
+    if (std::isnan(u))
         u = 0.5;
     for (int iteration = 0; iteration < 200; ++iteration) {
         const double excess = squaredOver(a0, a1, u) - share;

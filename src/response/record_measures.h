@@ -29,7 +29,9 @@ struct RecordMeasures {
 };
 
 // The measures of ground[1..count] (slot 0 unused, as in a Record) sampled
-// every timeStep seconds. A record without motion has every measure 0.
+// every timeStep seconds, sample i at (i − 1)·timeStep, so the record lasts
+// (count − 1)·timeStep. A record without motion has every measure 0; a lone
+// sample lasts no time and has only its pga.
 RecordMeasures recordMeasures(std::span<const double> ground, double timeStep);
 
 // Arias intensity in m/s, π/(2g)·∫a² dt with a in m/s², from the measures

@@ -126,14 +126,19 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"AllZero", recordOf({0, 0, 0, 0}), 0.02, {}},
         // A lone sample has its value but lasts no time.
         Case{"OneSample", recordOf({-0.7}), 0.02, {0.7, 0, 0, 0, 0, 0, 0}},
-        constantPulse("ConstantPulse", 0.3, 11, 0.02), constantPulse("NegativeTwoSamplePulse", -2.5, 2, 0.4),
-        constantPulse("LongConstantPulse", 0.3, 100001, 0.01), trianglePulse("TriangleInTwoSteps", 2.5, 0.4, 1),
-        trianglePulse("NegativeTriangle", -1.5, 0.3, 3), trianglePulse("FineTriangle", 2.5, 0.4, 20),
+        constantPulse("ConstantPulse", 0.3, 11, 0.02),
+        constantPulse("NegativeTwoSamplePulse", -2.5, 2, 0.4),
+        constantPulse("LongConstantPulse", 0.3, 100001, 0.01),
+        trianglePulse("TriangleInTwoSteps", 2.5, 0.4, 1),
+        trianglePulse("NegativeTriangle", -1.5, 0.3, 3),
+        trianglePulse("FineTriangle", 2.5, 0.4, 20),
         turnWithinAStep("BothTurnsWithinTheStep", 1.0, 1.2, 1.0),
         turnWithinAStep("TurnsWithinAShortStep", 3.0, 1.3, 0.01),
         turnWithinAStep("PeaksAtTheStepsEnd", 0.5, 3.0, 0.02),
-        displacementCrestWithinAStep("DisplacementCrestWithinALaterStep", 0.04, 0.01), sine("SineOnSamples", 2.0, 0.5, 5, 400),
-        sine("SineCrestsBetweenSamples", 2.0, 0.5, 15, 50), sine("LongSine", 1.5, 0.7, 255, 392)),
+        displacementCrestWithinAStep("DisplacementCrestWithinALaterStep", 0.04, 0.01),
+        sine("SineOnSamples", 2.0, 0.5, 5, 400),
+        sine("SineCrestsBetweenSamples", 2.0, 0.5, 15, 50),
+        sine("LongSine", 1.5, 0.7, 255, 392)),
     [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
 
 TEST(AriasIntensity, IsTheSineClosedFormInMetresPerSecond)
