@@ -483,21 +483,42 @@ public:
 
     py::dict records() const
     {
-        using Record = response::SetRecord;
-        std::vector<std::string> names;
+        const double none = std::numeric_limits<double>::quiet_NaN();
+        std::vector<std::string> names, classes, sources;
         py::array_t<bool> natural(static_cast<py::ssize_t>(result.records.size()));
-        std::vector<double> baseShears;
+        std::map<std::string, std::vector<double>> columns;
+        const char* const order[] = {"scale_factor", "pga", "pgv", "pgd", "arias_intensity", "d5_75", "d5_95",
+                                     "effective_duration", "duration_ratio", "base_shear", "base_shear_ratio"};
         for (std::size_t r = 0; r < result.records.size(); ++r) {
-            names.push_back(result.records[r].name);
-            natural.mutable_data()[r] = result.records[r].natural;
-            baseShears.push_back(result.records[r].peaks.stories[1].shear.value);
+            const response::SetRecord& record = result.records[r];
+            names.push_back(record.name);
+            natural.mutable_data()[r] = record.natural;
+            classes.push_back(record.natural ? "natural" : "artificial");
+            sources.push_back(record.classSource);
+            const bool ran = record.error.empty();
+            const response::RecordMeasures& m = record.measures;
+            // A failed record's numbers were never computed: nan, as the CSV leaves them empty.
+            const double values[] = {ran ? record.scaleFactor.value_or(none) : none,
+                                     ran ? record.pga : none,
+                                     ran ? m.pgv : none,
+                                     ran ? m.pgd : none,
+                                     ran ? record.ariasIntensity.value_or(none) : none,
+                                     ran ? m.d5_75 : none,
+                                     ran ? m.d5_95 : none,
+                                     ran ? m.effectiveDuration : none,
+                                     ran ? m.effectiveDuration / result.check.firstPeriod : none,
+                                     ran ? record.peaks.stories[1].shear.value : none,
+                                     ran ? result.check.baseShearRatios[r] : none};
+            for (std::size_t c = 0; c < std::size(order); ++c)
+                columns[order[c]].push_back(values[c]);
         }
         py::dict table;
         table["name"] = names;
         table["natural"] = natural;
-        addColumns(table, result.records, {{"scale_factor", &Record::scaleFactor}, {"pga", &Record::pga}});
-        table["base_shear"] = array(baseShears);
-        table["base_shear_ratio"] = array(result.check.baseShearRatios);
+        table["class"] = classes;
+        table["class_source"] = sources;
+        for (const char* column : order)
+            table[column] = array(columns[column]);
         return table;
     }
 
@@ -741,6 +762,7 @@ PYBIND11_MODULE(mdof, module)
 
     py::class_<response::SetTest>(module, "SetTest", "One of the code's tests of a record set.")
         .def_readonly("name", &response::SetTest::name)
+        .def_readonly("clause", &response::SetTest::clause, "the code's clause the test serves")
         .def_readonly("value", &response::SetTest::value)
         .def_readonly("limit", &response::SetTest::limit)
         .def_readonly("passed", &response::SetTest::pass)
@@ -755,14 +777,20 @@ PYBIND11_MODULE(mdof, module)
                                "A record-set check, the numbers of mdof-batch --check: displacements and drifts in "
                                "mm (in), shears in kN (kip), moments in kN·m (kip·in), pga and Sa in g.")
         .def_property_readonly("passed", [](const RecordSetCheck& c) { return c.result.check.pass; })
-        .def_property_readonly("verdict", [](const RecordSetCheck& c) { return c.result.check.pass ? "PASS" : "FAIL"; })
+        .def_property_readonly("verdict",
+                               [](const RecordSetCheck& c) { return response::verdictText(c.result.check.verdict); })
+        .def_property_readonly(
+            "suite_factor", [](const RecordSetCheck& c) { return c.result.check.suiteFactor; },
+            "the one factor every record took after its own (scale_to='spectrum,suite'); None otherwise")
         .def_property_readonly(
             "basis", [](const RecordSetCheck& c) { return c.result.check.meanOfTimeHistories ? "mean" : "envelope"; },
             "the time histories' mean (7 or more records) or envelope, for the design values")
         .def_readonly("design_spectrum", &RecordSetCheck::design)
         .def_property_readonly("tests", [](const RecordSetCheck& c) { return c.result.check.tests; })
         .def_property_readonly("records", &RecordSetCheck::records,
-                               "name, natural, scale_factor, pga, base_shear, base_shear_ratio (to the CQC's)")
+                               "name, natural, class, class_source, scale_factor, pga, pgv, pgd, arias_intensity, "
+                               "d5_75, d5_95, effective_duration, duration_ratio, base_shear, base_shear_ratio (to "
+                               "the CQC's), as the columns of mdof-batch --check")
         .def_property_readonly("spectra", &RecordSetCheck::spectra, "period, design_sa, mean_sa at the check periods")
         .def_property_readonly("record_spectra", &RecordSetCheck::recordSpectra,
                                "[record, period]: each record's Sa at the check periods")
@@ -772,7 +800,7 @@ PYBIND11_MODULE(mdof, module)
         .def_property_readonly("peaks", &RecordSetCheck::peaks, "each record's peaks, as Calculation.peaks()")
         .def("csv", &RecordSetCheck::csv, "the check as mdof-batch --check writes it")
         .def("__repr__", [](const RecordSetCheck& c) {
-            return std::string("RecordSetCheck(") + (c.result.check.pass ? "PASS" : "FAIL") + ", " +
+            return std::string("RecordSetCheck(") + response::verdictText(c.result.check.verdict) + ", " +
                    std::to_string(c.result.records.size()) + " records, " + c.design.text + ")";
         });
 

@@ -1051,14 +1051,6 @@ CQC</translation>
         <translation>, &lt;span style=&apos;color:#c00000&apos;&gt;%1 could not be calculated&lt;/span&gt;</translation>
     </message>
     <message>
-        <source>是</source>
-        <translation>yes</translation>
-    </message>
-    <message>
-        <source>否（人工）</source>
-        <translation>no (artificial)</translation>
-    </message>
-    <message>
         <source>ok（建议）</source>
         <translation>ok (advice)</translation>
     </message>
@@ -1119,6 +1111,72 @@ CQC</translation>
     <message>
         <source>记录列表</source>
         <translation>Record list</translation>
+    </message>
+    <message>
+        <source>条文</source>
+        <translation>Clause</translation>
+    </message>
+    <message>
+        <source>记录单位×倍数·s</source>
+        <translation>record unit × multiplier·s</translation>
+    </message>
+    <message>
+        <source>类别</source>
+        <translation>Class</translation>
+    </message>
+    <message>
+        <source>类别依据</source>
+        <translation>Class from</translation>
+    </message>
+    <message>
+        <source>PGV
+(%1)</source>
+        <translation>PGV
+(%1)</translation>
+    </message>
+    <message>
+        <source>PGD
+(%1)</source>
+        <translation>PGD
+(%1)</translation>
+    </message>
+    <message>
+        <source>Arias 强度
+(m/s)</source>
+        <translation>Arias intensity
+(m/s)</translation>
+    </message>
+    <message>
+        <source>D5-75
+(s)</source>
+        <translation>D5-75
+(s)</translation>
+    </message>
+    <message>
+        <source>D5-95
+(s)</source>
+        <translation>D5-95
+(s)</translation>
+    </message>
+    <message>
+        <source>有效持时
+(s)</source>
+        <translation>Effective duration
+(s)</translation>
+    </message>
+    <message>
+        <source>有效持时
+/ T1</source>
+        <translation>Effective duration
+/ T1</translation>
+    </message>
+    <message>
+        <source>&lt;b style=&apos;color:#a06400&apos;&gt;INCOMPLETE 不完整&lt;/b&gt;：有记录未能计算，以下检验不是对所提交记录组的结论</source>
+        <translation>&lt;b style=&apos;color:#a06400&apos;&gt;INCOMPLETE&lt;/b&gt;: a record could not be analysed; the tests below judge the others, not the set submitted</translation>
+    </message>
+    <message>
+        <source>人工</source>
+        <translation>Artificial</translation>
     </message>
 </context>
 </TS>

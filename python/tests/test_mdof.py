@@ -191,10 +191,12 @@ def test_record_set_check_gives_mdof_batchs_check(record_set, tmp_path, design, 
     assert check.basis == ("mean" if count >= 7 else "envelope")
     ours = check.records
     assert ours["name"] == [row[0] for row in records[1:]]
-    assert list(ours["natural"]) == [row[1] == "yes" for row in records[1:]]
-    assert_columns_equal(ours, columns([row[2:6] for row in records]), records[0][2:6])
-    assert [(t.name, t.value, t.limit, t.outcome) for t in check.tests] == [
-        (row[0], float(row[1]), row[2], row[3]) for row in tests[1:]]
+    assert list(ours["natural"]) == [row[1] == "natural" for row in records[1:]]
+    assert ours["class"] == [row[1] for row in records[1:]]
+    assert ours["class_source"] == [row[2] for row in records[1:]]
+    assert_columns_equal(ours, columns([row[3:14] for row in records]), records[0][3:14])
+    assert [(t.name, t.clause, t.value, t.limit, t.outcome) for t in check.tests] == [
+        (row[0], row[1], float(row[2]), row[3], row[4]) for row in tests[1:]]
     assert_columns_equal(check.spectra, columns(spectra), spectra[0])
     assert_columns_equal(check.design_values, columns(design_values), design_values[0])
     assert check.record_spectra.shape == (count, len(spectra) - 1)

@@ -79,7 +79,10 @@ const std::vector<OptionDeclaration>& optionTable()
         {"--scale-to", "TARGET", Scope::Any,
          "scales each record by one factor: pga=VALUE[g|gal|m/s2] to that peak ground acceleration, pga=code to "
          "GB 50011's peak for time histories, or spectrum[:T1-T2] to the design spectrum's mean over the periods "
-         "T1 to T2 (default: the range the code's record-set check uses). Needs declared units",
+         "T1 to T2 (default: the range the code's record-set check uses), at 5 % damping for asce7 and ec8 and at "
+         "--damping for gb50011. spectrum,suite (or spectrum:T1-T2,suite) then multiplies the whole suite by one "
+         "factor, at least 1, that lifts its mean spectrum to 90 % of the target where it falls lowest (ASCE 7-22 "
+         "§16.2.3.2, EN 1998-1 §3.2.3.1.2(4)); not with gb50011 nor --chunk. Needs declared units",
          {}},
         {"--multiplier", "X", Scope::Any,
          "record multiplier" + defaultOf(kMultiplierText) +
@@ -137,13 +140,21 @@ const std::vector<OptionDeclaration>& optionTable()
          "floor acceleration, signed. Then rows mean, median and max of the successful records' ABSOLUTE "
          "values of pga, roof_displacement, max_drift, base_shear and max_floor_acceleration (a suite of seven "
          "or more records is judged by its mean, a smaller one by its max). A model with story heights adds "
-         "max_drift_ratio, max_drift_ratio_story and base_overturning_moment",
+         "max_drift_ratio, max_drift_ratio_story and base_overturning_moment. Every summary then has each "
+         "scaled record's measures: pgv and pgd (the record integrated from rest, in the velocity and length "
+         "units of the results), arias_intensity (m/s, with declared units), d5_75 and d5_95 (s, the times "
+         "between 5 % and 75 % or 95 % of its Arias intensity), effective_duration (s, from the first to the last "
+         "|a| of 10 % of the pga) and duration_ratio (effective_duration / T1)",
          Output::Summary},
         {"--check", "FILE", Scope::Suite,
-         "the record-set check against --design-spectrum as CSV: each record's scale factor, pga, base shear and "
-         "its ratio to the design spectrum's CQC base shear; the code's tests with PASS or FAIL; the spectra at "
-         "the check periods; and each story's design values (the larger of the time histories' mean, or "
-         "envelope below 7 records, and the CQC). A set that fails is a result: the exit status stays 0",
+         "the record-set check against --design-spectrum as CSV. Its first line gives the verdict: PASS, FAIL, or "
+         "INCOMPLETE when a record failed to read or analyse (the exit status is then 1; a set that passes or "
+         "fails is a result, status 0). Then each record's class (natural, or artificial where its list comment "
+         "says artificial, synthetic or 人工) and where that was decided, scale factor, measures (as in the "
+         "summary), base shear and its ratio to the design spectrum's CQC base shear, a failed record's numbers "
+         "empty; the code's tests, each with its clause, PASS or FAIL; the spectra at the check periods (5 % "
+         "damped for asce7 and ec8); and each story's design values (the larger of the time histories' mean, or "
+         "envelope below 7 records, and the CQC)",
          Output::Check},
         {"--jobs", "N", Scope::Suite,
          "records analysed at once on N threads (default: every core); the output is the same bytes for any N",

@@ -121,6 +121,9 @@ int runSuiteOfRecords(const Options& options, std::ostream& out, std::ostream& e
     // No output replaces an input or another output, checked before anything is computed.
     const std::string* summaryPath = options.output(Output::Summary);
     std::vector<OutputRequest> requests{{Output::Summary, summaryPath ? *summaryPath : std::string("-")}};
+    if (options.chunk && request.scaleTo && request.scaleTo->suite)
+        throw UsageError{"--scale-to spectrum,suite takes one factor from the whole suite; it does not go with "
+                         "--chunk"};
     if (const std::string* checkPath = options.output(Output::Check)) {
         if (options.chunk)
             throw UsageError{"--check judges a whole set of records; it does not go with --chunk"};

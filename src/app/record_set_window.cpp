@@ -157,7 +157,8 @@ void RecordSetWindow::createControls()
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     tabs = new QTabWidget(splitter);
     recordTable = resultTable({}, tabs);
-    testTable = resultTable({tr("检验项", "a column: one test"), tr("值"), tr("限值"), tr("结果", "a column: one test's")}, tabs);
+    testTable = resultTable(
+        {tr("检验项", "a column: one test"), tr("条文"), tr("值"), tr("限值"), tr("结果", "a column: one test's")}, tabs);
     // The tests' names are sentences: they wrap, so the value, limit and result stay in sight.
     testTable->horizontalHeader()->setStretchLastSection(false);
     testTable->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
@@ -210,9 +211,23 @@ void RecordSetWindow::setDesignHeaders()
     // Undeclared, the units are words in the window's language, as in the peak tables.
     const QString force = shown.declared ? fromUtf8(shown.forceLabel) : tr("刚度×位移单位");
     const QString length = shown.declared ? fromUtf8(shown.lengthLabel) : tr("记录单位×倍数·s²");
-    const QStringList recordHeaders{tr("记录"), tr("天然"), tr("缩放系数"),
-                                    QStringLiteral("PGA\n(g)"), tr("基底剪力\n(%1)").arg(force),
-                                    tr("与 CQC\n之比"), tr("错误")};
+    const QString velocity = shown.declared ? fromUtf8(shown.velocityLabel) : tr("记录单位×倍数·s");
+    const QString displacement = shown.declared ? fromUtf8(shown.lengthLabel) : tr("记录单位×倍数·s²");
+    const QStringList recordHeaders{tr("记录"),
+                                    tr("类别"),
+                                    tr("类别依据"),
+                                    tr("缩放系数"),
+                                    QStringLiteral("PGA\n(g)"),
+                                    tr("PGV\n(%1)").arg(velocity),
+                                    tr("PGD\n(%1)").arg(displacement),
+                                    tr("Arias 强度\n(m/s)"),
+                                    tr("D5-75\n(s)"),
+                                    tr("D5-95\n(s)"),
+                                    tr("有效持时\n(s)"),
+                                    tr("有效持时\n/ T1"),
+                                    tr("基底剪力\n(%1)").arg(force),
+                                    tr("与 CQC\n之比"),
+                                    tr("错误")};
     recordTable->setColumnCount(static_cast<int>(recordHeaders.size()));
     recordTable->setHorizontalHeaderLabels(recordHeaders);
     QStringList designHeaders{tr("楼层")};
@@ -339,8 +354,10 @@ void RecordSetWindow::run()
     });
     const studies::RecordSetResult& result = checked.result;
     csv_ = checked.csv;
+    // The records are compared with the code's target at its own damping (5 % for EN 1998-1 and ASCE 7).
+    const response::DesignSpectrum target = response::checkTarget(*design_);
     for (const double period : chart.periods)
-        chart.design.push_back(design_->sa(period).value_or(std::numeric_limits<double>::quiet_NaN()));
+        chart.design.push_back(target.sa(period).value_or(std::numeric_limits<double>::quiet_NaN()));
     chart.mean.assign(chart.periods.size(), 0.0);
     for (const std::vector<double>& sa : chart.records)
         for (std::size_t k = 0; k < sa.size(); ++k)
@@ -351,7 +368,7 @@ void RecordSetWindow::run()
     // Forty log-spaced periods would hide the curves; a few modal periods are worth marking.
     if (result.check.checkPeriods.size() <= 10)
         chart.checkPeriods = result.check.checkPeriods;
-    chart.title = tr("%1  阻尼比 %2").arg(fromUtf8(design_->text), fromUtf8(files::csvNumber(checked.settings.damping)));
+    chart.title = tr("%1  阻尼比 %2").arg(fromUtf8(design_->text), fromUtf8(files::csvNumber(target.damping)));
     chart_ = views::drawSetCheckChart(chart, kChartWidth, kChartHeight);
 
     showCheck(result.records, result.check);
@@ -374,8 +391,14 @@ void RecordSetWindow::showCheck(const std::vector<response::SetRecord>& records,
     int failed = 0;
     for (const response::SetRecord& record : records)
         failed += !record.error.empty();
-    QString verdict = check.pass ? tr("<b style='color:#007000'>PASS 通过</b>")
-                                 : tr("<b style='color:#c00000'>FAIL 不通过</b>");
+    QString verdict;
+    switch (check.verdict) {
+    case response::SetVerdict::Pass: verdict = tr("<b style='color:#007000'>PASS 通过</b>"); break;
+    case response::SetVerdict::Fail: verdict = tr("<b style='color:#c00000'>FAIL 不通过</b>"); break;
+    case response::SetVerdict::Incomplete:
+        verdict = tr("<b style='color:#a06400'>INCOMPLETE 不完整</b>：有记录未能计算，以下检验不是对所提交记录组的结论");
+        break;
+    }
     verdict += check.meanOfTimeHistories
                    ? tr("　设计值取时程平均值与 CQC 的较大者（7 条及以上记录）")
                    : tr("　设计值取时程包络值与 CQC 的较大者（少于 7 条记录）");
@@ -396,14 +419,29 @@ void RecordSetWindow::showCheck(const std::vector<response::SetRecord>& records,
         const response::SetRecord& record = records[r];
         const int row = static_cast<int>(r);
         setResultCell(recordTable, row, 0, fromUtf8(record.name), false);
-        setResultCell(recordTable, row, 1, record.natural ? tr("是") : tr("否（人工）"), false);
-        setResultCell(recordTable, row, 2, valueText(record.scaleFactor));
-        if (record.error.empty()) {
-            setResultCell(recordTable, row, 3, valueText(record.pga));
-            setResultCell(recordTable, row, 4, valueText(record.peaks.stories[1].shear.value));
-            setResultCell(recordTable, row, 5, fromUtf8(platform::formatFixed(check.baseShearRatios[r], 3)));
-        }
-        setResultCell(recordTable, row, 6, fromUtf8(record.error), false);
+        setResultCell(recordTable, row, 1, record.natural ? tr("天然") : tr("人工"), false);
+        setResultCell(recordTable, row, 2, fromUtf8(record.classSource), false);
+        // A failed record's numbers were never computed: its cells stay empty.
+        const bool ran = record.error.empty();
+        const response::RecordMeasures& m = record.measures;
+        const auto number = [&](int column, std::optional<double> value, int decimals = -1) {
+            const QString text = !ran || !value                  ? QString()
+                                 : decimals < 0                  ? valueText(*value)
+                                                                 : fromUtf8(platform::formatFixed(*value, decimals));
+            setResultCell(recordTable, row, column, text);
+        };
+        number(3, record.scaleFactor);
+        number(4, record.pga);
+        number(5, m.pgv);
+        number(6, m.pgd);
+        number(7, record.ariasIntensity);
+        number(8, m.d5_75);
+        number(9, m.d5_95);
+        number(10, m.effectiveDuration);
+        number(11, m.effectiveDuration / check.firstPeriod, 2);
+        number(12, record.peaks.stories.size() > 1 ? record.peaks.stories[1].shear.value : 0.0);
+        number(13, check.baseShearRatios[r], 3);
+        setResultCell(recordTable, row, 14, fromUtf8(record.error), false);
     }
 
     testTable->setRowCount(static_cast<int>(check.tests.size()));
@@ -411,15 +449,16 @@ void RecordSetWindow::showCheck(const std::vector<response::SetRecord>& records,
         const response::SetTest& test = check.tests[t];
         const int row = static_cast<int>(t);
         setResultCell(testTable, row, 0, fromUtf8(test.name), false);
+        setResultCell(testTable, row, 1, fromUtf8(test.clause), false);
         // Counts read as counts ("3", not "3.000").
         const bool count = test.value == std::round(test.value) && std::fabs(test.value) < 1e9;
-        setResultCell(testTable, row, 1, count ? QString::number(static_cast<long long>(test.value)) : valueText(test.value));
-        setResultCell(testTable, row, 2, fromUtf8(test.limit), false);
+        setResultCell(testTable, row, 2, count ? QString::number(static_cast<long long>(test.value)) : valueText(test.value));
+        setResultCell(testTable, row, 3, fromUtf8(test.limit), false);
         const QString outcome = test.advice ? (test.pass ? tr("ok（建议）") : tr("advice 建议"))
                                             : (test.pass ? QStringLiteral("PASS") : QStringLiteral("FAIL"));
-        setResultCell(testTable, row, 3, outcome, false);
+        setResultCell(testTable, row, 4, outcome, false);
         if (!test.pass)
-            testTable->item(row, 3)->setForeground(test.advice ? QColor(160, 100, 0) : QColor(200, 0, 0));
+            testTable->item(row, 4)->setForeground(test.advice ? QColor(160, 100, 0) : QColor(200, 0, 0));
     }
 
     designTable->setRowCount(static_cast<int>(check.stories.size()));

@@ -112,11 +112,15 @@ std::vector<SuiteEntry> listEntries(const std::string& text, const std::string& 
             throw platform::AppError("Record list \"" + listPath + "\", line " + std::to_string(lineNumber) +
                                      ": the line holds a NUL byte, which no file name can hold.");
         bool artificial = false;
+        std::string classSource = "line " + std::to_string(lineNumber) + ": no comment marks it artificial";
         if (const std::size_t hash = line.find('#'); hash != std::string_view::npos) {
-            std::string comment(trimmed(line.substr(hash + 1)));
+            const std::string_view given = trimmed(line.substr(hash + 1));
+            std::string comment(given);
             for (char& c : comment)
                 c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
             artificial = marksArtificial(comment);
+            classSource = "line " + std::to_string(lineNumber) + ": comment \"" + std::string(given) + "\"" +
+                          (artificial ? "" : " does not mark it artificial");
             line = line.substr(0, hash);
         }
         line = trimmed(line);
@@ -124,6 +128,7 @@ std::vector<SuiteEntry> listEntries(const std::string& text, const std::string& 
             continue;
         SuiteEntry entry;
         entry.artificial = artificial;
+        entry.classSource = std::move(classSource);
         std::string_view path = line;
         if (const std::size_t comma = line.rfind(','); comma != std::string_view::npos) {
             path = trimmed(line.substr(0, comma));

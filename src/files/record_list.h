@@ -14,6 +14,7 @@ struct SuiteEntry {
     std::string path;                      // where it is read from
     std::optional<std::string> multiplier; // the record's own multiplier, instead of --multiplier
     bool artificial = false;               // the line's comment calls it artificial: not a recorded motion
+    std::string classSource;               // where that was decided, in words ("line 3: comment \"artificial\"")
 };
 
 // A record list: one record path a line, relative paths taken from the

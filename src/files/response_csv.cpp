@@ -54,25 +54,56 @@ std::string rsaCsv(const std::vector<response::StoryRsa>& stories)
 std::string setCheckCsv(const response::SetCheck& check, const std::vector<response::SetRecord>& records,
                         const response::DesignSpectrum& design, bool withHeights)
 {
+    const double spectrumDamping = response::checkSpectrumDamping(design);
     std::string text = "# record-set check against " + design.text + " at damping " + csvNumber(design.damping) +
-                       ": " + (check.pass ? "PASS" : "FAIL") + "; design values from the " +
+                       (spectrumDamping != design.damping
+                            ? ", spectra compared at damping " + csvNumber(spectrumDamping)
+                            : std::string()) +
+                       ": " + response::verdictText(check.verdict) + "; design values from the " +
                        (check.meanOfTimeHistories ? "mean" : "envelope") + " of the time histories and the CQC\n";
+    if (check.verdict == response::SetVerdict::Incomplete) {
+        std::size_t failed = 0;
+        for (const response::SetRecord& record : records)
+            failed += record.error.empty() ? 0 : 1;
+        text += "# " + std::to_string(failed) + " of " + std::to_string(records.size()) +
+                " records failed (see their error): the tests below judge the others, not the set submitted\n";
+    }
+    if (check.suiteFactor)
+        text += "# suite factor " + csvNumber(*check.suiteFactor) +
+                ": every record's scale_factor includes it; it lifts the mean spectrum to 90 % of the target where "
+                "it falls lowest\n";
 
-    CsvTable recordTable("record,natural,scale_factor,pga,base_shear,base_shear_ratio,error");
+    CsvTable recordTable("record,class,class_source,scale_factor,pga,pgv,pgd,arias_intensity,d5_75,d5_95,"
+                         "effective_duration,duration_ratio,base_shear,base_shear_ratio,error");
     for (std::size_t r = 0; r < records.size(); ++r) {
         const response::SetRecord& record = records[r];
-        recordTable.text(record.name).raw(record.natural ? "yes" : "no").number(record.scaleFactor);
-        if (record.error.empty())
-            recordTable.number(record.pga).number(record.peaks.stories[1].shear.value).number(check.baseShearRatios[r]);
-        else
-            recordTable.empty().empty().empty();
+        recordTable.text(record.name).raw(record.natural ? "natural" : "artificial").text(record.classSource);
+        if (record.error.empty()) {
+            // A failed record's numbers were never computed: its fields stay empty.
+            if (record.scaleFactor)
+                recordTable.number(*record.scaleFactor);
+            else
+                recordTable.empty();
+            const response::RecordMeasures& m = record.measures;
+            recordTable.number(record.pga).number(m.pgv).number(m.pgd);
+            if (record.ariasIntensity)
+                recordTable.number(*record.ariasIntensity);
+            else
+                recordTable.empty();
+            recordTable.number(m.d5_75).number(m.d5_95).number(m.effectiveDuration)
+                .number(m.effectiveDuration / check.firstPeriod)
+                .number(record.peaks.stories[1].shear.value).number(check.baseShearRatios[r]);
+        } else {
+            for (int field = 0; field < 11; ++field)
+                recordTable.empty();
+        }
         recordTable.text(record.error).endRow();
     }
     text += recordTable.take() + "\n";
 
-    CsvTable tests("test,value,limit,result");
+    CsvTable tests("test,clause,value,limit,result");
     for (const response::SetTest& test : check.tests)
-        tests.text(test.name).number(test.value).text(test.limit).raw(response::testOutcome(test)).endRow();
+        tests.text(test.name).text(test.clause).number(test.value).text(test.limit).raw(response::testOutcome(test)).endRow();
     text += tests.take() + "\n";
 
     CsvTable spectra("period,design_sa,mean_sa");

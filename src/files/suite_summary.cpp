@@ -34,10 +34,18 @@ enum Column {
     ColumnCountWithHeights
 };
 
-// Where the scale factor stands: after the heights' columns, or where they would be.
-int scaleFactorColumn(const SummaryColumns& columns)
+// The record's own measures, after the heights' columns or where they would be.
+enum MeasureColumn { Pgv, Pgd, AriasIntensity, D5_75, D5_95, EffectiveDuration, DurationRatio, MeasureCount };
+
+int measuresColumn(const SummaryColumns& columns)
 {
     return columns.heights ? ColumnCountWithHeights : ColumnCount;
+}
+
+// Where the scale factor stands: last.
+int scaleFactorColumn(const SummaryColumns& columns)
+{
+    return measuresColumn(columns) + MeasureCount;
 }
 
 int columnCount(const SummaryColumns& columns)
@@ -47,6 +55,8 @@ int columnCount(const SummaryColumns& columns)
 
 bool isStatistic(int column, const SummaryColumns& columns)
 {
+    if (column >= measuresColumn(columns))
+        return column < scaleFactorColumn(columns); // every measure of the records
     if (column >= ColumnCount)
         return columns.heights && (column == MaxDriftRatio || column == BaseOverturningMoment);
     return column == Pga || column == RoofDisplacement || column == MaxDrift || column == BaseShear ||
@@ -58,6 +68,7 @@ const char* const kColumnNames =
     "samples,dt,pga,roof_displacement,roof_displacement_time,max_drift,max_drift_story,base_shear,"
     "max_floor_acceleration,max_floor_acceleration_story,error";
 const char* const kHeightColumnNames = ",max_drift_ratio,max_drift_ratio_story,base_overturning_moment";
+const char* const kMeasureColumnNames = ",pgv,pgd,arias_intensity,d5_75,d5_95,effective_duration,duration_ratio";
 
 // A peak times the factor; + 0.0 keeps a zero response from printing as -0.
 double scaled(double value, double factor)
@@ -94,8 +105,9 @@ void appendStatistics(CsvTable& table, const SummaryBlock& block, const SummaryC
     for (const SummaryRow& row : block.rows) {
         if (!row.fields[Error].empty())
             continue;
+        // An empty measure (Arias intensity without declared units) has no statistic.
         for (int column = 0; column < count; ++column)
-            if (isStatistic(column, shape))
+            if (isStatistic(column, shape) && !row.fields[column].empty())
                 columns[static_cast<std::size_t>(column)].push_back(std::fabs(parseNumber(row.fields[column])));
     }
     for (const char* statistic : {"mean", "median", "max"}) {
@@ -219,6 +231,19 @@ SummaryFields summaryFields(const RecordOutcome& outcome, double factor, const S
     fields[MaxFloorAcceleration] =
         number("max_floor_acceleration", scaled(peaks.stories[accelerationStory].acceleration.value, factor));
     fields[MaxFloorAccelerationStory] = std::to_string(accelerationStory);
+    // pgv and pgd grow with the factor, Arias intensity with its square; durations do not change.
+    const int measures = measuresColumn(columns);
+    const auto measure = [&](int column, const char* name, double value) {
+        fields[static_cast<std::size_t>(measures + column)] = number(name, value + 0.0);
+    };
+    measure(Pgv, "pgv", outcome.measures.pgv * std::fabs(factor));
+    measure(Pgd, "pgd", outcome.measures.pgd * std::fabs(factor));
+    if (outcome.ariasIntensity)
+        measure(AriasIntensity, "arias_intensity", *outcome.ariasIntensity * factor * factor);
+    measure(D5_75, "d5_75", outcome.measures.d5_75);
+    measure(D5_95, "d5_95", outcome.measures.d5_95);
+    measure(EffectiveDuration, "effective_duration", outcome.measures.effectiveDuration);
+    measure(DurationRatio, "duration_ratio", outcome.durationRatio);
     if (columns.heights && peaks.hasHeights) {
         const int ratioStory = atRest ? 1 : storyOfGreatest(peaks, &response::StoryPeak::driftRatio);
         fields[MaxDriftRatio] = number("max_drift_ratio", scaled(peaks.stories[ratioStory].driftRatio.value, factor));
@@ -232,7 +257,8 @@ SummaryFields summaryFields(const RecordOutcome& outcome, double factor, const S
 std::string summaryHeader(const SummaryColumns& columns)
 {
     return std::string(columns.scale ? "record,scale," : "record,") + kColumnNames +
-           (columns.heights ? kHeightColumnNames : "") + (columns.scaleFactor ? ",scale_factor" : "") + "\n";
+           (columns.heights ? kHeightColumnNames : "") + kMeasureColumnNames +
+           (columns.scaleFactor ? ",scale_factor" : "") + "\n";
 }
 
 std::string summaryCsv(const std::vector<SummaryBlock>& blocks, const SummaryColumns& columns)
@@ -444,7 +470,9 @@ std::string mergeSummaries(const std::vector<std::string>& texts, const std::vec
                 SummaryRow summaryRow{row[0], SummaryFields(row.end() - fieldCount, row.end())};
                 if (summaryRow.fields[Error].empty())
                     for (int column = 0; column < fieldCount; ++column) {
-                        if (!isStatistic(column, stamp.columns))
+                        if (!isStatistic(column, stamp.columns) ||
+                            (column == measuresColumn(stamp.columns) + AriasIntensity &&
+                             summaryRow.fields[column].empty()))
                             continue;
                         try {
                             parseNumber(summaryRow.fields[column]);

@@ -6,6 +6,7 @@
 // chunk summaries is the same bytes as one written by a single run.
 #include "platform/errors.h"
 #include "response/peaks.h"
+#include "response/record_measures.h"
 
 #include <optional>
 #include <string>
@@ -22,8 +23,16 @@ struct RecordOutcome {
     response::StoryPeaks peaks;
     std::string error;                   // empty on success
     bool recordRead = false;             // samples and timeStep are known
-    std::optional<double> scaleFactor;   // the factor the record was scaled by to its target
+    std::optional<double> scaleFactor;   // the factor the record was scaled by to its target, the suite's included
+    std::optional<double> suiteFactor;   // the one factor every record of the suite took after its own
     std::vector<double> checkSpectrum;   // Sa (g) at a record-set check's periods
+    std::vector<double> scaleSpectrum;   // Sa (g) over the scaling periods, for the suite's factor
+    // The scaled record's measures in the units results are shown in: pga in
+    // g, pgv in the velocity unit, pgd in the length unit; Arias intensity in
+    // m/s when the units are declared.
+    response::RecordMeasures measures;
+    std::optional<double> ariasIntensity;
+    double durationRatio = 0.0;          // effective duration over the building's T1
 };
 
 // The columns a summary has beyond the ones every summary has.
@@ -43,7 +52,9 @@ using SummaryFields = std::vector<std::string>;
 // is linear, so a scaled record's peaks are the peaks times the factor, at
 // the same steps and stories (pga by |factor|).
 // With heights, max_drift_ratio, max_drift_ratio_story and
-// base_overturning_moment follow, then scale_factor.
+// base_overturning_moment follow; then every summary's pgv, pgd,
+// arias_intensity (empty without declared units), d5_75, d5_95,
+// effective_duration and duration_ratio; then scale_factor.
 SummaryFields summaryFields(const RecordOutcome& outcome, double factor, const SummaryColumns& columns);
 
 struct SummaryRow {

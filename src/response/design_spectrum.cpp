@@ -98,6 +98,17 @@ std::size_t choice(const std::map<std::string, std::string>& values, const char*
     throw AppError(std::string(key) + " '" + found->second + "' is not one of " + list);
 }
 
+// A parameter given directly must lie where the code's own values do: a
+// value far outside them is a slip (a unit, a decimal point), not a site.
+double within(const std::map<std::string, std::string>& values, const char* key, double low, double high,
+              const std::string& range)
+{
+    const double value = positive(values, key);
+    if (value < low || value > high)
+        throw AppError(std::string(key) + " '" + values.at(key) + "' lies outside " + range);
+    return value;
+}
+
 } // namespace
 
 Gb50011Damping gb50011Damping(double damping)
@@ -173,10 +184,10 @@ DesignSpectrum parseDesignSpectrum(const std::string& text, double damping)
             for (const char* key : {"intensity", "level", "site", "group"})
                 if (values.count(key))
                     throw AppError("the key '" + std::string(key) + "' does not go with alpha_max and tg");
-            spectrum.alphaMax = positive(values, "alpha_max");
-            spectrum.characteristicPeriod = positive(values, "tg");
-            if (spectrum.characteristicPeriod > 1.2)
-                throw AppError("tg must lie between 0 and 1.2 s");
+            spectrum.alphaMax = within(values, "alpha_max", 0.04, 1.40, "0.04 to 1.40, the range of GB 50011-2010 Table 5.1.4-1");
+            spectrum.characteristicPeriod =
+                within(values, "tg", 0.20, 0.95,
+                       "0.20 to 0.95 s, the range of GB 50011-2010 Table 5.1.4-2 (0.05 s more for rare earthquakes)");
         } else {
             const std::size_t intensity = choice(values, "intensity", kIntensities);
             const bool rare = choice(values, "level", std::array<const char*, 2>{"frequent", "rare"}) == 1;
@@ -190,15 +201,15 @@ DesignSpectrum parseDesignSpectrum(const std::string& text, double damping)
     } else if (kind == "asce7") {
         spectrum.code = DesignCode::Asce7;
         const auto values = keyValues(kind, list, {"sds", "sd1", "tl"});
-        spectrum.sds = positive(values, "sds");
-        spectrum.sd1 = positive(values, "sd1");
-        spectrum.longPeriod = positive(values, "tl");
+        spectrum.sds = within(values, "sds", 0.0, 5.0, "0 to 5 g, beyond any mapped site of ASCE 7-22");
+        spectrum.sd1 = within(values, "sd1", 0.0, 5.0, "0 to 5 g, beyond any mapped site of ASCE 7-22");
+        spectrum.longPeriod = within(values, "tl", 4.0, 16.0, "4 to 16 s, the range of the TL maps of ASCE 7-22 Chapter 22");
         if (spectrum.sd1 / spectrum.sds > spectrum.longPeriod)
             throw AppError("tl must be at least TS = sd1/sds");
     } else if (kind == "ec8") {
         spectrum.code = DesignCode::Ec8;
         const auto values = keyValues(kind, list, {"ag", "ground", "type"});
-        spectrum.ag = positive(values, "ag");
+        spectrum.ag = within(values, "ag", 0.0, 1.0, "0 to 1 g (γI·agR; no national zone map comes near 1 g)");
         const std::size_t ground = choice(values, "ground", std::array<const char*, 5>{"A", "B", "C", "D", "E"});
         spectrum.type = choice(values, "type", std::array<const char*, 2>{"1", "2"}) + 1;
         spectrum.ground = static_cast<char>('A' + ground);

@@ -6,8 +6,10 @@
 // one-component form). Values in, values out.
 #include "response/design_spectrum.h"
 #include "response/peaks.h"
+#include "response/record_measures.h"
 #include "response/rsa.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,19 +38,31 @@ std::vector<double> checkPeriods(const DesignSpectrum& design, const std::vector
 std::vector<double> designModalDisplacements(const DesignSpectrum& design, const std::vector<double>& periods,
                                              double gravity);
 
+// The damping ratio a code's record-set check compares spectra at: EN 1998-1
+// and ASCE 7 compare 5 %-damped spectra whatever the structure's damping;
+// GB 50011's influence coefficient is the structure's own.
+double checkSpectrumDamping(const DesignSpectrum& design);
+// The spectrum the records are compared with and scaled to: the design
+// spectrum at checkSpectrumDamping.
+DesignSpectrum checkTarget(const DesignSpectrum& design);
+
 // One record of the set, after any scaling, in the units results are shown in.
 struct SetRecord {
     std::string name;
     bool natural = true;
-    double scaleFactor = 1.0;
-    double pga = 0.0;             // g
-    StoryPeaks peaks;             // per story
-    std::vector<double> spectrum; // Sa in g at the check periods
-    std::string error;            // a record that failed takes no part
+    std::string classSource;        // why the record counts as natural or artificial, in words
+    std::optional<double> scaleFactor; // none: not scaled, or failed before its factor was known
+    double pga = 0.0;               // g
+    RecordMeasures measures;        // of the scaled record, in the units results are shown in
+    std::optional<double> ariasIntensity; // m/s, with declared units
+    StoryPeaks peaks;               // per story
+    std::vector<double> spectrum;   // Sa in g at the check periods
+    std::string error;              // a record that failed takes no part
 };
 
 struct SetTest {
     std::string name;
+    std::string clause; // "GB 50011-2010 §5.1.2", ...
     double value = 0.0;
     std::string limit; // "≥ 0.65", "within ±20 %", ...
     bool pass = true;
@@ -69,6 +83,11 @@ struct StoryDesign {
     DesignValue displacement, drift, driftRatio, shear, moment;
 };
 
+// The check's verdict: INCOMPLETE when a record of the set failed to read or
+// analyse, since the tests then judge a set that is not the one submitted.
+enum class SetVerdict { Pass, Fail, Incomplete };
+const char* verdictText(SetVerdict verdict);
+
 struct SetCheck {
     std::vector<double> baseShearRatios; // each record's |base shear| over the CQC base shear; 0 for a failed record
     std::vector<double> checkPeriods;
@@ -76,6 +95,9 @@ struct SetCheck {
     std::vector<double> meanSpectrum;   // of the successful records, g
     std::vector<SetTest> tests;
     bool pass = true;                   // every required test passes
+    SetVerdict verdict = SetVerdict::Pass;
+    double firstPeriod = 0.0;           // T1, s
+    std::optional<double> suiteFactor;  // the one factor the whole set took after each record's own
     bool meanOfTimeHistories = true;    // 7 or more records: the mean; fewer: the envelope
     std::vector<StoryDesign> stories;   // [0..N-1], story 1 first
 };

@@ -21,10 +21,10 @@ BuildingPeriods buildingPeriods(const analysis::Model& model, const analysis::Mo
 std::pair<double, double> scalePeriods(const std::optional<ScaleTarget>& target, const response::DesignSpectrum* design,
                                        const BuildingPeriods& building)
 {
-    if (target && target->periods)
-        return *target->periods;
-    if (!design)
+    if (!target || target->kind != ScaleTarget::Kind::DesignSpectrum || !design)
         return {0.0, 0.0};
+    if (target->periods)
+        return *target->periods;
     return response::checkPeriodRange(*design, building.periods, building.massRatios);
 }
 
@@ -64,8 +64,12 @@ RecordSetResult checkSuite(const SuiteSettings& settings, const std::vector<Suit
         response::SetRecord record;
         record.name = entries[i].listed;
         record.natural = !entries[i].artificial;
-        record.scaleFactor = outcomes[i].scaleFactor.value_or(1.0);
+        record.classSource = entries[i].classSource.empty() ? "given alone, counted as recorded" : entries[i].classSource;
+        if (outcomes[i].error.empty())
+            record.scaleFactor = outcomes[i].scaleFactor;
         record.pga = outcomes[i].peakGroundAcceleration;
+        record.measures = outcomes[i].measures;
+        record.ariasIntensity = outcomes[i].ariasIntensity;
         record.peaks = outcomes[i].peaks;
         record.spectrum = outcomes[i].checkSpectrum;
         record.error = outcomes[i].error;
@@ -75,6 +79,8 @@ RecordSetResult checkSuite(const SuiteSettings& settings, const std::vector<Suit
         response::inResultUnits(modelRsa, analysis::resultUnits(settings.units));
     result.check = response::checkRecordSet(design, building.periods, building.massRatios, result.records, shownRsa,
                                             driftRatios);
+    if (!outcomes.empty())
+        result.check.suiteFactor = outcomes.front().suiteFactor;
     return result;
 }
 

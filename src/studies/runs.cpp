@@ -32,8 +32,10 @@ std::optional<double> scaleToTarget(analysis::Record& record, const Request& req
 {
     if (!request.scaleTo)
         return std::nullopt;
-    return scaleRecordTo(record, *request.scaleTo, request.design ? &*request.design : nullptr, periods, request.units,
-                         request.damping.get());
+    if (request.scaleTo->suite)
+        throw platform::AppError("A suite factor (spectrum,suite) lifts a set of records together; one record takes "
+                                 "spectrum alone.");
+    return scaleRecordTo(record, *request.scaleTo, request.design ? &*request.design : nullptr, periods, request.units);
 }
 
 } // namespace

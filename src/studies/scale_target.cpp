@@ -5,13 +5,21 @@
 #include "platform/number_text.h"
 
 #include <cmath>
+#include <string_view>
 
 namespace studies {
 
 // pga=VALUE[UNIT], pga=code, spectrum or spectrum:T1-T2.
-ScaleTarget parseScaleTarget(const std::string& text)
+ScaleTarget parseScaleTarget(const std::string& given)
 {
+    constexpr std::string_view kSuite = ",suite";
+    const bool suite = given.size() > kSuite.size() && given.ends_with(kSuite);
+    const std::string text = suite ? given.substr(0, given.size() - kSuite.size()) : given;
+    if (suite && text.rfind("spectrum", 0) != 0)
+        throw platform::AppError("'" + given + "': a suite factor follows spectrum scaling only (spectrum,suite or "
+                                 "spectrum:T1-T2,suite)");
     ScaleTarget target;
+    target.suite = suite;
     if (text == "pga=code")
         return target;
     if (text.rfind("pga=", 0) == 0) {
@@ -58,7 +66,9 @@ ScaleTarget parseScaleTarget(const std::string& text)
         }
         return target;
     }
-    throw platform::AppError("'" + text + "' is not pga=VALUE[g|gal|m/s2], pga=code, spectrum or spectrum:T1-T2");
+    throw platform::AppError("'" + given +
+                             "' is not pga=VALUE[g|gal|m/s2], pga=code, spectrum or spectrum:T1-T2 (the last two "
+                             "optionally followed by ,suite)");
 }
 
 
@@ -72,6 +82,9 @@ std::optional<std::string> scaleTargetRefusal(const ScaleTarget& target, const r
     if (target.kind == ScaleTarget::Kind::PeakGroundAcceleration && !target.pga &&
         !(design && design->codePeakAcceleration))
         return origin + " pga=code needs --design-spectrum gb50011 with intensity and level";
+    if (target.suite && design && design->code == response::DesignCode::Gb50011)
+        return origin + " spectrum,suite lifts a suite to 90 % of an ASCE 7 or EN 1998-1 target; GB 50011 asks "
+                        "instead that the mean spectrum lie within ±20 % of its own";
     if (target.periods && design && target.periods->second > design->longestPeriod())
         return origin + ": the design spectrum " + design->text + " ends at " +
                files::csvNumber(design->longestPeriod()) + " s";

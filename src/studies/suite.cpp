@@ -8,6 +8,7 @@
 #include "response/peaks.h"
 #include "response/result_units.h"
 #include "response/record_set_check.h"
+#include "response/record_measures.h"
 #include "response/spectrum.h"
 
 #include <algorithm>
@@ -79,8 +80,8 @@ private:
             if (const auto disagreement = timeStepDisagreement(record, settings_.timeStep, entry.listed))
                 throw platform::AppError(*disagreement);
         if (settings_.scaleTo)
-            outcome.scaleFactor = scaleRecordTo(record, *settings_.scaleTo, settings_.design, settings_.scalePeriods,
-                                                settings_.units, settings_.damping);
+            outcome.scaleFactor =
+                scaleRecordTo(record, *settings_.scaleTo, settings_.design, settings_.scalePeriods, settings_.units);
         if (record.count() < 1)
             throw platform::AppError("Ground-motion record \"" + entry.listed + "\" has no samples.");
         // Each record whole and a fundamental period after it, unless --steps gives the count.
@@ -94,10 +95,24 @@ private:
         const analysis::ResultUnits shown = analysis::resultUnits(settings_.units);
         outcome.peakGroundAcceleration = peak * shown.acceleration;
         outcome.peaks = response::inResultUnits(response::storyPeaks(calculation_), shown);
+        outcome.measures = response::recordMeasures(record.samples, record.timeStep);
+        outcome.measures.pga *= shown.acceleration;
+        outcome.measures.pgv *= shown.velocity;
+        outcome.measures.pgd *= shown.length;
+        outcome.durationRatio = outcome.measures.effectiveDuration / settings_.solution.shapes.periods[1];
+        if (settings_.units.declared())
+            outcome.ariasIntensity = response::ariasIntensity(
+                outcome.measures, analysis::kStandardGravity / analysis::modelGravity(settings_.units));
+        // The codes compare spectra at their own damping (5 % for EN 1998-1 and ASCE 7).
+        const double damping = settings_.spectrumDamping();
         if (!settings_.checkPeriods.empty())
-            for (const response::SpectrumPoint& point : response::responseSpectrum(
-                     record.samples, record.timeStep, settings_.damping, settings_.checkPeriods, 1))
+            for (const response::SpectrumPoint& point :
+                 response::responseSpectrum(record.samples, record.timeStep, damping, settings_.checkPeriods, 1))
                 outcome.checkSpectrum.push_back(point.sa * shown.acceleration);
+        if (settings_.scaleTo && settings_.scaleTo->suite)
+            for (const response::SpectrumPoint& point : response::responseSpectrum(
+                     record.samples, record.timeStep, damping, scaleGrid(settings_.scalePeriods), 1))
+                outcome.scaleSpectrum.push_back(point.sa * shown.acceleration);
     }
 
     const SuiteSettings& settings_;
@@ -106,8 +121,18 @@ private:
 
 } // namespace
 
+double SuiteSettings::spectrumDamping() const
+{
+    return design ? response::checkSpectrumDamping(*design) : damping;
+}
+
+std::vector<double> scaleGrid(std::pair<double, double> periods)
+{
+    return response::periodsEvenInLog(periods.first, periods.second, response::kCheckPeriodCount);
+}
+
 double scaleFactorTo(const analysis::Record& record, const ScaleTarget& target, const response::DesignSpectrum* design,
-                     std::pair<double, double> periods, const analysis::Units& units, double damping)
+                     std::pair<double, double> periods, const analysis::Units& units)
 {
     const double toG = analysis::resultUnits(units).acceleration;
     double factor = 0.0;
@@ -118,12 +143,14 @@ double scaleFactorTo(const analysis::Record& record, const ScaleTarget& target, 
         const double wanted = target.pga ? *target.pga : design->codePeakAcceleration.value_or(0.0);
         factor = wanted / (peak * toG);
     } else {
-        const std::vector<double> grid =
-            response::periodsEvenInLog(periods.first, periods.second, response::kCheckPeriodCount);
+        // At the damping the code's target is given for: a record scaled to
+        // an ASCE 7 or EN 1998-1 spectrum is scaled at 5 % whatever the building's.
+        const response::DesignSpectrum spectrum = response::checkTarget(*design);
         double recordSum = 0.0, designSum = 0.0;
-        for (const response::SpectrumPoint& point : response::responseSpectrum(record.samples, record.timeStep, damping, grid, 1)) {
+        for (const response::SpectrumPoint& point :
+             response::responseSpectrum(record.samples, record.timeStep, spectrum.damping, scaleGrid(periods), 1)) {
             recordSum += point.sa * toG;
-            designSum += design->sa(point.period).value_or(0.0);
+            designSum += spectrum.sa(point.period).value_or(0.0);
         }
         factor = designSum / recordSum;
     }
@@ -133,9 +160,9 @@ double scaleFactorTo(const analysis::Record& record, const ScaleTarget& target, 
 }
 
 double scaleRecordTo(analysis::Record& record, const ScaleTarget& target, const response::DesignSpectrum* design,
-                     std::pair<double, double> periods, const analysis::Units& units, double damping)
+                     std::pair<double, double> periods, const analysis::Units& units)
 {
-    const double factor = scaleFactorTo(record, target, design, periods, units, damping);
+    const double factor = scaleFactorTo(record, target, design, periods, units);
     for (std::size_t k = 1; k < record.samples.size(); ++k)
         record.samples[k] *= factor;
     return factor;
@@ -178,7 +205,70 @@ std::vector<RecordOutcome> runSuite(const SuiteSettings& settings, const std::ve
     }
     if (cancelled)
         throw analysis::Cancelled();
+    if (settings.scaleTo && settings.scaleTo->suite)
+        applySuiteFactor(settings, outcomes);
     return outcomes;
+}
+
+double suiteFactor(const SuiteSettings& settings, const std::vector<RecordOutcome>& outcomes)
+{
+    const response::DesignSpectrum target = response::checkTarget(*settings.design);
+    const std::vector<double> periods = scaleGrid(settings.scalePeriods);
+    std::vector<const std::vector<double>*> spectra;
+    for (const RecordOutcome& outcome : outcomes)
+        if (outcome.error.empty())
+            spectra.push_back(&outcome.scaleSpectrum);
+    if (spectra.empty())
+        return 1.0;
+    // The mean summed in list order of the spectra times the factor, as the
+    // check sums it, so that a lifted suite meets the floor in the check's own arithmetic.
+    const auto lowestRatio = [&](double factor) {
+        double lowest = 1e300;
+        for (std::size_t k = 0; k < periods.size(); ++k) {
+            double mean = 0.0;
+            for (const std::vector<double>* spectrum : spectra)
+                mean += (*spectrum)[k] * factor / static_cast<double>(spectra.size());
+            lowest = std::min(lowest, mean / target.sa(periods[k]).value_or(1.0));
+        }
+        return lowest;
+    };
+    const double lowest = lowestRatio(1.0);
+    if (!(lowest > 0.0) || lowest >= kSuiteFloor)
+        return 1.0;
+    double factor = kSuiteFloor / lowest;
+    for (int nudge = 0; nudge < 8 && lowestRatio(factor) < kSuiteFloor; ++nudge)
+        factor = std::nextafter(factor, 2.0 * factor);
+    return factor;
+}
+
+void applySuiteFactor(const SuiteSettings& settings, std::vector<RecordOutcome>& outcomes)
+{
+    const double factor = suiteFactor(settings, outcomes);
+    for (RecordOutcome& outcome : outcomes) {
+        outcome.suiteFactor = factor;
+        if (!outcome.error.empty())
+            continue;
+        // The analysis is linear: every response of the record is its own times the factor.
+        outcome.scaleFactor = outcome.scaleFactor.value_or(1.0) * factor;
+        outcome.peakGroundAcceleration *= factor;
+        const auto scale = [factor](response::Peak& peak) { peak.value = peak.value * factor + 0.0; };
+        for (int i = 1; i <= outcome.peaks.storyCount; ++i) {
+            response::StoryPeak& story = outcome.peaks.stories[static_cast<std::size_t>(i)];
+            for (response::Peak* peak : {&story.displacement, &story.drift, &story.shear, &story.acceleration,
+                                         &story.driftRatio, &story.overturningMoment})
+                scale(*peak);
+        }
+        for (double& sa : outcome.checkSpectrum)
+            sa *= factor;
+        for (double& sa : outcome.scaleSpectrum)
+            sa *= factor;
+        outcome.measures.pga *= factor;
+        outcome.measures.pgv *= factor;
+        outcome.measures.pgd *= factor;
+        outcome.measures.squaredIntegral *= factor * factor;
+        if (outcome.ariasIntensity)
+            *outcome.ariasIntensity *= factor * factor;
+    }
 }
 
 std::vector<std::vector<double>> recordSpectra(const SuiteSettings& settings, const std::vector<SuiteEntry>& entries,
@@ -196,7 +286,7 @@ std::vector<std::vector<double>> recordSpectra(const SuiteSettings& settings, co
             for (std::size_t k = 1; k < record.samples.size(); ++k)
                 record.samples[k] *= factor;
             for (const response::SpectrumPoint& point :
-                 response::responseSpectrum(record.samples, record.timeStep, settings.damping, periods))
+                 response::responseSpectrum(record.samples, record.timeStep, settings.spectrumDamping(), periods))
                 spectra[i].push_back(point.sa * toG);
         } catch (const platform::AppError&) {
             // A record that changed on disk since it ran is left out of the picture, not the check.

@@ -40,17 +40,31 @@ struct SuiteSettings {
     const response::DesignSpectrum* design = nullptr;
     std::pair<double, double> scalePeriods; // the periods a record is scaled to the design spectrum over
     std::vector<double> checkPeriods;       // each record's Sa (g) is kept at these, for the record-set check
+    // The damping records' spectra are taken at: the code's check damping
+    // with a design spectrum (5 % for EN 1998-1 and ASCE 7), else the building's.
+    double spectrumDamping() const;
 };
+
+// The periods a record is scaled to a design spectrum over: 40 periods evenly in log T.
+std::vector<double> scaleGrid(std::pair<double, double> periods);
 
 // The factor that brings a record, already in the model's units, to the
 // target: its peak ground acceleration to the target's (g), or its mean
 // spectral acceleration over `periods` (40 periods evenly in log T) to the
 // design spectrum's. Throws AppError for a record without motion.
 double scaleFactorTo(const analysis::Record& record, const ScaleTarget& target, const response::DesignSpectrum* design,
-                     std::pair<double, double> periods, const analysis::Units& units, double damping);
+                     std::pair<double, double> periods, const analysis::Units& units);
 // The record scaled by that factor, every sample; returns the factor.
 double scaleRecordTo(analysis::Record& record, const ScaleTarget& target, const response::DesignSpectrum* design,
-                     std::pair<double, double> periods, const analysis::Units& units, double damping);
+                     std::pair<double, double> periods, const analysis::Units& units);
+
+// The suite's common factor (`scaleTo->suite`): the least factor, at least 1,
+// that brings the mean of the successful records' spectra (each after its own
+// factor, outcome.scaleSpectrum) to 90 % of the target at every scaling period.
+double suiteFactor(const SuiteSettings& settings, const std::vector<RecordOutcome>& outcomes);
+// Every successful outcome times that factor (the analysis is linear), each
+// told the factor; runSuite does this itself for a suite target.
+void applySuiteFactor(const SuiteSettings& settings, std::vector<RecordOutcome>& outcomes);
 
 // Runs every entry on up to `jobs` threads; `progress` (called from the
 // threads, may throw analysis::Cancelled) learns the share of records done. The outcomes are in the entries'

@@ -131,8 +131,10 @@ TEST_F(DesignTest, TheRecordSetCheckOfASmallSuite)
         ratios[i] = std::fabs(numberRows(QString::fromUtf8(bytes("single.csv")))[0][5]) / cqc;
         const QStringList row = check[2 + i].split(u',');
         EXPECT_EQ(row[0], QString::fromUtf8(name));
-        EXPECT_EQ(row[1], i == 1 ? QStringLiteral("no") : QStringLiteral("yes"));
-        EXPECT_NEAR(row[5].toDouble(), ratios[i], 1e-5 * ratios[i]) << name;
+        EXPECT_EQ(row[1], i == 1 ? QStringLiteral("artificial") : QStringLiteral("natural"));
+        EXPECT_EQ(row[2], i == 1 ? QStringLiteral("\"line 2: comment \"\"artificial\"\"\"")
+                                 : QStringLiteral("line %1: no comment marks it artificial").arg(i + 1));
+        EXPECT_NEAR(row[13].toDouble(), ratios[i], 1e-5 * ratios[i]) << name;
     }
     const double smallest = *std::min_element(ratios, ratios + 3);
     const double mean = (ratios[0] + ratios[1] + ratios[2]) / 3;
@@ -143,7 +145,8 @@ TEST_F(DesignTest, TheRecordSetCheckOfASmallSuite)
         return QString();
     };
     EXPECT_TRUE(testLine(QStringLiteral("smallest record base shear")).endsWith(smallest >= 0.65 ? ",PASS" : ",FAIL"));
-    EXPECT_NEAR(testLine(QStringLiteral("mean record base shear")).section(u',', 1, 1).toDouble(), mean, 1e-5 * mean);
+    EXPECT_TRUE(testLine(QStringLiteral("mean record base shear")).startsWith("mean record base shear / CQC base shear,GB 50011-2010 §5.1.2,"));
+    EXPECT_NEAR(testLine(QStringLiteral("mean record base shear")).section(u',', 2, 2).toDouble(), mean, 1e-5 * mean);
     EXPECT_TRUE(testLine(QStringLiteral("\"natural records")).endsWith(QStringLiteral(",PASS"))) << "2 of 3";
     EXPECT_TRUE(check[0].startsWith(QStringLiteral("# record-set check against ") + design));
     EXPECT_TRUE(check[0].contains(QStringLiteral("envelope"))) << "fewer than 7 records";

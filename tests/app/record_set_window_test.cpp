@@ -125,11 +125,19 @@ TEST_F(RecordSetWindowTest, SavesTheCheckByteForByteAsMdofBatchWritesIt)
             EXPECT_TRUE(seam.messages[0].contains(QStringLiteral("missing.txt"))) << seam.messages[0].toStdString();
         }
         ASSERT_EQ(window->recordTable->rowCount(), 3);
-        EXPECT_EQ(window->recordTable->item(1, 6)->text().isEmpty(), c.failed == 0);
+        EXPECT_EQ(window->recordTable->item(1, 14)->text().isEmpty(), c.failed == 0);
+        // A failed record's numbers were never computed: its scale factor and measures stay empty.
+        EXPECT_EQ(window->recordTable->item(1, 3)->text().isEmpty(), c.failed > 0 || c.scale == "none");
+        if (c.list == QStringLiteral("set.txt"))
+            EXPECT_EQ(window->recordTable->item(1, 1)->text(), QStringLiteral("人工")) << "b.txt # artificial";
         EXPECT_GT(window->testTable->rowCount(), 0);
         EXPECT_EQ(window->designTable->rowCount(), 3);
         EXPECT_EQ(window->designTable->columnCount(), 16) << "heights add drift ratio and moment";
-        EXPECT_TRUE(window->verdictLabel->text().contains(bytes("batch.csv").contains(": PASS;") ? "PASS" : "FAIL"));
+        const QByteArray verdict = bytes("batch.csv").contains(": PASS;")   ? "PASS"
+                                   : bytes("batch.csv").contains(": FAIL;") ? "FAIL"
+                                                                            : "INCOMPLETE";
+        EXPECT_EQ(verdict == "INCOMPLETE", c.failed > 0);
+        EXPECT_TRUE(window->verdictLabel->text().contains(QString::fromUtf8(verdict)));
 
         seam.answers.push_back(path("window.csv"));
         window->saveCsvButton->click();
@@ -151,12 +159,12 @@ TEST_F(RecordSetWindowTest, ARecordThatStatesItsTimeStepIsReadAtIt)
     EXPECT_TRUE(seam.messages.empty()) << seam.messages.front().toStdString();
     ASSERT_EQ(window->recordTable->rowCount(), 2);
     for (int row = 0; row < 2; ++row)
-        EXPECT_TRUE(window->recordTable->item(row, 6)->text().isEmpty()) << window->recordTable->item(row, 6)->text().toStdString();
+        EXPECT_TRUE(window->recordTable->item(row, 14)->text().isEmpty()) << window->recordTable->item(row, 14)->text().toStdString();
     // Its PGA in g is the file's own largest sample: read in g at its own step.
     double largest = 0.0;
     for (const double sample : inG)
         largest = std::max(largest, std::fabs(sample));
-    EXPECT_NEAR(window->recordTable->item(1, 3)->text().toDouble(), largest, 1e-3 * largest);
+    EXPECT_NEAR(window->recordTable->item(1, 4)->text().toDouble(), largest, 1e-3 * largest);
 }
 
 TEST_F(RecordSetWindowTest, SavesTheChartItShows)

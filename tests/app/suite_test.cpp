@@ -112,7 +112,8 @@ TEST_F(SuiteTest, EveryRecordsRowIsWhatItsSingleRunGives)
     ASSERT_EQ(rows.size(), 1 + 5 + 3);
     EXPECT_EQ(rows[0], QStringLiteral("record,samples,dt,pga,roof_displacement,roof_displacement_time,max_drift,"
                                       "max_drift_story,base_shear,max_floor_acceleration,"
-                                      "max_floor_acceleration_story,error"));
+                                      "max_floor_acceleration_story,error,pgv,pgd,arias_intensity,d5_75,d5_95,"
+                                      "effective_duration,duration_ratio"));
 
     std::vector<double> magnitudes[5]; // pga, roof, drift, shear, acceleration of the good records
     for (std::size_t r = 0; r < std::size(kRecords); ++r) {
@@ -138,7 +139,7 @@ TEST_F(SuiteTest, EveryRecordsRowIsWhatItsSingleRunGives)
         };
         const int drift = greatest(3), acceleration = greatest(7);
         const QStringList row = fieldsOf(rows[1 + static_cast<int>(r)]);
-        ASSERT_EQ(row.size(), 12);
+        ASSERT_EQ(row.size(), 19);
         EXPECT_EQ(row[0], QString::fromUtf8(record.listed));
         EXPECT_EQ(row[1], QString::number(record.samples));
         EXPECT_DOUBLE_EQ(row[2].toDouble(), record.timeStep);
@@ -161,7 +162,7 @@ TEST_F(SuiteTest, EveryRecordsRowIsWhatItsSingleRunGives)
     // The message is quoted: it holds commas and quotes of its own.
     EXPECT_TRUE(rows[5].startsWith(QStringLiteral("bad.txt,,,,,,,,,,,\"Ground-motion record \"\"bad.txt\"\", line 3")))
         << rows[5].toStdString();
-    EXPECT_TRUE(rows[5].endsWith(u'"')) << rows[5].toStdString();
+    EXPECT_TRUE(rows[5].endsWith(QStringLiteral("\",,,,,,,"))) << "no measures of a record never read";
     EXPECT_FALSE(QFile::exists(path("peaks/bad.peaks.csv")));
 
     // mean, median and max of the good records' magnitudes; the other columns stay empty.
@@ -215,9 +216,10 @@ TEST_F(SuiteTest, AScaledRowIsTheRowOfTheMultipliedRecord)
         for (int r = 0; r < 6; ++r) {
             const QStringList expected = fieldsOf(directRows[1 + r]);
             QStringList actual = fieldsOf(scaledRows[c.firstRow + r]);
-            ASSERT_EQ(actual.size(), 13);
+            ASSERT_EQ(actual.size(), 20);
             EXPECT_EQ(actual.takeAt(1), QString::fromUtf8(c.scale));
-            for (int f = 0; f < 12; ++f) {
+            // The record's measures follow the same rule: pgv and pgd by the factor's magnitude, durations alike.
+            for (int f = 0; f < 19; ++f) {
                 SCOPED_TRACE(scaledRows[c.firstRow + r].toStdString());
                 if (expected[f].isEmpty() || f == 0 || f == 1 || f == 7 || f == 10) {
                     EXPECT_EQ(actual[f], expected[f]) << f;

@@ -205,7 +205,7 @@ TEST_F(UnitsTest, DriftRatiosAndOverturningMomentsFollowFromTheHistories)
                                     "--units", "t-kN-m", "--record-unit", "m/s2"});
     ASSERT_EQ(suite.status, 0) << suite.err.toStdString();
     const QStringList summary = suite.out.split(u'\n');
-    EXPECT_TRUE(summary[0].endsWith(QStringLiteral(",error,max_drift_ratio,max_drift_ratio_story,base_overturning_moment")))
+    EXPECT_TRUE(summary[0].contains(QStringLiteral(",error,max_drift_ratio,max_drift_ratio_story,base_overturning_moment,")))
         << summary[0].toStdString();
     const QStringList row = summary[1].split(u',');
     const int story = std::fabs(ratio[1]) > std::fabs(ratio[0]) ? 1 : 0;
