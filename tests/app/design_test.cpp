@@ -158,6 +158,124 @@ TEST_F(DesignTest, TheRecordSetCheckOfASmallSuite)
     EXPECT_NEAR(designRow.section(u',', 9, 9).toDouble(), std::max(envelope, cqc), 1e-5 * cqc);
 }
 
+// EN 1998-1 §3.2.3.1.2(4) and ASCE 7-22 §16.2 compare 5 %-damped spectra:
+// at --damping 0.02 the check's spectra are the records' and the target's at 5 %.
+TEST_F(DesignTest, TheCodesCompareFivePercentSpectraAtAnyDamping)
+{
+    write("set.txt", "a.txt\nb.txt\nc.txt\n");
+    for (const QString design : {QStringLiteral("ec8:ag=0.3,ground=B,type=1"), QStringLiteral("asce7:sds=1.0,sd1=0.6,tl=8")}) {
+        SCOPED_TRACE(design.toStdString());
+        const ProgramRun run = batch({"--model", "two.dat", "--records", "set.txt", "--damping", "0.02",
+                                      "--design-spectrum", design, "--check", "check.csv", "--summary", "summary.csv"});
+        ASSERT_EQ(run.status, 0) << run.err.toStdString();
+        const QStringList blocks = QString::fromUtf8(bytes("check.csv")).split(QStringLiteral("\n\n"));
+        ASSERT_EQ(blocks.size(), 4);
+        EXPECT_TRUE(blocks[0].startsWith("# record-set check against " + design +
+                                         " at damping 0.02, spectra compared at damping 0.05:"))
+            << blocks[0].toStdString();
+        const std::vector<std::vector<double>> spectra = numberRows(blocks[2]); // period, design_sa, mean_sa
+        QStringList periods;
+        for (const std::vector<double>& row : spectra)
+            periods << QString::number(row[0], 'g', 17);
+        std::vector<double> mean(spectra.size(), 0.0);
+        for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
+            ASSERT_EQ(batch({"--record", name, "--damping", "0.05", "--design-spectrum", design, "--spectrum",
+                             "five.csv", "--periods", periods.join(u',')})
+                          .status,
+                      0);
+            const std::vector<std::vector<double>> five = numberRows(QString::fromUtf8(bytes("five.csv")));
+            ASSERT_EQ(five.size(), spectra.size());
+            for (std::size_t k = 0; k < five.size(); ++k) {
+                mean[k] += five[k][3] / 3.0; // Sa in g at 5 %
+                EXPECT_NEAR(spectra[k][1], five[k][5], 1e-12 * five[k][5]) << "the target at 5 %";
+            }
+        }
+        for (std::size_t k = 0; k < mean.size(); ++k)
+            EXPECT_NEAR(spectra[k][2], mean[k], 1e-9 * mean[k]) << spectra[k][0];
+    }
+}
+
+// ASCE 7-22 §16.2.3.2: after each record's own factor, one factor for the
+// suite brings its mean spectrum to 90 % of the target where it falls lowest.
+TEST_F(DesignTest, ASuiteFactorLiftsTheMeanToNinetyPercentAtItsLowest)
+{
+    write("set.txt", "a.txt\nb.txt\nc.txt\n");
+    const QStringList common{"--model", "two.dat", "--records", "set.txt", "--design-spectrum",
+                             "asce7:sds=1.0,sd1=0.6,tl=8", "--summary", "summary.csv"};
+    ASSERT_EQ(batch(common + QStringList{"--scale-to", "spectrum", "--check", "own.csv"}).status, 0);
+    const ProgramRun lifted = batch(common + QStringList{"--scale-to", "spectrum,suite", "--check", "suite.csv"});
+    ASSERT_EQ(lifted.status, 0) << lifted.err.toStdString();
+    const QStringList own = QString::fromUtf8(bytes("own.csv")).split(u'\n');
+    const QStringList suite = QString::fromUtf8(bytes("suite.csv")).split(u'\n');
+    const auto lowestRatio = [](const QStringList& lines) {
+        for (const QString& line : lines)
+            if (line.startsWith(QStringLiteral("\"mean 5 % spectrum / target spectrum")))
+                return line;
+        return QString();
+    };
+    ASSERT_TRUE(lowestRatio(own).section(u',', -3, -3).toDouble() < 0.9) << "the fixture needs lifting";
+    const QString row = lowestRatio(suite);
+    EXPECT_NEAR(row.section(u',', -3, -3).toDouble(), 0.9, 1e-12) << row.toStdString();
+    EXPECT_TRUE(row.endsWith(QStringLiteral(",PASS"))) << row.toStdString();
+
+    ASSERT_TRUE(suite[1].startsWith(QStringLiteral("# suite factor "))) << suite[1].toStdString();
+    const double factor = suite[1].section(u' ', 3, 3).chopped(1).toDouble();
+    EXPECT_GT(factor, 1.0);
+    for (int r = 0; r < 3; ++r) {
+        // record,class,class_source,scale_factor,pga,...
+        const double ownFactor = own[2 + r].section(u',', 3, 3).toDouble();
+        EXPECT_NEAR(suite[3 + r].section(u',', 3, 3).toDouble(), ownFactor * factor, 1e-12 * ownFactor * factor);
+        EXPECT_NEAR(suite[3 + r].section(u',', 4, 4).toDouble(), own[2 + r].section(u',', 4, 4).toDouble() * factor,
+                    1e-12 * factor);
+    }
+}
+
+// A verdict is on the set submitted: with a record that cannot be read or
+// that overflows, the check says INCOMPLETE, fails the run and leaves the
+// failed rows' numbers empty.
+TEST_F(DesignTest, ASetWithAFailedRecordIsIncomplete)
+{
+    write("huge.txt", "1e10\n-1e10\n1e10\n");
+    write("set.txt", "a.txt\nmissing.txt\nb.txt\nhuge.txt, 1e300\nc.txt\n");
+    const ProgramRun run = batch({"--model", "two.dat", "--records", "set.txt", "--design-spectrum",
+                                  "gb50011:alpha_max=0.16,tg=0.35", "--scale-to", "spectrum", "--check", "check.csv",
+                                  "--summary", "summary.csv"});
+    EXPECT_EQ(run.status, 1);
+    const QStringList lines = QString::fromUtf8(bytes("check.csv")).split(u'\n');
+    EXPECT_TRUE(lines[0].contains(QStringLiteral(": INCOMPLETE;"))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("# 2 of 5 records failed"))) << lines[1].toStdString();
+    for (const int failed : {1, 3}) {
+        const QString row = lines[3 + failed];
+        SCOPED_TRACE(row.toStdString());
+        // record,class,class_source, then eleven numbers, then the error.
+        EXPECT_TRUE(row.section(u',', 3, 13).split(u',').join(QString()).isEmpty());
+        EXPECT_FALSE(row.section(u',', 14).isEmpty());
+    }
+    EXPECT_FALSE(lines[3].section(u',', 3, 3).isEmpty()) << "a record that ran has its factor";
+}
+
+// EN 1998-1's elastic spectrum ends at 4 s: a building whose 2 T1 lies
+// beyond it is refused alike by a single run's spectrum scaling and by --check.
+TEST_F(DesignTest, ACheckRangeBeyondTheSpectrumsEndIsRefused)
+{
+    write("soft.dat", "2\n2\n1.5\n18\n12\n"); // T1 about 3.3 s
+    write("set.txt", "a.txt\nb.txt\nc.txt\n");
+    const QString design = QStringLiteral("ec8:ag=0.3,ground=B,type=1");
+    for (const QStringList& arguments :
+         {QStringList{"--record", "a.txt", "--scale-to", "spectrum", "--peaks", "s.csv"},
+          QStringList{"--records", "set.txt", "--check", "s.csv", "--summary", "summary.csv"}}) {
+        const ProgramRun run = batch(QStringList{"--model", "soft.dat", "--design-spectrum", design} + arguments);
+        EXPECT_NE(run.status, 0);
+        EXPECT_TRUE(run.err.contains(QStringLiteral("runs beyond the 4 s at which the design spectrum"))) << run.err.toStdString();
+        EXPECT_FALSE(QFile::exists(path("s.csv")));
+    }
+    // Periods given within the spectrum are scaled over as given.
+    EXPECT_EQ(batch({"--model", "soft.dat", "--design-spectrum", design, "--record", "a.txt", "--scale-to",
+                     "spectrum:0.5-4", "--peaks", "s.csv"})
+                  .status,
+              0);
+}
+
 TEST_F(DesignTest, WrongDesignOptionsAreRefusedByName)
 {
     struct Case {
@@ -173,6 +291,24 @@ TEST_F(DesignTest, WrongDesignOptionsAreRefusedByName)
          "pga=code needs --design-spectrum gb50011 with intensity and level"},
         {{"--record", "a.txt", "--scale-to", "pga=0.2furlong", "--peaks", "s.csv"}, "is not pga=VALUE"},
         {{"--records", "set.txt", "--check", "s.csv"}, "--check needs --design-spectrum"},
+        // Parameters far outside what the codes' tables span are slips, not sites.
+        {{"--record", "a.txt", "--design-spectrum", "gb50011:alpha_max=1e308,tg=0.4", "--spectrum", "s.csv"},
+         "alpha_max '1e308' lies outside 0.04 to 1.40, the range of GB 50011-2010 Table 5.1.4-1"},
+        {{"--record", "a.txt", "--design-spectrum", "gb50011:alpha_max=0.08,tg=1e-300", "--spectrum", "s.csv"},
+         "tg '1e-300' lies outside 0.20 to 0.95 s"},
+        {{"--record", "a.txt", "--design-spectrum", "ec8:ag=25,ground=C,type=1", "--spectrum", "s.csv"},
+         "ag '25' lies outside 0 to 1 g"},
+        {{"--record", "a.txt", "--design-spectrum", "asce7:sds=1,sd1=0.6,tl=100", "--spectrum", "s.csv"},
+         "tl '100' lies outside 4 to 16 s"},
+        // A suite factor follows spectrum scaling, for the codes that set a 90 % floor, over a whole suite.
+        {{"--records", "set.txt", "--scale-to", "pga=0.2g,suite", "--summary", "s.csv"},
+         "a suite factor follows spectrum scaling only"},
+        {{"--records", "set.txt", "--design-spectrum", "gb50011:alpha_max=0.08,tg=0.4", "--scale-to", "spectrum,suite",
+          "--summary", "s.csv"},
+         "--scale-to spectrum,suite lifts a suite to 90 % of an ASCE 7 or EN 1998-1 target"},
+        {{"--records", "set.txt", "--design-spectrum", "asce7:sds=1,sd1=0.6,tl=8", "--scale-to", "spectrum,suite",
+          "--chunk", "1/2", "--summary", "s.csv"},
+         "it does not go with --chunk"},
     };
     write("set.txt", "a.txt\nb.txt\n");
     for (const Case& c : cases) {
