@@ -391,6 +391,35 @@ public:
         return peaksTable(peaks);
     }
 
+    // The record's measures as mdof-batch --record-info gives them: floats, arias_intensity None when undeclared.
+    py::dict recordMeasures() const
+    {
+        const analysis::Record& record = values.record;
+        const response::ShownMeasures shown = response::shownMeasures(
+            record.samples, record.timeStep, values.settings.units, values.solution.shapes.periods[1]);
+        const response::RecordMeasures& m = shown.measures;
+        py::dict table;
+        table["samples"] = record.count();
+        table["dt"] = record.timeStep;
+        table["pga"] = m.pga;
+        table["pgv"] = m.pgv;
+        table["pgd"] = m.pgd;
+        table["arias_intensity"] = shown.ariasIntensity ? py::object(py::float_(*shown.ariasIntensity)) : py::none();
+        table["d5_75"] = m.d5_75;
+        table["d5_95"] = m.d5_95;
+        table["effective_duration"] = m.effectiveDuration;
+        table["duration_ratio"] = shown.durationRatio;
+        return table;
+    }
+
+    std::string recordInfoCsv() const
+    {
+        const analysis::Record& record = values.record;
+        return files::recordInfoCsv(record.path, record.count(), record.timeStep,
+                                    response::shownMeasures(record.samples, record.timeStep, values.settings.units,
+                                                            values.solution.shapes.periods[1]));
+    }
+
     py::dict spectrum(const std::optional<std::vector<double>>& periods) const
     {
         std::vector<response::SpectrumPoint> points;
@@ -717,6 +746,12 @@ PYBIND11_MODULE(mdof, module)
              "Undeclared units: the record's unit × multiplier, as the README tabulates")
         .def("spectrum", &Calculation::spectrum, py::arg("periods") = py::none(),
              "the record's spectrum, as --spectrum; with a design spectrum also design_sa (nan beyond its periods)")
+        .def("record_measures", &Calculation::recordMeasures,
+             "the record's measures as analysed (after the multiplier and any scaling), as mdof-batch "
+             "--record-info: samples, dt (s), pga (g), pgv, pgd (velocity and length units of the results), "
+             "arias_intensity (m/s; None without declared units), d5_75, d5_95, effective_duration (s) and "
+             "duration_ratio (effective_duration / T1)")
+        .def("record_info_csv", &Calculation::recordInfoCsv, "the measures as mdof-batch --record-info writes them")
         .def("peaks_csv", &Calculation::peaksCsv, "the peaks as mdof-batch --peaks writes them, the same bytes")
         .def("modes_csv", &Calculation::modesCsv, "the modal properties as mdof-batch --modes writes them")
         .def("rsa_csv", &Calculation::rsaCsv, "the response-spectrum analysis as mdof-batch --rsa writes it")

@@ -90,6 +90,29 @@ def test_declared_units_and_heights_as_mdof_batch(tall):
     assert calculation.periods[0] > calculation.periods[1] > calculation.periods[2]
 
 
+def test_record_measures_are_mdof_batchs_and_the_closed_form(tall, tmp_path):
+    model, record = tall
+    for keywords, options in [(dict(units="t-kN-m", record_unit="g", multiplier=1.0), UNITS), (dict(), [])]:
+        calculation = mdof.calculate(record, model=model, time_step=0.01, **keywords)
+        written = subprocess.run([BATCH, "--model", model, "--record", record, "--dt", "0.01", *options,
+                                  "--record-info", "-"], check=True, capture_output=True, text=True).stdout
+        assert calculation.record_info_csv() == written
+        measures = calculation.record_measures()
+        assert (measures["arias_intensity"] is None) == (not options)
+    # A constant 0.5 g for 2 s: pgv = a·L, pgd = a·L²/2, Arias π/(2g)·a²·L, the 5-95 % duration 0.9 L.
+    pulse = tmp_path / "pulse.txt"
+    pulse.write_text("0.5\n" * 201)
+    measures = mdof.calculate(str(pulse), model=model, time_step=0.01, **dict(units="t-kN-m", record_unit="g",
+                                                                              multiplier=1.0)).record_measures()
+    a = 0.5 * 9.80665
+    assert measures["pga"] == pytest.approx(0.5, rel=1e-14)
+    assert measures["pgv"] == pytest.approx(a * 2.0 * 1000, rel=1e-12)  # mm/s
+    assert measures["pgd"] == pytest.approx(a * 2.0 ** 2 / 2 * 1000, rel=1e-12)  # mm
+    assert measures["arias_intensity"] == pytest.approx(math.pi / (2 * 9.80665) * a * a * 2.0, rel=1e-12)
+    assert measures["d5_95"] == pytest.approx(1.8, rel=1e-12)
+    assert measures["effective_duration"] == pytest.approx(2.0, rel=1e-12)
+
+
 def test_declared_units_default_the_multiplier_to_one_as_mdof_batch(tall):
     """No multiplier with declared units is the record as recorded, and a
     pathlib.Path names a file as a str does."""

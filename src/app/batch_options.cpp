@@ -125,6 +125,11 @@ const std::vector<OptionDeclaration>& optionTable()
          "response-spectrum analysis as CSV: every story's peak displacement, drift and shear combined over "
          "the modes by SRSS and by CQC",
          Output::Rsa},
+        {"--record-info", "FILE", Scope::Single,
+         "the record's measures as CSV, as the record is analysed (after the multiplier and any scaling): "
+         "record,samples,dt,pga,pgv,pgd,arias_intensity,d5_75,d5_95,effective_duration,duration_ratio, the "
+         "columns a suite's summary and --check give each record (see --summary)",
+         Output::RecordInfo},
         {"--records", "LIST", Scope::Suite,
          "a text file of record paths, one a line, relative paths from the list's folder; after a path, a "
          "comma or white space and the record's own multiplier (instead of --multiplier) may follow; '#' "
@@ -299,6 +304,7 @@ const char* optionName(Output output)
     case Output::Modes: return "--modes";
     case Output::Spectrum: return "--spectrum";
     case Output::Rsa: return "--rsa";
+    case Output::RecordInfo: return "--record-info";
     case Output::Summary: return "--summary";
     case Output::Check: return "--check";
     case Output::Merged: return "--merge-summaries";

@@ -15,7 +15,7 @@
 namespace batch {
 
 // The files a run can write.
-enum class Output { Report, Results, History, Csv, Peaks, Modes, Spectrum, Rsa, Summary, Check, Merged };
+enum class Output { Report, Results, History, Csv, Peaks, Modes, Spectrum, Rsa, RecordInfo, Summary, Check, Merged };
 
 // The option that names the output ("--report", ...).
 const char* optionName(Output output);

@@ -31,7 +31,7 @@ std::vector<OutputRequest> requestedOutputs(const Options& options)
 {
     std::vector<OutputRequest> requests;
     for (const Output output : {Output::Report, Output::Results, Output::History, Output::Csv, Output::Peaks,
-                                Output::Modes, Output::Spectrum, Output::Rsa})
+                                Output::Modes, Output::Spectrum, Output::Rsa, Output::RecordInfo})
         if (const std::string* path = options.output(output))
             requests.push_back({output, *path});
     if (requests.empty())
@@ -168,6 +168,12 @@ int runSingle(const Options& options, std::ostream& out, std::ostream& err)
                                        calculation.settings.damping, periods),
             shown),
             design));
+    }
+    if (OutputFile* info = outputs.find(Output::RecordInfo)) {
+        const analysis::Record& record = calculation.record;
+        info->write(files::recordInfoCsv(record.path, record.count(), record.timeStep,
+                                         response::shownMeasures(record.samples, record.timeStep, request.units,
+                                                                 calculation.solution.shapes.periods[1])));
     }
     if (OutputFile* rsa = outputs.find(Output::Rsa))
         rsa->write(files::rsaCsv(response::inResultUnits(response::responseSpectrumAnalysis(calculation), shown)));

@@ -130,4 +130,18 @@ std::string setCheckCsv(const response::SetCheck& check, const std::vector<respo
     return text + designTable.take();
 }
 
+std::string recordInfoCsv(const std::string& record, int samples, double timeStep,
+                          const response::ShownMeasures& shown)
+{
+    CsvTable table("record,samples,dt,pga,pgv,pgd,arias_intensity,d5_75,d5_95,effective_duration,duration_ratio");
+    const response::RecordMeasures& m = shown.measures;
+    table.text(record).integer(samples).number(timeStep).number(m.pga).number(m.pgv).number(m.pgd);
+    if (shown.ariasIntensity)
+        table.number(*shown.ariasIntensity);
+    else
+        table.empty();
+    table.number(m.d5_75).number(m.d5_95).number(m.effectiveDuration).number(shown.durationRatio).endRow();
+    return table.take();
+}
+
 } // namespace files

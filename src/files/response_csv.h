@@ -5,6 +5,7 @@
 #include "response/spectrum.h"
 #include "response/peaks.h"
 #include "response/record_set_check.h"
+#include "response/result_units.h"
 #include "response/rsa.h"
 
 #include <string>
@@ -21,6 +22,10 @@ std::string modesCsv(const response::ModalProperties& properties);
 // beyond the longest period the code defines.
 std::string spectrumCsv(const std::vector<response::SpectrumPoint>& points,
                         const response::DesignSpectrum* design = nullptr);
+// record,samples,dt,pga,pgv,pgd,arias_intensity,d5_75,d5_95,effective_duration,duration_ratio:
+// one record's measures (arias_intensity empty without declared units).
+std::string recordInfoCsv(const std::string& record, int samples, double timeStep,
+                          const response::ShownMeasures& measures);
 // period,design_sa: the design spectrum alone.
 std::string designSpectrumCsv(const std::vector<double>& periods, const response::DesignSpectrum& design);
 // story,displacement_srss,displacement_cqc,drift_srss,drift_cqc,shear_srss,shear_cqc

@@ -60,4 +60,20 @@ double baseShearCoefficient(double baseShear, const analysis::Model& model, cons
     return baseShear / (gravity * mass);
 }
 
+ShownMeasures shownMeasures(std::span<const double> samples, double timeStep, const analysis::Units& units,
+                            double firstPeriod)
+{
+    const analysis::ResultUnits shown = analysis::resultUnits(units);
+    ShownMeasures result;
+    result.measures = recordMeasures(samples, timeStep);
+    result.measures.pga *= shown.acceleration;
+    result.measures.pgv *= shown.velocity;
+    result.measures.pgd *= shown.length;
+    if (units.declared())
+        result.ariasIntensity =
+            ariasIntensity(result.measures, analysis::kStandardGravity / analysis::modelGravity(units));
+    result.durationRatio = result.measures.effectiveDuration / firstPeriod;
+    return result;
+}
+
 } // namespace response
