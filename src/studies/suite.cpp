@@ -2,13 +2,13 @@
 
 #include "analysis/calculation.h"
 #include "studies/record_input.h"
+#include "studies/shown_measures.h"
 #include "files/record_file.h"
 #include "platform/errors.h"
 #include "platform/file_access.h"
 #include "response/peaks.h"
 #include "response/result_units.h"
 #include "response/record_set_check.h"
-#include "response/record_measures.h"
 #include "response/spectrum.h"
 
 #include <algorithm>
@@ -95,14 +95,11 @@ private:
         const analysis::ResultUnits shown = analysis::resultUnits(settings_.units);
         outcome.peakGroundAcceleration = peak * shown.acceleration;
         outcome.peaks = response::inResultUnits(response::storyPeaks(calculation_), shown);
-        outcome.measures = response::recordMeasures(record.samples, record.timeStep);
-        outcome.measures.pga *= shown.acceleration;
-        outcome.measures.pgv *= shown.velocity;
-        outcome.measures.pgd *= shown.length;
-        outcome.durationRatio = outcome.measures.effectiveDuration / settings_.solution.shapes.periods[1];
-        if (settings_.units.declared())
-            outcome.ariasIntensity = response::ariasIntensity(
-                outcome.measures, analysis::kStandardGravity / analysis::modelGravity(settings_.units));
+        const ShownMeasures measures =
+            shownMeasures(record.samples, record.timeStep, settings_.units, settings_.solution.shapes.periods[1]);
+        outcome.measures = measures.measures;
+        outcome.ariasIntensity = measures.ariasIntensity;
+        outcome.durationRatio = measures.durationRatio;
         // The codes compare spectra at their own damping (5 % for EN 1998-1 and ASCE 7).
         const double damping = settings_.spectrumDamping();
         if (!settings_.checkPeriods.empty())
