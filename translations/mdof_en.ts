@@ -316,6 +316,14 @@
         <source>计算 #%1 的反应谱已取消：此窗口显示的是较早的计算 #%2。选 计算 › 反应谱 可再显示计算 #%1。</source>
         <translation>The response spectrum of calculation #%1 was cancelled: this window shows the earlier calculation #%2. Choose Calculate › Response spectrum to show calculation #%1.</translation>
     </message>
+    <message>
+        <source>记录：PGA %1 g，PGV %2 %3，PGD %4 %5，Arias 强度 %6 m/s，D5-75 %7 s，D5-95 %8 s，有效持时 %9 s = %10 T1</source>
+        <translation>Record: PGA %1 g, PGV %2 %3, PGD %4 %5, Arias intensity %6 m/s, D5-75 %7 s, D5-95 %8 s, effective duration %9 s = %10 T1</translation>
+    </message>
+    <message>
+        <source>记录（单位未声明）：PGA %1 记录单位×倍数，PGV %2 记录单位×倍数·s，PGD %3 记录单位×倍数·s²，D5-75 %4 s，D5-95 %5 s，有效持时 %6 s = %7 T1</source>
+        <translation>Record (units not declared): PGA %1 record unit × multiplier, PGV %2 record unit × multiplier·s, PGD %3 record unit × multiplier·s², D5-75 %4 s, D5-95 %5 s, effective duration %6 s = %7 T1</translation>
+    </message>
 </context>
 <context>
     <name>StageRunner</name>
@@ -1177,6 +1185,34 @@ CQC</translation>
     <message>
         <source>人工</source>
         <translation>Artificial</translation>
+    </message>
+    <message>
+        <source>保存列表…</source>
+        <translation>Save list…</translation>
+    </message>
+    <message>
+        <source>把各记录的类别（天然/人工）写入记录列表的注释</source>
+        <translation>Writes each record's class (natural or artificial) into the record list's comments</translation>
+    </message>
+    <message>
+        <source>在本窗口为记录列表 &quot;%1&quot; 选定的 %2 条记录类别尚未保存，检验另一列表时不再使用。</source>
+        <translation>The classes of %2 records chosen in this window for the record list &quot;%1&quot; were not saved; they do not apply to another list and are dropped.</translation>
+    </message>
+    <message>
+        <source>&lt;br&gt;%1 条记录的类别是在本窗口选定的，尚未写入记录列表（“保存列表…”）。</source>
+        <translation>&lt;br&gt;The classes of %1 records were chosen in this window and are not yet in the record list (Save list…).</translation>
+    </message>
+    <message>
+        <source>在本窗口选定（列表 %1）</source>
+        <translation>chosen in this window (list %1)</translation>
+    </message>
+    <message>
+        <source>GB 50011 要求天然记录不少于 2/3；改选后按已算的结果重新判定</source>
+        <translation>GB 50011 asks for at least 2/3 natural records; a new choice judges the records already run again</translation>
+    </message>
+    <message>
+        <source>记录列表未保存：</source>
+        <translation>Record list not saved: </translation>
     </message>
 </context>
 </TS>

@@ -25,6 +25,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -94,6 +95,17 @@ std::vector<double> chartPeriods(const response::DesignSpectrum& design, const s
     return response::periodsEvenInLog(low, high, kChartPeriods);
 }
 
+std::vector<files::SuiteEntry> withChoices(const std::vector<files::SuiteEntry>& listed,
+                                           const std::map<std::string, bool>& choices)
+{
+    std::vector<files::SuiteEntry> entries;
+    for (const files::SuiteEntry& entry : listed) {
+        const auto choice = choices.find(entry.listed);
+        entries.push_back(choice == choices.end() ? entry : studies::withChosenClass(entry, choice->second));
+    }
+    return entries;
+}
+
 } // namespace
 
 RecordSetWindow::RecordSetWindow(const ShownCalculation& shown, const QString& designSpectrum,
@@ -108,11 +120,13 @@ RecordSetWindow::RecordSetWindow(const ShownCalculation& shown, const QString& d
     listDialog = {tr("记录列表|*.txt;*.lst|所有文件|*"), QStringLiteral("*.txt"), QString(), false};
     csvDialog = {tr("CSV 文件|*.csv"), QStringLiteral("*.csv"), QStringLiteral("check.csv"), true};
     chartDialog = {tr("PNG 图像|*.png"), QStringLiteral("*.png"), QStringLiteral("set-check.png"), true};
+    listSaveDialog = {tr("记录列表|*.txt;*.lst|所有文件|*"), QStringLiteral("*.txt"), QString(), true};
     connect(listButton, &QPushButton::clicked, this, [this] { platform::runGuarded(seam_, [this] { chooseList(); }); });
     connect(runButton, &QPushButton::clicked, this, [this] { platform::runGuarded(seam_, [this] { run(); }); });
     connect(saveCsvButton, &QPushButton::clicked, this, [this] { platform::runGuarded(seam_, [this] { saveCsv(); }); });
     connect(saveChartButton, &QPushButton::clicked, this,
             [this] { platform::runGuarded(seam_, [this] { saveChart(); }); });
+    connect(saveListButton, &QPushButton::clicked, this, [this] { platform::runGuarded(seam_, [this] { saveList(); }); });
 }
 
 void RecordSetWindow::createControls()
@@ -180,6 +194,9 @@ void RecordSetWindow::createControls()
     auto* buttons = new QHBoxLayout;
     saveCsvButton = new QPushButton(tr("保存检验 CSV"), this);
     saveChartButton = new QPushButton(tr("保存反应谱图 PNG"), this);
+    saveListButton = new QPushButton(tr("保存列表…"), this);
+    saveListButton->setToolTip(tr("把各记录的类别（天然/人工）写入记录列表的注释"));
+    buttons->addWidget(saveListButton);
     buttons->addStretch();
     buttons->addWidget(saveCsvButton);
     buttons->addWidget(saveChartButton);
@@ -276,6 +293,12 @@ void RecordSetWindow::clearResults()
     static_cast<FittedImage*>(chartLabel)->setImage(chart_);
     saveCsvButton->setEnabled(false);
     saveChartButton->setEnabled(false);
+    saveListButton->setEnabled(false);
+    // The classes chosen stay for the next check; the records they were shown with go.
+    request_.reset();
+    checked_ = {};
+    listed_.clear();
+    checkedList_.clear();
 }
 
 void RecordSetWindow::chooseList()
@@ -340,19 +363,33 @@ void RecordSetWindow::run()
         seam_.showMessage(tr("记录列表 \"%1\" 中没有记录。").arg(fromUtf8(listPath)));
         return;
     }
+    // Classes chosen and not saved belong to their list: kept for the records it still lists, dropped for another list.
+    const QString listFile = QFileInfo(fromUtf8(listPath)).absoluteFilePath();
+    if (listFile != choicesList_ && !choices_.empty()) {
+        seam_.showMessage(tr("在本窗口为记录列表 \"%1\" 选定的 %2 条记录类别尚未保存，检验另一列表时不再使用。")
+                              .arg(choicesList_)
+                              .arg(choices_.size()));
+        choices_.clear();
+    }
+    choicesList_ = listFile;
+    std::erase_if(choices_, [&](const auto& choice) {
+        return std::none_of(entries.begin(), entries.end(), [&](const files::SuiteEntry& entry) {
+            return entry.listed == choice.first && entry.artificial != choice.second;
+        });
+    });
+    const std::vector<files::SuiteEntry> chosen = withChoices(entries, choices_);
 
     // The records, and their spectra for the chart over a wider range than the
     // check's periods, away from the event loop.
     studies::RecordSetRun checked;
     views::SetCheckChart chart;
     runner_.run(tr("记录组检验"), [&](analysis::Progress& progress) {
-        checked = studies::runRecordSet(request, building.model, building.solution, entries, 0, &progress);
+        checked = studies::runRecordSet(request, building.model, building.solution, chosen, 0, &progress);
         chart.periods = chartPeriods(*design_, checked.building.periods, checked.result.check.checkPeriods);
-        for (std::vector<double>& sa : studies::recordSpectra(checked.settings, entries, checked.outcomes, chart.periods))
+        for (std::vector<double>& sa : studies::recordSpectra(checked.settings, chosen, checked.outcomes, chart.periods))
             if (!sa.empty())
                 chart.records.push_back(std::move(sa));
     });
-    const studies::RecordSetResult& result = checked.result;
     csv_ = checked.csv;
     // The records are compared with the code's target at its own damping (5 % for EN 1998-1 and ASCE 7).
     const response::DesignSpectrum target = response::checkTarget(*design_);
@@ -366,23 +403,29 @@ void RecordSetWindow::run()
         chart.mean.clear();
     chart.checkRange = response::checkPeriodRange(*design_, checked.building.periods, checked.building.massRatios);
     // Forty log-spaced periods would hide the curves; a few modal periods are worth marking.
-    if (result.check.checkPeriods.size() <= 10)
-        chart.checkPeriods = result.check.checkPeriods;
+    if (checked.result.check.checkPeriods.size() <= 10)
+        chart.checkPeriods = checked.result.check.checkPeriods;
     chart.title = tr("%1  阻尼比 %2").arg(fromUtf8(design_->text), fromUtf8(files::csvNumber(target.damping)));
     chart_ = views::drawSetCheckChart(chart, kChartWidth, kChartHeight);
 
-    showCheck(result.records, result.check);
+    listed_ = std::move(entries);
+    checkedList_ = listPath;
+    request_ = std::move(request);
+    checked_ = std::move(checked);
+    checked_.settings.design = &*request_->design;
+    showCheck(checked_.result.records, checked_.result.check);
     saveCsvButton->setEnabled(true);
     saveChartButton->setEnabled(true);
+    saveListButton->setEnabled(true);
 
     QStringList failures;
-    for (const response::SetRecord& record : result.records)
+    for (const response::SetRecord& record : checked_.result.records)
         if (!record.error.empty())
             failures << fromUtf8(record.error);
     if (!failures.isEmpty())
         seam_.showMessage(tr("%1 条记录（共 %2 条）未能计算，不参与检验：\r")
                               .arg(failures.size())
-                              .arg(result.records.size()) +
+                              .arg(checked_.result.records.size()) +
                           failures.join(u'\r'));
 }
 
@@ -412,6 +455,8 @@ void RecordSetWindow::showCheck(const std::vector<response::SetRecord>& records,
         verdict += tr("<br>未通过：") + failing.join(tr("；"));
     if (failed > 0)
         verdict += tr("，<span style='color:#c00000'>%1 条未能计算</span>").arg(failed);
+    if (!choices_.empty())
+        verdict += tr("<br>%1 条记录的类别是在本窗口选定的，尚未写入记录列表（“保存列表…”）。").arg(choices_.size());
     verdictLabel->setText(verdict);
 
     recordTable->setRowCount(static_cast<int>(records.size()));
@@ -420,7 +465,16 @@ void RecordSetWindow::showCheck(const std::vector<response::SetRecord>& records,
         const int row = static_cast<int>(r);
         setResultCell(recordTable, row, 0, fromUtf8(record.name), false);
         setResultCell(recordTable, row, 1, record.natural ? tr("天然") : tr("人工"), false);
-        setResultCell(recordTable, row, 2, fromUtf8(record.classSource), false);
+        {
+            QComboBox* box = classBox(row);
+            const QSignalBlocker quiet(box);
+            box->setCurrentIndex(record.natural ? 0 : 1);
+        }
+        const bool chosenHere = r < listed_.size() && choices_.count(listed_[r].listed) > 0;
+        setResultCell(recordTable, row, 2,
+                      chosenHere ? tr("在本窗口选定（列表 %1）").arg(fromUtf8(listed_[r].classSource))
+                                 : fromUtf8(record.classSource),
+                      false);
         // A failed record's numbers were never computed: its cells stay empty.
         const bool ran = record.error.empty();
         const response::RecordMeasures& m = record.measures;
@@ -475,6 +529,67 @@ void RecordSetWindow::showCheck(const std::vector<response::SetRecord>& records,
                 setResultCell(designTable, row, column++, valueText(number));
     }
     static_cast<FittedImage*>(chartLabel)->setImage(chart_);
+}
+
+QComboBox* RecordSetWindow::classBox(int row)
+{
+    if (auto* box = qobject_cast<QComboBox*>(recordTable->cellWidget(row, 1)))
+        return box;
+    auto* box = new QComboBox(recordTable);
+    box->addItems({tr("天然"), tr("人工")});
+    box->setToolTip(tr("GB 50011 要求天然记录不少于 2/3；改选后按已算的结果重新判定"));
+    recordTable->setCellWidget(row, 1, box);
+    connect(box, &QComboBox::currentIndexChanged, this,
+            [this, row](int index) { platform::runGuarded(seam_, [=, this] { chooseClass(row, index == 1); }); });
+    return box;
+}
+
+std::vector<files::SuiteEntry> RecordSetWindow::entriesAsChosen() const
+{
+    return withChoices(listed_, choices_);
+}
+
+void RecordSetWindow::chooseClass(int row, bool artificial)
+{
+    if (!request_ || row < 0 || static_cast<std::size_t>(row) >= listed_.size())
+        return;
+    // A record listed twice is one file: its rows change together. The list's own class is no choice.
+    const files::SuiteEntry& entry = listed_[static_cast<std::size_t>(row)];
+    if (entry.artificial == artificial)
+        choices_.erase(entry.listed);
+    else
+        choices_[entry.listed] = artificial;
+    judgeAgain();
+}
+
+void RecordSetWindow::judgeAgain()
+{
+    studies::recheckRecordSet(checked_, *request_, entriesAsChosen());
+    csv_ = checked_.csv;
+    showCheck(checked_.result.records, checked_.result.check);
+}
+
+void RecordSetWindow::saveList()
+{
+    if (listed_.empty())
+        return;
+    listSaveDialog.FileName = fromUtf8(checkedList_);
+    if (!platform::executeSave(seam_, listSaveDialog))
+        return;
+    const std::string savedAs = toUtf8(listSaveDialog.FileName);
+    try {
+        files::saveRecordListClasses(checkedList_, savedAs, entriesAsChosen());
+    } catch (const platform::AppError& error) {
+        seam_.showMessage(tr("记录列表未保存：") + fromUtf8(error.what()));
+        return;
+    }
+    // The list now says every class: its lines are where each comes from, and a new 检验 reads it.
+    listed_ = files::readRecordList(savedAs);
+    checkedList_ = savedAs;
+    choices_.clear();
+    choicesList_ = QFileInfo(listSaveDialog.FileName).absoluteFilePath();
+    listEdit->setText(listSaveDialog.FileName);
+    judgeAgain();
 }
 
 void RecordSetWindow::saveCsv()

@@ -6,6 +6,10 @@
 // the verdict, each record against the design spectrum's CQC base shear, the
 // code's tests, the design values per story and the spectra in a chart. The
 // saved CSV is the file mdof-batch --check writes for the same inputs.
+// Each record's class (natural or artificial) is a choice in its row: a new
+// choice judges the records already run again, and 保存列表… writes the
+// classes into the list's comments. A new 检验 of the same list keeps the
+// choices not yet saved; a check of another list drops them, saying so.
 #include "analysis/calculation.h"
 #include "analysis/units.h"
 #include "app/shown_calculation.h"
@@ -13,12 +17,15 @@
 #include "platform/ui_seam.h"
 #include "response/design_spectrum.h"
 #include "response/record_set_check.h"
+#include "studies/runs.h"
 
 #include <QImage>
 #include <QWidget>
 
+#include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QComboBox;
 class QLabel;
@@ -59,15 +66,21 @@ public:
     QLabel* chartLabel = nullptr;
     QPushButton* saveCsvButton = nullptr;
     QPushButton* saveChartButton = nullptr;
+    QPushButton* saveListButton = nullptr;
     platform::FileDialog listDialog;
     platform::FileDialog csvDialog;
     platform::FileDialog chartDialog;
+    platform::FileDialog listSaveDialog;
 
     void chooseList();
     // Runs the check with the texts as they stand; a refusal is a message and leaves the tables empty.
     void run();
     void saveCsv();
     void saveChart();
+    // The record of the table's row is natural or artificial: the check is judged again, nothing is rerun.
+    void chooseClass(int row, bool artificial);
+    // The list checked, each record's line marked with its class as shown.
+    void saveList();
 
     // The last check's file, as mdof-batch --check writes it; empty before a check.
     const std::string& checkCsv() const { return csv_; }
@@ -81,6 +94,9 @@ private:
     void setDesignHeaders();
     void clearResults();
     void showCheck(const std::vector<response::SetRecord>& records, const response::SetCheck& check);
+    QComboBox* classBox(int row);
+    std::vector<files::SuiteEntry> entriesAsChosen() const;
+    void judgeAgain();
 
     ShownCalculation shown_;
     const analysis::Calculation& calculation() const { return *shown_.calculation; }
@@ -89,6 +105,14 @@ private:
     std::optional<response::DesignSpectrum> design_;
     std::string csv_;
     QImage chart_;
+    // The check shown: its request, its records' outcomes and the list's records as read.
+    std::optional<studies::Request> request_;
+    studies::RecordSetRun checked_;
+    std::vector<files::SuiteEntry> listed_;
+    std::string checkedList_;
+    // Classes chosen here and not yet saved, by the record's path as listed, for the list choicesList_.
+    std::map<std::string, bool> choices_;
+    QString choicesList_;
 };
 
 } // namespace app

@@ -6,6 +6,7 @@
 #include "app/value_text.h"
 #include "files/response_csv.h"
 #include "platform/image_file.h"
+#include "platform/number_text.h"
 #include "platform/save_file.h"
 #include "response/peaks.h"
 #include "views/spectrum_chart.h"
@@ -56,6 +57,8 @@ SpectrumWindow::Values SpectrumWindow::computeValues(const app::ShownCalculation
                                    calculation.settings.damping, periods, 0, &chartProgress),
         result);
     values.stories = response::inResultUnits(response::responseSpectrumAnalysis(calculation, &modesProgress), result);
+    values.measures = response::shownMeasures(calculation.record.samples, calculation.record.timeStep,
+                                             calculation.settings.units, solution.shapes.periods[1]);
     return values;
 }
 
@@ -75,13 +78,39 @@ bool SpectrumWindow::showCalculation(const app::ShownCalculation& shown)
     modalMassRatios_ = std::move(values.modalMassRatios);
     spectrum_ = std::move(values.spectrum);
     stories_ = std::move(values.stories);
+    measures_ = values.measures;
     setWindowTitle(tr("反应谱 — 计算 #%1").arg(shown_.number));
     summaryLabel->setText(app::describeCalculation(shown_));
+    describeMeasures();
     earlierLabel->hide();
     computeDesignRsa();
     fillRsaTable();
     redrawChart();
     return true;
+}
+
+void SpectrumWindow::describeMeasures()
+{
+    const response::RecordMeasures& m = measures_.measures;
+    const QString ratio = QString::fromStdString(platform::formatFixed(measures_.durationRatio, 2));
+    const analysis::ResultUnits result = analysis::resultUnits(shown_.calculation->settings.units);
+    if (measures_.ariasIntensity) {
+        measuresLabel->setText(tr("记录：PGA %1 g，PGV %2 %3，PGD %4 %5，Arias 强度 %6 m/s，D5-75 %7 s，D5-95 %8 s，"
+                                  "有效持时 %9 s = %10 T1")
+                                   .arg(app::valueText(m.pga), app::valueText(m.pgv),
+                                        QString::fromStdString(result.velocityLabel), app::valueText(m.pgd),
+                                        QString::fromStdString(result.lengthLabel), app::valueText(*measures_.ariasIntensity),
+                                        app::valueText(m.d5_75), app::valueText(m.d5_95),
+                                        app::valueText(m.effectiveDuration))
+                                   .arg(ratio));
+        return;
+    }
+    // Without declared units Arias intensity has no unit to be quoted in.
+    measuresLabel->setText(tr("记录（单位未声明）：PGA %1 记录单位×倍数，PGV %2 记录单位×倍数·s，PGD %3 记录单位×倍数·s²，"
+                              "D5-75 %4 s，D5-95 %5 s，有效持时 %6 s = %7 T1")
+                               .arg(app::valueText(m.pga), app::valueText(m.pgv), app::valueText(m.pgd),
+                                    app::valueText(m.d5_75), app::valueText(m.d5_95),
+                                    app::valueText(m.effectiveDuration), ratio));
 }
 
 void SpectrumWindow::markEarlier()
@@ -95,6 +124,9 @@ void SpectrumWindow::createControls()
 {
     summaryLabel = new QLabel(this);
     summaryLabel->setWordWrap(true);
+    measuresLabel = new QLabel(this);
+    measuresLabel->setWordWrap(true);
+    measuresLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     earlierLabel = new QLabel(this);
     earlierLabel->setWordWrap(true);
     earlierLabel->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold"));
@@ -151,6 +183,7 @@ void SpectrumWindow::createControls()
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(summaryLabel);
+    layout->addWidget(measuresLabel);
     layout->addWidget(earlierLabel);
     layout->addLayout(controls);
     layout->addLayout(designRow);

@@ -7,13 +7,16 @@
 // did not complete, or its spectra here were cancelled, it says that it
 // shows an earlier one. A splitter
 // shares the height between the chart, drawn at the size it is given, and
-// the table, so the window works from a 1024 × 600 screen up.
+// the table, so the window works from a 1024 × 600 screen up. Under the
+// calculation's summary stand its record's measures (peaks, Arias intensity,
+// durations), the numbers the record-set check and the suite summary give.
 #include "analysis/calculation.h"
 #include "app/shown_calculation.h"
 #include "app/stage_runner.h"
 #include "platform/ui_seam.h"
 #include "response/rsa.h"
 #include "response/spectrum.h"
+#include "response/result_units.h"
 
 #include <QImage>
 #include "response/design_spectrum.h"
@@ -48,6 +51,7 @@ public:
     app::StageRunner& stageRunner() { return runner_; }
 
     QLabel* summaryLabel = nullptr;
+    QLabel* measuresLabel = nullptr; // the record's pga, pgv, pgd, Arias intensity and durations
     QLabel* earlierLabel = nullptr;
     QComboBox* ordinateBox = nullptr; // Sa, Sv, Sd
     QComboBox* scaleBox = nullptr;    // 对数, 线性
@@ -63,6 +67,7 @@ public:
     QLabel* designNote = nullptr;
 
     const std::vector<response::SpectrumPoint>& spectrum() const { return spectrum_; }
+    const response::ShownMeasures& recordMeasures() const { return measures_; }
     const std::vector<response::StoryRsa>& storyPeaks() const { return stories_; }
     // The chart as it is shown and saved.
     const QImage& chart() const { return chart_; }
@@ -95,11 +100,13 @@ private:
         std::vector<double> modalMassRatios; // effective-mass ratio of each mode, mode 1 first
         std::vector<response::SpectrumPoint> spectrum;
         std::vector<response::StoryRsa> stories; // story 1 first
+        response::ShownMeasures measures;
     };
     static Values computeValues(const app::ShownCalculation& shown, analysis::Progress& progress);
 
     void createControls();
     void fillRsaTable();
+    void describeMeasures();
     void computeDesignRsa();
 
     app::ShownCalculation shown_;
@@ -109,6 +116,7 @@ private:
     std::vector<double> modalMassRatios_;  // effective-mass ratio of each mode, mode 1 first
     std::vector<response::SpectrumPoint> spectrum_;
     std::vector<response::StoryRsa> stories_;
+    response::ShownMeasures measures_;
     std::optional<response::DesignSpectrum> design_;
     std::vector<response::StoryRsa> designRsa_; // story 1 first; empty without a design spectrum
     QImage chart_;

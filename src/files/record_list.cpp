@@ -5,8 +5,11 @@
 #include "platform/file_access.h"
 #include "platform/message_quote.h"
 #include "platform/number_text.h"
+#include "platform/save_file.h"
+#include "platform/text_codec.h"
 #include "platform/text_lines.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 
@@ -154,7 +157,130 @@ std::vector<SuiteEntry> listEntries(const std::string& text, const std::string& 
     return entries;
 }
 
+// A line of a text and the break that ends it, empty for a last line without one.
+struct BrokenLine {
+    std::string_view text;
+    std::string_view lineBreak;
+};
+
+std::vector<BrokenLine> linesWithBreaks(std::string_view text)
+{
+    std::vector<BrokenLine> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = std::min(text.find_first_of("\r\n", start), text.size());
+        std::size_t next = end;
+        if (end < text.size())
+            next += text.compare(end, 2, "\r\n") == 0 ? 2 : 1;
+        lines.push_back({text.substr(start, end - start), text.substr(end, next - end)});
+        start = next;
+    }
+    return lines;
+}
+
+bool sameFolder(const std::filesystem::path& first, const std::filesystem::path& second)
+{
+    const auto folder = [](const std::filesystem::path& path) { return path.empty() ? std::filesystem::path(".") : path; };
+    std::error_code error;
+    if (std::filesystem::equivalent(folder(first), folder(second), error))
+        return true;
+    return std::filesystem::weakly_canonical(std::filesystem::absolute(folder(first), error), error) ==
+           std::filesystem::weakly_canonical(std::filesystem::absolute(folder(second), error), error);
+}
+
 } // namespace
+
+std::string listWithClasses(const std::string& bytes, const std::string& listPath,
+                            const std::vector<SuiteEntry>& entries)
+{
+    platform::TextEncoding encoding = platform::TextEncoding::SystemCodePage;
+    const std::string text = platform::TextLines::decodeText(bytes, &encoding);
+    // The file's own reading says which lines are records and which comments mark them.
+    const std::vector<SuiteEntry> listed = listEntries(text, listPath);
+    bool same = listed.size() == entries.size();
+    for (std::size_t i = 0; same && i < listed.size(); ++i)
+        same = listed[i].listed == entries[i].listed && listed[i].multiplier == entries[i].multiplier;
+    if (!same)
+        throw platform::AppError("Record list \"" + listPath +
+                                 "\" no longer lists the records that were checked: check the set again, then save "
+                                 "its classes.");
+
+    const bool utf16 = encoding == platform::TextEncoding::Utf16LE || encoding == platform::TextEncoding::Utf16BE;
+    const std::size_t markLength = encoding == platform::TextEncoding::Utf8 ? 3 : utf16 ? 2 : 0;
+    // An 8-bit list is rewritten in its own bytes, so what stays is byte for byte whatever its code page.
+    const std::string_view source = utf16 ? std::string_view(text) : std::string_view(bytes).substr(markLength);
+    const std::vector<BrokenLine> lines = linesWithBreaks(source);
+    std::string_view fileBreak = "\n";
+    for (const BrokenLine& line : lines)
+        if (!line.lineBreak.empty()) {
+            fileBreak = line.lineBreak;
+            break;
+        }
+
+    std::string out;
+    out.reserve(source.size() + 32 * entries.size());
+    std::size_t entry = 0;
+    for (const BrokenLine& line : lines) {
+        const std::size_t hash = line.text.find('#');
+        const std::string_view before = line.text.substr(0, std::min(hash, line.text.size()));
+        const bool record = !trimmed(before).empty();
+        if (!record || listed[entry].artificial == entries[entry].artificial) {
+            entry += record ? 1 : 0;
+            out.append(line.text).append(line.lineBreak);
+            continue;
+        }
+        const std::string_view comment =
+            hash == std::string_view::npos ? std::string_view() : trimmed(line.text.substr(hash + 1));
+        if (entries[entry++].artificial) {
+            std::string lower(comment);
+            for (char& c : lower)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            out.append(before);
+            if (hash == std::string_view::npos)
+                out.append(before.ends_with(' ') || before.ends_with('\t') ? "" : "  ").append("# artificial");
+            else if (lower.empty() || lower == "natural") // the note a natural choice left
+                out.append("# artificial");
+            else
+                out.append("# artificial; ").append(comment);
+        } else {
+            out.append("# chosen natural: ")
+                .append(trimmed(before))
+                .append(" had the comment \"")
+                .append(comment)
+                .append("\"")
+                .append(line.lineBreak.empty() ? fileBreak : line.lineBreak);
+            out.append(before).append("# natural");
+        }
+        out.append(line.lineBreak);
+    }
+
+    switch (encoding) {
+    case platform::TextEncoding::Utf16LE:
+        return "\xFF\xFE" + platform::utf8ToUtf16(out, false);
+    case platform::TextEncoding::Utf16BE:
+        return "\xFE\xFF" + platform::utf8ToUtf16(out, true);
+    case platform::TextEncoding::Utf8:
+        return "\xEF\xBB\xBF" + out;
+    case platform::TextEncoding::SystemCodePage:
+        break;
+    }
+    return out;
+}
+
+void saveRecordListClasses(const std::string& listPath, const std::string& savePath,
+                           const std::vector<SuiteEntry>& entries)
+{
+    const std::string rewritten = listWithClasses(platform::TextLines::readBytes(listPath), listPath, entries);
+    const std::filesystem::path folder = platform::pathFromText(listPath).parent_path();
+    const bool relative = std::any_of(entries.begin(), entries.end(), [](const SuiteEntry& entry) {
+        return platform::pathFromText(entry.listed).is_relative();
+    });
+    if (relative && !sameFolder(folder, platform::pathFromText(savePath).parent_path()))
+        throw platform::AppError("Record list \"" + listPath + "\" gives its records' paths from its own folder: saved as \"" +
+                                 savePath + "\" it would name other files. Save it in \"" +
+                                 platform::pathText(folder.empty() ? "." : folder) + "\".");
+    platform::saveFileAtomically(savePath, rewritten);
+}
 
 std::vector<SuiteEntry> readRecordList(const std::string& listPath)
 {

@@ -28,6 +28,26 @@ struct SuiteEntry {
 // A ground-motion record given as the list is refused with RecordNotList.
 std::vector<SuiteEntry> readRecordList(const std::string& listPath);
 
+// The list's file `bytes` with each record's line marked as `entries` (the
+// list's records, in its order) class it. An artificial record whose comment
+// does not mark it gets "# artificial" at the end of its line, or in front of
+// its comment ("# artificial; recorded at ..."). A natural record whose
+// comment marks it has its comment replaced by "# natural"; since any comment
+// holding the words marks the record, the old comment moves, word for word,
+// to a comment line of its own just above, which marks nothing. Every other
+// byte stays: the path and multiplier, other lines, line breaks, byte-order
+// mark and encoding. Throws AppError when the file no longer lists the
+// entries' records (paths and multipliers, in order).
+std::string listWithClasses(const std::string& bytes, const std::string& listPath,
+                            const std::vector<SuiteEntry>& entries);
+
+// listWithClasses of the list at `listPath`, saved atomically at `savePath`
+// (the list itself, or another name). Paths relative to the list's folder
+// would name other files from another folder, so such a list is refused
+// there.
+void saveRecordListClasses(const std::string& listPath, const std::string& savePath,
+                           const std::vector<SuiteEntry>& entries);
+
 // A record file given where a list belongs: read as a list, each of its
 // numbers would be a path that fails on its own. Each caller says where the
 // record goes instead.

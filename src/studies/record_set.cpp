@@ -84,4 +84,13 @@ RecordSetResult checkSuite(const SuiteSettings& settings, const std::vector<Suit
     return result;
 }
 
+SuiteEntry withChosenClass(const SuiteEntry& entry, bool artificial)
+{
+    SuiteEntry chosen = entry;
+    chosen.artificial = artificial;
+    chosen.classSource = "chosen in the record-set window" +
+                         (entry.classSource.empty() ? std::string() : " (list " + entry.classSource + ")");
+    return chosen;
+}
+
 } // namespace studies

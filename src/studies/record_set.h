@@ -51,4 +51,8 @@ struct RecordSetResult {
 RecordSetResult checkSuite(const SuiteSettings& settings, const std::vector<SuiteEntry>& entries,
                            const std::vector<RecordOutcome>& outcomes, const BuildingPeriods& building);
 
+// A listed record with the class the user chose for it in the record-set
+// window over what its list line says; its class source says both.
+SuiteEntry withChosenClass(const SuiteEntry& entry, bool artificial);
+
 } // namespace studies

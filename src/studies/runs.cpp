@@ -112,6 +112,18 @@ RecordSetRun runRecordSet(const Request& request, const analysis::Model& model, 
     return run;
 }
 
+void recheckRecordSet(RecordSetRun& run, const Request& request, const std::vector<files::SuiteEntry>& entries)
+{
+    if (!request.design)
+        throw platform::AppError("The record-set check needs a design spectrum.");
+    if (entries.size() != run.outcomes.size())
+        throw platform::AppError("The record-set check was made again with other records than it ran.");
+    // The request may have moved since the run: its settings point at its design spectrum.
+    run.settings.design = &*request.design;
+    run.result = checkSuite(run.settings, entries, run.outcomes, run.building);
+    run.csv = files::setCheckCsv(run.result.check, run.result.records, *request.design, run.settings.model.hasHeights());
+}
+
 RecordSetRun runRecordSet(const Request& request, const std::vector<files::SuiteEntry>& entries, int jobs,
                           analysis::Progress* progress)
 {

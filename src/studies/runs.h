@@ -69,6 +69,11 @@ struct RecordSetRun {
 RecordSetRun runRecordSet(const Request& request, const analysis::Model& model, const analysis::ModalSolution& solution,
                           const std::vector<files::SuiteEntry>& entries, int jobs, analysis::Progress* progress = nullptr);
 
+// The run's check made again from its records' outcomes for entries whose
+// classes changed (the same records, in the same order): nothing is read or
+// run again. `request` is the one the run was made with.
+void recheckRecordSet(RecordSetRun& run, const Request& request, const std::vector<files::SuiteEntry>& entries);
+
 // The same for the request's own building: its model read and its modes
 // solved first (a numerical routine's notice ends the run, as a failure).
 RecordSetRun runRecordSet(const Request& request, const std::vector<files::SuiteEntry>& entries, int jobs,

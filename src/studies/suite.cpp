@@ -8,7 +8,6 @@
 #include "response/peaks.h"
 #include "response/result_units.h"
 #include "response/record_set_check.h"
-#include "response/record_measures.h"
 #include "response/spectrum.h"
 
 #include <algorithm>

@@ -163,16 +163,23 @@ TEST_F(EnglishWindow, ShowsNoChineseInAnyWindowDialogMenuOrMessage)
     check->runButton->click();
     ASSERT_GT(check->testTable->rowCount(), 0);
     texts << readableTexts(form);
+    // A class chosen in a row, then another list: the row's source, the note and the word that the choice is dropped.
+    qobject_cast<QComboBox*>(check->recordTable->cellWidget(0, 1))->setCurrentIndex(1);
+    texts << readableTexts(form);
+    write(path("other.txt"), "GM1.TXT\n");
+    check->listEdit->setText(path("other.txt"));
+    check->runButton->click();
 
     // The file dialogs of every command that saves or opens, each cancelled.
     for (QAbstractButton* button : {static_cast<QAbstractButton*>(form->Button4), static_cast<QAbstractButton*>(spectrum->saveCsvButton),
-                                    static_cast<QAbstractButton*>(check->saveCsvButton)})
+                                    static_cast<QAbstractButton*>(check->saveCsvButton),
+                                    static_cast<QAbstractButton*>(check->saveListButton)})
         button->click();
     for (QAction* action : {form->N6, form->N7, form->N4, form->openProjectAction, form->saveProjectAction})
         action->trigger();
     for (QPushButton* button : form->findChild<app::PeaksWindow*>()->findChildren<QPushButton*>())
         button->click();
-    ASSERT_GE(seam.shown.size(), 9u);
+    ASSERT_GE(seam.shown.size(), 10u);
     for (const platform::FileDialog& dialog : seam.shown)
         texts << dialog.Filter;
 
@@ -186,7 +193,7 @@ TEST_F(EnglishWindow, ShowsNoChineseInAnyWindowDialogMenuOrMessage)
     form->peaksAction->trigger();
     for (const auto* said : {&seam.messages, &seam.errors, &seam.screenCentredMessages, &seam.questions})
         texts += QStringList(said->begin(), said->end());
-    ASSERT_GE(seam.messages.size(), 2u) << "the failed record and the refusal";
+    ASSERT_GE(seam.messages.size(), 3u) << "the failed record, the choice dropped and the refusal";
 
     EXPECT_EQ(chineseIn(texts), QStringList{});
     EXPECT_EQ(form->windowTitle(), QStringLiteral("MDOF Time-History Analysis of Multi-Degree-of-Freedom Systems (Mode Superposition)"));

@@ -5,6 +5,7 @@
 #include "analysis/modal_solution.h"
 #include "form_fixture.h"
 #include "program_run.h"
+#include "files/record_list.h"
 #include "platform/errors.h"
 
 #include <QApplication>
@@ -88,6 +89,28 @@ protected:
                           arguments);
         process.waitForFinished(60000);
         return process.exitCode();
+    }
+
+    // The class of the table's row, chosen as the user does in its cell.
+    static void choose(app::RecordSetWindow& window, int row, bool artificial)
+    {
+        auto* box = qobject_cast<QComboBox*>(window.recordTable->cellWidget(row, 1));
+        ASSERT_NE(box, nullptr);
+        box->setCurrentIndex(artificial ? 1 : 0);
+    }
+    // The result of GB 50011's share of natural records, as the tests table shows it.
+    static QString naturalShare(const app::RecordSetWindow& window)
+    {
+        for (int row = 0; row < window.testTable->rowCount(); ++row)
+            if (window.testTable->item(row, 0)->text().startsWith(QStringLiteral("natural records")))
+                return window.testTable->item(row, 4)->text();
+        return QStringLiteral("no such test");
+    }
+    // The record's row of a check's CSV.
+    static std::string csvRow(const std::string& csv, const std::string& record)
+    {
+        const std::size_t at = csv.find("\n" + record + ",");
+        return at == std::string::npos ? std::string() : csv.substr(at + 1, csv.find('\n', at + 1) - at - 1);
     }
 
     const analysis::Units declared{analysis::ModelUnits::TonneKilonewtonMetre,
@@ -226,6 +249,105 @@ TEST_F(RecordSetWindowTest, RefusesWithAMessageAndLeavesNothingShown)
             EXPECT_EQ(table->rowCount(), 0);
         EXPECT_TRUE(window->checkCsv().empty());
         EXPECT_FALSE(window->saveCsvButton->isEnabled());
+    }
+}
+
+// GB 50011 asks for two thirds of the records natural: a class chosen in the
+// row decides it, from the records already run, and the saved check says so.
+TEST_F(RecordSetWindowTest, AClassChosenInTheTableJudgesTheRecordsAlreadyRun)
+{
+    const QString gb = QStringLiteral("gb50011:intensity=8,level=frequent,site=II,group=1");
+    auto window = open(declared, gb);
+    check(*window, QStringLiteral("set.txt"), QStringLiteral("pga=code"));
+    ASSERT_EQ(window->recordTable->rowCount(), 3);
+    const std::string listed = window->checkCsv();
+    EXPECT_EQ(naturalShare(*window), QStringLiteral("PASS")) << "a and c natural, b artificial";
+
+    // Nothing is read again: the records may be gone.
+    for (const char* record : {"a.txt", "b.txt", "c.txt"})
+        ASSERT_TRUE(QFile::remove(path(record)));
+    choose(*window, 2, true);
+    ASSERT_TRUE(seam.errors.empty()) << seam.errors.front().toStdString();
+    EXPECT_EQ(naturalShare(*window), QStringLiteral("FAIL")) << "one natural record of three";
+    EXPECT_TRUE(window->verdictLabel->text().contains(QStringLiteral("FAIL")));
+    EXPECT_EQ(window->recordTable->item(2, 1)->text(), QStringLiteral("人工"));
+    EXPECT_TRUE(window->recordTable->item(2, 2)->text().contains(QStringLiteral("line 3")));
+    seam.answers.push_back(path("chosen.csv"));
+    window->saveCsvButton->click();
+    EXPECT_EQ(bytes("chosen.csv").toStdString(), window->checkCsv());
+    // Only the class and its source moved: the record's numbers are those of the first check.
+    const std::string before = csvRow(listed, "c.txt");
+    const std::string source = "c.txt,natural,line 3: no comment marks it artificial,";
+    ASSERT_EQ(before.substr(0, source.size()), source);
+    EXPECT_EQ(csvRow(window->checkCsv(), "c.txt"),
+              "c.txt,artificial,chosen in the record-set window (list line 3: no comment marks it artificial)," +
+                  before.substr(source.size()));
+
+    // Chosen back as the list has it, the check is the first one, byte for byte.
+    choose(*window, 2, false);
+    EXPECT_EQ(window->checkCsv(), listed);
+    EXPECT_EQ(naturalShare(*window), QStringLiteral("PASS"));
+}
+
+TEST_F(RecordSetWindowTest, SavedListReadsBackWithTheClassesChosen)
+{
+    write("classes.txt", "# the set\r\na.txt, 1\r\nb.txt 1   # artificial (SIMQKE)\r\nc.txt\r\n");
+    const std::vector<files::SuiteEntry> read = files::readRecordList(path("classes.txt").toStdString());
+    auto window = open(declared, QStringLiteral("gb50011:intensity=8,level=frequent,site=II,group=1"));
+    check(*window, QStringLiteral("classes.txt"), QStringLiteral("none"));
+    choose(*window, 1, false);
+    choose(*window, 2, true);
+    EXPECT_TRUE(window->verdictLabel->text().contains(QStringLiteral("保存列表")));
+    const std::string chosenCheck = window->checkCsv();
+
+    seam.answers.push_back(path("classes.txt"));
+    window->saveListButton->click();
+    ASSERT_TRUE(seam.messages.empty()) << seam.messages.front().toStdString();
+    ASSERT_TRUE(seam.errors.empty()) << seam.errors.front().toStdString();
+    EXPECT_EQ(seam.questions.size(), 1u) << "the list is replaced only when the user says so";
+    const std::vector<files::SuiteEntry> saved = files::readRecordList(path("classes.txt").toStdString());
+    ASSERT_EQ(saved.size(), read.size());
+    for (std::size_t i = 0; i < saved.size(); ++i) {
+        EXPECT_EQ(saved[i].listed, read[i].listed);
+        EXPECT_EQ(saved[i].path, read[i].path);
+        EXPECT_EQ(saved[i].multiplier, read[i].multiplier);
+        EXPECT_EQ(saved[i].artificial, i == 2) << saved[i].listed;
+    }
+    EXPECT_TRUE(bytes("classes.txt").contains("\r\nb.txt 1   # natural\r\nc.txt  # artificial\r\n"))
+        << bytes("classes.txt").toStdString();
+    // The classes now come from the list's lines, which a new check reads to the same verdict.
+    EXPECT_FALSE(window->verdictLabel->text().contains(QStringLiteral("保存列表")));
+    EXPECT_TRUE(window->recordTable->item(2, 2)->text().startsWith(QStringLiteral("line 5: comment")))
+        << window->recordTable->item(2, 2)->text().toStdString();
+    const std::string savedCheck = window->checkCsv();
+    EXPECT_NE(savedCheck, chosenCheck) << "the class sources name the lines";
+    window->runButton->click();
+    EXPECT_EQ(window->checkCsv(), savedCheck);
+}
+
+// A new 检验 reads the list again: choices not saved stay for the records it
+// still lists, and are dropped, with a word, for another list.
+TEST_F(RecordSetWindowTest, ANewCheckKeepsTheChoicesOfItsOwnList)
+{
+    write("other.txt", "a.txt\nb.txt   # artificial\nc.txt\n");
+    const struct {
+        const char* name;
+        QString list;
+        bool kept;
+    } cases[] = {{"the same list", QStringLiteral("set.txt"), true}, {"another list", QStringLiteral("other.txt"), false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto window = open(declared, QStringLiteral("gb50011:intensity=8,level=frequent,site=II,group=1"));
+        check(*window, QStringLiteral("set.txt"), QStringLiteral("none"));
+        choose(*window, 0, true);
+        seam.messages.clear();
+        check(*window, c.list, QStringLiteral("none"));
+        ASSERT_EQ(window->recordTable->rowCount(), 3);
+        EXPECT_EQ(window->recordTable->item(0, 1)->text(), c.kept ? QStringLiteral("人工") : QStringLiteral("天然"));
+        EXPECT_EQ(naturalShare(*window), c.kept ? QStringLiteral("FAIL") : QStringLiteral("PASS"));
+        ASSERT_EQ(seam.messages.size(), c.kept ? 0u : 1u);
+        if (!c.kept)
+            EXPECT_TRUE(seam.messages[0].contains(QStringLiteral("不再使用"))) << seam.messages[0].toStdString();
     }
 }
 

@@ -3,14 +3,19 @@
 #include "form_fixture.h"
 #include "files/response_csv.h"
 
+#include "analysis/modal_solution.h"
 #include "app/spectrum_window.h"
 #include "app/value_text.h"
+#include "platform/number_text.h"
 #include "response/spectrum.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QImage>
+#include <QLabel>
 #include <QTableWidget>
+
+#include <cmath>
 
 class SpectrumWindowTest : public FormTest {
 protected:
@@ -90,4 +95,54 @@ TEST_F(SpectrumWindowTest, TableListsEveryStoryTopFirst)
     const response::StoryRsa& roof = window->storyPeaks().back();
     EXPECT_EQ(window->rsaTable->item(0, 1)->text(), app::valueText(roof.displacementSrss));
     EXPECT_EQ(window->rsaTable->item(0, 6)->text(), app::valueText(roof.shearCqc));
+}
+
+// A constant pulse a for L seconds, from rest: pgv = a·L, pgd = a·L²/2,
+// ∫a² dt = a²·L, D5-75 = 0.7 L, D5-95 = 0.9 L and the effective duration L.
+TEST(SpectrumWindowMeasures, ShowsTheRecordsMeasuresInTheUnitsShown)
+{
+    const double a = 2.0, L = 2.0, dt = 0.01; // m/s², s, s
+    analysis::Calculation calculation;
+    calculation.model = analysis::readModel({"2", "2", "1.5"}, {"1800", "1500", "1200"}, 3);
+    platform::SilentNotifier notifier;
+    calculation.solution = analysis::solveModes(calculation.model, notifier);
+    calculation.settings.damping = 0.05;
+    calculation.settings.steps = 300;
+    calculation.settings.timeStep = dt;
+    calculation.record.samples.assign(static_cast<std::size_t>(std::lround(L / dt)) + 2, a);
+    calculation.record.samples[0] = 0.0;
+    calculation.record.timeStep = dt;
+    calculation.record.path = "pulse.txt";
+    const double T1 = calculation.solution.shapes.periods[1];
+    const QString ratio = QString::fromStdString(platform::formatFixed(L / T1, 2));
+    const struct {
+        const char* name;
+        analysis::Units units;
+        QStringList shown;
+    } cases[] = {
+        {"t-kN-m, m/s²",
+         {analysis::ModelUnits::TonneKilonewtonMetre, analysis::RecordUnit::MetrePerSecondSquared},
+         {"PGA " + app::valueText(a / analysis::kStandardGravity) + " g", "PGV " + app::valueText(1000 * a * L) + " mm/s",
+          "PGD " + app::valueText(1000 * a * L * L / 2) + " mm",
+          "Arias 强度 " + app::valueText(M_PI / (2 * analysis::kStandardGravity) * a * a * L) + " m/s",
+          "D5-75 " + app::valueText(0.7 * L) + " s", "D5-95 " + app::valueText(0.9 * L) + " s",
+          "有效持时 " + app::valueText(L) + " s = " + ratio + " T1"}},
+        {"undeclared",
+         {},
+         {"PGA " + app::valueText(a) + " 记录单位×倍数", "PGV " + app::valueText(a * L) + " 记录单位×倍数·s",
+          "PGD " + app::valueText(a * L * L / 2) + " 记录单位×倍数·s²", "有效持时 " + app::valueText(L) + " s = " + ratio + " T1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        calculation.settings.units = c.units;
+        ScriptedSeam seam;
+        SpectrumWindow window(seam);
+        window.setAttribute(Qt::WA_DeleteOnClose, false);
+        ASSERT_TRUE(window.showCalculation({std::make_shared<const analysis::Calculation>(calculation),
+                                            QStringLiteral("three.dat"), QStringLiteral("1"), 1, nullptr, std::nullopt, {}}));
+        const QString text = window.measuresLabel->text();
+        for (const QString& measure : c.shown)
+            EXPECT_TRUE(text.contains(measure)) << measure.toStdString() << " in " << text.toStdString();
+        EXPECT_EQ(text.contains(QStringLiteral("Arias")), c.units.declared());
+    }
 }

@@ -1,5 +1,9 @@
 #include "files/record_list.h"
 
+#include "platform/errors.h"
+#include "platform/text_codec.h"
+
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -18,6 +22,16 @@ std::string written(const QTemporaryDir& folder, const ListCase& file)
     QFile out(path);
     EXPECT_TRUE(out.open(QIODevice::WriteOnly));
     out.write(file.content);
+    return path.toStdString();
+}
+
+// Bytes that may hold NULs (UTF-16).
+std::string writtenBytes(const QTemporaryDir& folder, const char* name, const std::string& bytes)
+{
+    const QString path = folder.filePath(QString::fromUtf8(name));
+    QFile out(path);
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes.data(), static_cast<qint64>(bytes.size()));
     return path.toStdString();
 }
 
@@ -89,4 +103,124 @@ TEST(RecordList, ACommentThatCallsTheRecordArtificialMarksIt)
         ASSERT_EQ(entries.size(), 1u) << c.comment;
         EXPECT_EQ(entries[0].artificial, c.artificial) << c.comment;
     }
+}
+
+namespace {
+
+// The list's records as read, each given the class chosen for it.
+std::vector<files::SuiteEntry> chosen(const std::string& path, const std::vector<bool>& artificial)
+{
+    std::vector<files::SuiteEntry> entries = files::readRecordList(path);
+    EXPECT_EQ(entries.size(), artificial.size());
+    for (std::size_t i = 0; i < std::min(entries.size(), artificial.size()); ++i)
+        entries[i].artificial = artificial[i];
+    return entries;
+}
+
+} // namespace
+
+// Each way a line can meet a class: the record's part of the line stays byte
+// for byte, and the list reads back with the class chosen.
+TEST(RecordList, AChosenClassIsWrittenIntoTheLinesComment)
+{
+    const struct {
+        const char* line;
+        bool artificial;
+        const char* written;
+    } cases[] = {
+        {"a.txt\n", true, "a.txt  # artificial\n"},
+        {"a.txt, 0.8 \n", true, "a.txt, 0.8 # artificial\n"},
+        {"a.txt 0.8   # recorded at Station 4\n", true, "a.txt 0.8   # artificial; recorded at Station 4\n"},
+        {"a.txt, 1.5 # Natural\n", true, "a.txt, 1.5 # artificial\n"},
+        {"a.txt  #\n", true, "a.txt  # artificial\n"},
+        {"a.txt # synthetic, SIMQKE\n", true, "a.txt # synthetic, SIMQKE\n"},
+        {"a.txt # recorded\n", false, "a.txt # recorded\n"},
+        // Any comment holding the words marks the record: they move to a line of their own, which marks nothing.
+        {"a.txt 1.5 # Artificial (SIMQKE)\n", false,
+         "# chosen natural: a.txt 1.5 had the comment \"Artificial (SIMQKE)\"\na.txt 1.5 # natural\n"},
+        {"a.txt\t#人工波 2", false, "# chosen natural: a.txt had the comment \"人工波 2\"\na.txt\t# natural"},
+    };
+    QTemporaryDir folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::string path = written(folder, {"list.txt", c.line});
+        const std::vector<files::SuiteEntry> entries = chosen(path, {c.artificial});
+        const std::string text = files::listWithClasses(c.line, path, entries);
+        EXPECT_EQ(text, c.written);
+        const std::vector<files::SuiteEntry> reread = files::readRecordList(written(folder, {"list.txt", text.c_str()}));
+        ASSERT_EQ(reread.size(), 1u);
+        EXPECT_EQ(reread[0].artificial, c.artificial);
+        EXPECT_EQ(reread[0].listed, entries[0].listed);
+        EXPECT_EQ(reread[0].multiplier, entries[0].multiplier);
+    }
+}
+
+// The list is written as it was read: its encoding, byte-order mark and
+// every line break, the lines left alone in their own bytes.
+TEST(RecordList, AListWithClassesKeepsItsEncodingAndLineBreaks)
+{
+    // "\xB5\xD8\xD5\xF0" is 地震 in GB 2312: no UTF-8, yet a kept line keeps it.
+    const std::string plain = "# \xB5\xD8\xD5\xF0 set\r\na.txt\nb.txt, 2 # artificial\r\rc.txt";
+    const std::string plainWritten = "# \xB5\xD8\xD5\xF0 set\r\na.txt  # artificial\n"
+                                     "# chosen natural: b.txt, 2 had the comment \"artificial\"\rb.txt, 2 # natural\r\r"
+                                     "c.txt";
+    const std::string utf8 = "a.txt\rb.txt, 2 # 人工\r\rc.txt\r";
+    const std::string utf8Written = "a.txt  # artificial\r# chosen natural: b.txt, 2 had the comment \"人工\"\r"
+                                    "b.txt, 2 # natural\r\rc.txt\r";
+    const struct {
+        const char* name;
+        std::string bytes, written;
+    } cases[] = {
+        {"code page, mixed breaks", plain, plainWritten},
+        {"UTF-8 with its mark, CR", "\xEF\xBB\xBF" + utf8, "\xEF\xBB\xBF" + utf8Written},
+        {"UTF-16LE", "\xFF\xFE" + platform::utf8ToUtf16(utf8, false), "\xFF\xFE" + platform::utf8ToUtf16(utf8Written, false)},
+        {"UTF-16BE", "\xFE\xFF" + platform::utf8ToUtf16(utf8, true), "\xFE\xFF" + platform::utf8ToUtf16(utf8Written, true)},
+    };
+    QTemporaryDir folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = writtenBytes(folder, "list.txt", c.bytes);
+        EXPECT_EQ(files::listWithClasses(c.bytes, path, chosen(path, {true, false, false})), c.written);
+    }
+}
+
+TEST(RecordList, ClassesAreSavedOnlyOverTheRecordsChecked)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(QDir(folder.path()).mkdir("elsewhere"));
+    const std::string list = written(folder, {"list.txt", "a.txt\nb.txt, 2\n"});
+    const std::vector<files::SuiteEntry> entries = chosen(list, {true, false});
+    const struct {
+        const char* name;
+        const char* content; // the list on disk when it is saved
+        std::string savedAs;
+        bool saved;
+    } cases[] = {
+        {"the list itself", "a.txt\nb.txt, 2\n", list, true},
+        {"another name in its folder", "a.txt\nb.txt, 2\n", folder.filePath("new.txt").toStdString(), true},
+        // From another folder "a.txt" would be another file.
+        {"another folder", "a.txt\nb.txt, 2\n", folder.filePath("elsewhere/new.txt").toStdString(), false},
+        {"a record gone since", "a.txt\n", list, false},
+        {"a multiplier changed since", "a.txt\nb.txt, 3\n", list, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(QString::fromStdString(c.savedAs));
+        written(folder, {"list.txt", c.content});
+        try {
+            files::saveRecordListClasses(list, c.savedAs, entries);
+            EXPECT_TRUE(c.saved);
+            EXPECT_EQ(files::readRecordList(c.savedAs)[0].artificial, true);
+        } catch (const platform::AppError& error) {
+            EXPECT_FALSE(c.saved) << error.what();
+            EXPECT_EQ(QFile::exists(QString::fromStdString(c.savedAs)), c.savedAs == list);
+            EXPECT_FALSE(files::readRecordList(list)[0].artificial) << "the list as it was";
+        }
+    }
+    // Absolute paths name the same files from anywhere.
+    const std::string absolute = written(
+        folder, {"absolute.txt", (folder.filePath("a.txt").toStdString() + "\n").c_str()});
+    const std::string moved = folder.filePath("elsewhere/absolute.txt").toStdString();
+    files::saveRecordListClasses(absolute, moved, chosen(absolute, {true}));
+    EXPECT_TRUE(files::readRecordList(moved)[0].artificial);
 }
