@@ -5,8 +5,9 @@
 #include "platform/errors.h"
 
 #include <algorithm>
-#include <cmath>
 #include <atomic>
+#include <cmath>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <numbers>
@@ -17,11 +18,10 @@ namespace response {
 namespace {
 
 // Periods are integrated in blocks of this many oscillators that read the
-// record together: their step chains are independent, so the processor
-// overlaps them instead of waiting on one chain's latency, and the record is
+// record together, one oscillator to a lane of a vector, and the record is
 // read once per block. Each oscillator's arithmetic is the same whatever
-// block or thread it lands in, which keeps the result independent of the
-// thread count.
+// block, lane or thread it lands in, which keeps the result independent of
+// the thread count.
 constexpr int kBlock = 4;
 
 // The most steps of free vibration an oscillator is followed through after the record.
@@ -41,9 +41,9 @@ constexpr double kMostFreeVibrationSteps = 1e6;
 // thousandth of the step).
 constexpr double kQuarterTurn = 0.5 * std::numbers::pi;
 constexpr int kMostPieces = 4096;
-// A turn is solved to within this fraction of 1/ω, where the peak's error,
-// second order in the distance, is far below rounding.
-constexpr double kRootTolerance = 1e-9;
+// Within this fraction of 1/ω of a turn, Halley's step from there lands on
+// it to ~(ωδ)³ and f's series to the turn is as close: ~1e-12 here.
+constexpr double kCloseToTurn = 1e-4;
 constexpr int kMostRootIterations = 64;
 
 // An interval of one length the response is looked into over: the whole step,
@@ -53,9 +53,8 @@ struct Span {
     double endRe = 1.0, endIm = 0.0; // e^{λ length}
 };
 
-// One oscillator's whole state: the step coefficients and the running peaks.
-// Kept on the stack of the thread that integrates it; nothing per period is
-// allocated, since touching fresh memory costs more than the steps here.
+// What the look between samples needs of one oscillator; the running state
+// is kept in the block's lanes, the peaks copied here for a look.
 struct Oscillator {
     numerics::StepCoefficients step;
     numerics::StepCoefficients piece; // a step longer than a quarter period, in pieces
@@ -66,10 +65,7 @@ struct Oscillator {
     double xiOmega = 0.0;    // ζω, 1/s
     double omegaD = 0.0;     // ω√(1-ζ²), 1/s
     double inverseOmega2 = 0.0, inverseOmegaD = 0.0, twoXiOverOmega3 = 0.0;
-    double rootTolerance = 0.0; // s
-    double x = 0.0, v = 0.0;    // relative displacement and velocity
-    double acceleration = 0.0;  // ẍ at the current state
-    double rate = 0.0;          // the rate of change of 2ζω ẋ + ω² x at the current state
+    double closeToTurn = 0.0; // s
     double peakDisplacement = 0.0;
     double peakAcceleration = 0.0; // |ẍ + a_g| = |2ζω ẋ + ω² x|
 };
@@ -90,13 +86,23 @@ inline Within within(const Oscillator& o, const Span& span, double x0, double v0
     return {p0, slope, c0, c1, free0, -quadrature};
 }
 
-// Whether the interval can hold a peak above the running ones.
-inline bool mayPeak(const Oscillator& o, const Within& w, double p1, double length)
+// Whether the displacement, or the absolute acceleration, can pass its
+// running peak in the interval.
+inline double amplitude2(const Within& w) // R²
 {
-    const double amplitude2 = w.zRe * w.zRe + w.zIm * w.zIm; // R²
-    const double roomX = o.peakDisplacement - std::max(std::fabs(w.c0), std::fabs(w.c0 + w.c1 * length));
-    const double roomA = (o.peakAcceleration - std::max(std::fabs(w.p0), std::fabs(p1))) * o.inverseOmega2;
-    return roomX < 0.0 || amplitude2 > roomX * roomX || roomA < 0.0 || amplitude2 > roomA * roomA;
+    return w.zRe * w.zRe + w.zIm * w.zIm;
+}
+
+inline bool displacementMayPeak(const Oscillator& o, const Within& w, double length)
+{
+    const double room = o.peakDisplacement - std::max(std::fabs(w.c0), std::fabs(w.c0 + w.c1 * length));
+    return room < 0.0 || amplitude2(w) > room * room;
+}
+
+inline bool accelerationMayPeak(const Oscillator& o, const Within& w, double p1)
+{
+    const double room = (o.peakAcceleration - std::max(std::fabs(w.p0), std::fabs(p1))) * o.inverseOmega2;
+    return room < 0.0 || amplitude2(w) > room * room;
 }
 
 // A quantity f(τ) = f0 + k τ + Re(V e^{λτ}) over an interval, its rate
@@ -122,13 +128,14 @@ inline double realOfProduct(double aRe, double aIm, const Rotor& e)
 }
 
 // The turn of f in [a, b], where its rate has the signs of ga and gb, at least
-// one of them zero or the two opposite: Newton's steps on the closed form,
+// one of them zero or the two opposite: Halley's steps on the closed form,
 // kept inside the shrinking bracket by bisection. Returns |f| there.
 double turnValue(const Oscillator& o, const Quantity& q, double a, double ga, double b, double gb)
 {
     const double lambdaRe = -o.xiOmega, lambdaIm = o.omegaD;
-    // λW, for the rate's derivative
+    // λW and λ²W, for the rate's derivatives
     const double uRe = lambdaRe * q.wRe - lambdaIm * q.wIm, uIm = lambdaRe * q.wIm + lambdaIm * q.wRe;
+    const double u2Re = lambdaRe * uRe - lambdaIm * uIm, u2Im = lambdaRe * uIm + lambdaIm * uRe;
     double tau = ga == gb ? a : a - ga * (b - a) / (gb - ga);
     tau = std::clamp(tau, a, b);
     Rotor e{};
@@ -146,11 +153,17 @@ double turnValue(const Oscillator& o, const Quantity& q, double a, double ga, do
             b = tau;
             gb = g;
         }
-        double next = tau - g / realOfProduct(uRe, uIm, e);
+        const double slope = realOfProduct(uRe, uIm, e), bend = realOfProduct(u2Re, u2Im, e);
+        const double step = -2.0 * g * slope / (2.0 * slope * slope - g * bend);
+        double next = tau + step;
+        if (next > a && next < b && std::fabs(step) <= o.closeToTurn) {
+            // f at the turn from its Taylor series at τ, to within ~(ω step)³
+            const double f = q.f0 + q.k * tau + realOfProduct(q.vRe, q.vIm, e);
+            return std::fabs(f + (g + 0.5 * slope * step) * step);
+        }
         if (!(next > a && next < b))
             next = 0.5 * (a + b);
-        const double moved = std::fabs(next - tau);
-        if (moved <= o.rootTolerance || b - a <= o.rootTolerance)
+        if (b - a <= o.closeToTurn * kCloseToTurn) // bisected down to where f is flat to rounding
             break;
         tau = next;
     }
@@ -166,11 +179,13 @@ void seekTurns(const Oscillator& o, const Span& span, const Quantity& q, double&
         return;
     }
     // The rate keeps its sign at both ends: it reaches zero twice, or not at
-    // all, depending on its one extreme inside, where Re(λW e^{λτ}) = 0.
+    // all, depending on its one extreme inside, where Re(λW e^{λτ}) = 0. Only
+    // an extreme it first heads towards zero for can cross, and the rate
+    // stays within |W| of k.
     const double lambdaRe = -o.xiOmega, lambdaIm = o.omegaD;
     const double uRe = lambdaRe * q.wRe - lambdaIm * q.wIm, uIm = lambdaRe * q.wIm + lambdaIm * q.wRe;
     const double u0 = uRe, uEnd = uRe * span.endRe - uIm * span.endIm;
-    if (!(u0 * uEnd < 0.0))
+    if (!(u0 * uEnd < 0.0) || u0 * g0 >= 0.0 || q.k * q.k >= q.wRe * q.wRe + q.wIm * q.wIm)
         return;
     double phase = std::atan2(uRe, uIm); // uRe cos θ - uIm sin θ = 0
     if (phase < 0.0)
@@ -188,29 +203,29 @@ void seekTurns(const Oscillator& o, const Span& span, const Quantity& q, double&
 void lookInside(Oscillator& o, const Span& span, double x0, double v0, double p0, double p1)
 {
     const Within w = within(o, span, x0, v0, p0, p1);
-    if (!mayPeak(o, w, p1, span.length))
-        return;
     const double lambdaRe = -o.xiOmega, lambdaIm = o.omegaD;
     const double lzRe = lambdaRe * w.zRe - lambdaIm * w.zIm, lzIm = lambdaRe * w.zIm + lambdaIm * w.zRe; // λZ
-    const Quantity displacement{w.c0, w.c1, w.zRe, w.zIm, lzRe, lzIm};
-    seekTurns(o, span, displacement, o.peakDisplacement);
-    // 2ζω ẋ + ω² x = -p - ẍ, whose free part is -λ²Z
-    const double aRe = -(lambdaRe * lzRe - lambdaIm * lzIm), aIm = -(lambdaRe * lzIm + lambdaIm * lzRe);
-    const Quantity absolute{-p0, -w.slope, aRe, aIm, lambdaRe * aRe - lambdaIm * aIm, lambdaRe * aIm + lambdaIm * aRe};
-    seekTurns(o, span, absolute, o.peakAcceleration);
+    if (displacementMayPeak(o, w, span.length)) {
+        const Quantity displacement{w.c0, w.c1, w.zRe, w.zIm, lzRe, lzIm};
+        seekTurns(o, span, displacement, o.peakDisplacement);
+    }
+    if (accelerationMayPeak(o, w, p1)) {
+        // 2ζω ẋ + ω² x = -p - ẍ, whose free part is -λ²Z
+        const double aRe = -(lambdaRe * lzRe - lambdaIm * lzIm), aIm = -(lambdaRe * lzIm + lambdaIm * lzRe);
+        const Quantity absolute{-p0,     -w.slope, aRe, aIm, lambdaRe * aRe - lambdaIm * aIm,
+                                lambdaRe * aIm + lambdaIm * aRe};
+        seekTurns(o, span, absolute, o.peakAcceleration);
+    }
 }
 
+// A step from (x0, v0) under loads p0 → p1 whose turns may pass the peaks.
 [[gnu::noinline]] void lookIntoStep(Oscillator& o, double x0, double v0, double p0, double p1)
 {
-    lookInside(o, o.stepSpan, x0, v0, p0, p1);
-}
-
-// A step longer than a quarter period may turn several times: it is followed
-// piece by piece, each looked into.
-[[gnu::noinline]] void lookIntoLongStep(Oscillator& o, double x0, double v0, double p0, double p1)
-{
-    if (!mayPeak(o, within(o, o.stepSpan, x0, v0, p0, p1), p1, o.stepSpan.length))
+    if (o.pieces == 1) {
+        lookInside(o, o.stepSpan, x0, v0, p0, p1);
         return;
+    }
+    // Longer than a quarter period: followed piece by piece, each looked into.
     double x = x0, v = v0, left = p0;
     const double increment = (p1 - p0) / o.pieces;
     for (int k = 1; k <= o.pieces; ++k) {
@@ -222,38 +237,6 @@ void lookInside(Oscillator& o, const Span& span, double x0, double v0, double p0
         lookInside(o, o.pieceSpan, xLeft, vLeft, left, right);
         left = right;
     }
-}
-
-// The rate of change of the absolute acceleration a = 2ζω ẋ + ω² x: 2ζω ẍ + ω² ẋ.
-inline double accelerationRate(const Oscillator& o, double acceleration, double v)
-{
-    return o.twoXiOmega * acceleration + o.omega2 * v;
-}
-
-[[gnu::always_inline]] inline void advance(Oscillator& o, double previousLoad, double load)
-{
-    const double x0 = o.x, v0 = o.v;
-    const double startAcceleration = o.acceleration, startRate = o.rate;
-    o.step.advance(o.x, o.v, previousLoad, load);
-    const double absolute = o.twoXiOmega * o.v + o.omega2 * o.x; // 2ζω ẋ + ω² x
-    o.peakDisplacement = std::max(o.peakDisplacement, std::fabs(o.x));
-    o.peakAcceleration = std::max(o.peakAcceleration, std::fabs(absolute));
-    o.acceleration = -load - absolute;
-    o.rate = accelerationRate(o, o.acceleration, o.v);
-    if (o.pieces > 1) {
-        lookIntoLongStep(o, x0, v0, previousLoad, load);
-        return;
-    }
-    // Most steps turn nowhere: the signs are tested here, the bound only where
-    // something may turn. The displacement turns where ẋ changes sign, or twice
-    // where ẍ does; the absolute acceleration likewise with its rate and the
-    // rate's rate, 2ζω x⃛ + ω² ẍ with x⃛ = -slope - rate.
-    const double slope2XiOmega = o.twoXiOmega * (load - previousLoad) * o.stepSpan.inverseLength;
-    const double startCurvature = o.omega2 * startAcceleration - o.twoXiOmega * startRate - slope2XiOmega;
-    const double curvature = o.omega2 * o.acceleration - o.twoXiOmega * o.rate - slope2XiOmega;
-    if (v0 * o.v <= 0.0 || startRate * o.rate <= 0.0 || startAcceleration * o.acceleration <= 0.0 ||
-        startCurvature * curvature <= 0.0)
-        lookIntoStep(o, x0, v0, previousLoad, load);
 }
 
 Span spanOf(const Oscillator& o, double length)
@@ -273,7 +256,7 @@ void prepare(Oscillator& o, double period, double damping, double timeStep)
     o.inverseOmega2 = 1.0 / o.omega2;
     o.inverseOmegaD = 1.0 / o.omegaD;
     o.twoXiOverOmega3 = 2.0 * damping / (o.omega2 * omega);
-    o.rootTolerance = kRootTolerance / omega;
+    o.closeToTurn = kCloseToTurn / omega;
     o.stepSpan = spanOf(o, timeStep);
     const double phase = omega * timeStep; // of one step
     o.pieces = static_cast<int>(std::clamp(std::ceil(phase / kQuarterTurn), 1.0, static_cast<double>(kMostPieces)));
@@ -284,41 +267,257 @@ void prepare(Oscillator& o, double period, double damping, double timeStep)
     }
 }
 
+// The lanes of a block in vectors of two doubles, one 128-bit register on
+// every x86-64, or of four, one 256-bit register where the processor has AVX2.
+// Lane by lane the arithmetic is the same IEEE operations either way, so the
+// bits do not depend on the processor.
+using Two = double __attribute__((vector_size(16)));
+using TwoBits = std::int64_t __attribute__((vector_size(16)));
+using Four = double __attribute__((vector_size(32)));
+using FourBits = std::int64_t __attribute__((vector_size(32)));
+
+// The vectors are only ever passed to functions inlined into the step, never
+// across a call, so the ABI of passing them does not arise (the compiler
+// speaks of it at the end of the file, so it stays off to there).
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+template <typename V>
+struct BitsOf;
+template <>
+struct BitsOf<Two> {
+    using type = TwoBits;
+};
+template <>
+struct BitsOf<Four> {
+    using type = FourBits;
+};
+
+// The four oscillators of a block stepped together. Every step tests, in
+// every lane, whether a turn may lie inside the step (the rate of the
+// displacement or of the absolute acceleration changes sign, or the rate's
+// own rate does, which can make two turns) and whether the bound on the
+// response inside it passes the running peak; only a lane where both hold,
+// for the displacement or for the absolute acceleration, is looked into.
+template <typename V>
+class BlockSteps {
+public:
+    BlockSteps(Oscillator (&oscillators)[kBlock], double firstLoad)
+        : block_(oscillators), timeStep_(oscillators[0].stepSpan.length),
+          inverseStep_(oscillators[0].stepSpan.inverseLength)
+    {
+        for (int part = 0; part < kParts; ++part) {
+            Lanes& l = lanes_[part];
+            for (int k = 0; k < kWidth; ++k) {
+                const Oscillator& o = block_[part * kWidth + k];
+                l.A11[k] = o.step.A11;
+                l.A12[k] = o.step.A12;
+                l.A21[k] = o.step.A21;
+                l.A22[k] = o.step.A22;
+                l.B11[k] = o.step.B11;
+                l.B12[k] = o.step.B12;
+                l.B21[k] = o.step.B21;
+                l.B22[k] = o.step.B22;
+                l.twoXiOmega[k] = o.twoXiOmega;
+                l.omega2[k] = o.omega2;
+                l.xiOmega[k] = o.xiOmega;
+                l.inverseOmega2[k] = o.inverseOmega2;
+                l.inverseOmegaD[k] = o.inverseOmegaD;
+                l.twoXiOverOmega3[k] = o.twoXiOverOmega3;
+                l.longStep[k] = o.pieces > 1 ? -1 : 0;
+            }
+            // At rest under the first sample.
+            l.acceleration = V{} - firstLoad;
+            l.rate = l.twoXiOmega * l.acceleration + l.omega2 * l.v;
+            l.curvature = l.omega2 * l.acceleration - l.twoXiOmega * l.rate;
+        }
+    }
+
+    // One step from load p0 to load p1, in the lanes `active` only (tails[k] > s).
+    template <bool kSomeLanes>
+    [[gnu::always_inline]] void step(double p0, double p1, double s = 0.0)
+    {
+        for (int part = 0; part < kParts; ++part)
+            stepLanes<kSomeLanes>(part, p0, p1, s);
+    }
+
+    void setTails(const double (&tailSteps)[kBlock])
+    {
+        for (int part = 0; part < kParts; ++part)
+            for (int k = 0; k < kWidth; ++k)
+                lanes_[part].tail[k] = tailSteps[part * kWidth + k];
+    }
+
+    void putPeaks()
+    {
+        for (int j = 0; j < kBlock; ++j) {
+            block_[j].peakDisplacement = lanes_[j / kWidth].peakDisplacement[j % kWidth];
+            block_[j].peakAcceleration = lanes_[j / kWidth].peakAcceleration[j % kWidth];
+        }
+    }
+
+private:
+    using Bits = typename BitsOf<V>::type;
+    static constexpr int kWidth = sizeof(V) / sizeof(double);
+    static constexpr int kParts = kBlock / kWidth;
+    static_assert(kParts * kWidth == kBlock);
+
+    struct Lanes {
+        V A11, A12, A21, A22, B11, B12, B21, B22;
+        V twoXiOmega, omega2, xiOmega, inverseOmega2, inverseOmegaD, twoXiOverOmega3;
+        Bits longStep; // lanes whose steps are looked into piece by piece
+        V tail;        // steps of free vibration after the record
+        V x{}, v{};
+        V acceleration{}, rate{}, curvature{}; // ẍ; ȧ and ω² ẍ - 2ζω ȧ of a = 2ζω ẋ + ω² x
+        V peakDisplacement{}, peakAcceleration{};
+    };
+
+    [[gnu::always_inline]] static V magnitude(V a)
+    {
+        return reinterpret_cast<V>(reinterpret_cast<Bits>(a) & std::int64_t{0x7fffffffffffffff});
+    }
+    [[gnu::always_inline]] static V larger(V a, V b) { return a < b ? b : a; } // std::max's choice
+    [[gnu::always_inline]] static Bits signsDiffer(V a, V b)
+    {
+        return reinterpret_cast<Bits>(a) ^ reinterpret_cast<Bits>(b);
+    }
+
+    template <bool kSomeLanes>
+    [[gnu::always_inline]] void stepLanes(int part, double p0, double p1, double s)
+    {
+        Lanes& l = lanes_[part];
+        const V x0 = l.x, v0 = l.v;
+        const V x1 = l.A11 * x0 + l.A12 * v0 + l.B11 * p0 + l.B12 * p1;
+        const V v1 = l.A21 * x0 + l.A22 * v0 + l.B21 * p0 + l.B22 * p1;
+        const V absolute = l.twoXiOmega * v1 + l.omega2 * x1; // 2ζω ẋ + ω² x
+        const V acceleration1 = (-p1) - absolute;
+        const V rate1 = l.twoXiOmega * acceleration1 + l.omega2 * v1;
+        const V curvature1 = l.omega2 * acceleration1 - l.twoXiOmega * rate1;
+        V peakX = larger(l.peakDisplacement, magnitude(x1));
+        V peakA = larger(l.peakAcceleration, magnitude(absolute));
+
+        // Sign changes, in the sign bit. The absolute acceleration's second
+        // rate is 2ζω x⃛ + ω² ẍ with x⃛ = -slope - ȧ.
+        const double slope = (p1 - p0) * inverseStep_;
+        const V slopeTerm = l.twoXiOmega * slope;
+        const Bits displacementTurns = signsDiffer(v0, v1) | signsDiffer(l.acceleration, acceleration1);
+        const Bits accelerationTurns =
+            signsDiffer(l.rate, rate1) | signsDiffer(l.curvature - slopeTerm, curvature1 - slopeTerm);
+
+        // The particular part c0 + c1 τ and the free vibration's amplitude R, as within().
+        const V c0 = l.twoXiOverOmega3 * slope - p0 * l.inverseOmega2, c1 = (-slope) * l.inverseOmega2;
+        const V free0 = x0 - c0;
+        const V quadrature = (v0 - c1 + l.xiOmega * free0) * l.inverseOmegaD;
+        const V amplitude2 = free0 * free0 + quadrature * quadrature;
+        const V roomX = peakX - larger(magnitude(c0), magnitude(c0 + c1 * timeStep_));
+        const V roomA = (peakA - std::max(std::fabs(p0), std::fabs(p1))) * l.inverseOmega2;
+        // R > room: R² > room², or the room is negative
+        const Bits displacementMayPass = amplitude2 > roomX * magnitude(roomX);
+        const Bits accelerationMayPass = amplitude2 > roomA * magnitude(roomA);
+        Bits look = ((displacementTurns | l.longStep) & displacementMayPass) |
+                    ((accelerationTurns | l.longStep) & accelerationMayPass);
+
+        if constexpr (kSomeLanes) {
+            const Bits active = V{} + s < l.tail;
+            look &= active;
+            l.x = active ? x1 : x0;
+            l.v = active ? v1 : v0;
+            l.acceleration = active ? acceleration1 : l.acceleration;
+            l.rate = active ? rate1 : l.rate;
+            l.curvature = active ? curvature1 : l.curvature;
+            peakX = active ? peakX : l.peakDisplacement;
+            peakA = active ? peakA : l.peakAcceleration;
+        } else {
+            l.x = x1;
+            l.v = v1;
+            l.acceleration = acceleration1;
+            l.rate = rate1;
+            l.curvature = curvature1;
+        }
+        l.peakDisplacement = peakX;
+        l.peakAcceleration = peakA;
+        Bits any = look;
+        for (int k = 1; k < kWidth; ++k)
+            any[0] |= look[k];
+        if (any[0] >= 0) [[likely]]
+            return;
+        for (int k = 0; k < kWidth; ++k) {
+            if (look[k] >= 0)
+                continue;
+            Oscillator& o = block_[part * kWidth + k];
+            o.peakDisplacement = l.peakDisplacement[k];
+            o.peakAcceleration = l.peakAcceleration[k];
+            lookIntoStep(o, x0[k], v0[k], p0, p1);
+            l.peakDisplacement[k] = o.peakDisplacement;
+            l.peakAcceleration[k] = o.peakAcceleration;
+        }
+    }
+
+    Oscillator (&block_)[kBlock];
+    double timeStep_, inverseStep_;
+    Lanes lanes_[kParts];
+};
+
+// The record, then the free vibration after it: the ground goes linearly to
+// rest over the first step and stays there for tailSteps[j] steps in all,
+// enough for the largest free-vibration excursion to pass.
+template <typename V>
+[[gnu::always_inline]] inline void follow(Oscillator (&block)[kBlock], const double* ground, int count,
+                                          const double (&tailSteps)[kBlock])
+{
+    BlockSteps<V> steps(block, count >= 1 ? ground[1] : 0.0);
+    for (int i = 2; i <= count; ++i)
+        steps.template step<false>(ground[i - 1], ground[i]);
+    steps.setTails(tailSteps);
+    const double longest = *std::max_element(std::begin(tailSteps), std::end(tailSteps));
+    double previousLoad = count >= 1 ? ground[count] : 0.0;
+    for (double s = 0.0; s < longest; ++s) {
+        steps.template step<true>(previousLoad, 0.0, s);
+        previousLoad = 0.0;
+    }
+    steps.putPeaks();
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+[[gnu::target("avx2")]] void followWide(Oscillator (&block)[kBlock], const double* ground, int count,
+                                        const double (&tailSteps)[kBlock])
+{
+    follow<Four>(block, ground, count, tailSteps);
+}
+
+void followBlock(Oscillator (&block)[kBlock], const double* ground, int count, const double (&tailSteps)[kBlock])
+{
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide)
+        followWide(block, ground, count, tailSteps);
+    else
+        follow<Two>(block, ground, count, tailSteps);
+}
+#else
+void followBlock(Oscillator (&block)[kBlock], const double* ground, int count, const double (&tailSteps)[kBlock])
+{
+    follow<Two>(block, ground, count, tailSteps);
+}
+#endif
+
 void integrateBlock(std::span<const double> ground, int count, double timeStep, double damping,
                     const double* periods, int periodCount, SpectrumPoint* out)
 {
     Oscillator block[kBlock];
-    for (int j = 0; j < kBlock; ++j)
-        // Unused lanes repeat the first period so the block loop keeps its fixed width.
-        prepare(block[j], periods[j < periodCount ? j : 0], damping, timeStep);
-    // At rest at t = 0, as spectra are defined (x = 0, ẋ = 0 under a_g(0)),
-    // the ground linear between samples from the first one on.
-    for (Oscillator& o : block) {
-        o.acceleration = count >= 1 ? -ground[1] : 0.0;
-        o.rate = accelerationRate(o, o.acceleration, 0.0);
+    double tailSteps[kBlock];
+    for (int j = 0; j < kBlock; ++j) {
+        // Unused lanes repeat the first period so the block keeps its fixed width.
+        const double period = periods[j < periodCount ? j : 0];
+        prepare(block[j], period, damping, timeStep);
+        tailSteps[j] = analysis::freeVibrationSteps(period, timeStep);
     }
-    for (int i = 2; i <= count; ++i) {
-        const double previousLoad = ground[i - 1], load = ground[i];
-        for (int j = 0; j < kBlock; ++j)
-            advance(block[j], previousLoad, load);
-    }
+    followBlock(block, ground.data(), count, tailSteps);
     for (int j = 0; j < periodCount; ++j) {
-        Oscillator& o = block[j];
-        // Free vibration after the record: the ground goes linearly to rest
-        // over the first step and stays there for at least one full period,
-        // enough for the largest free-vibration excursion to pass.
-        const double period = periods[j];
-        const int tailSteps = static_cast<int>(analysis::freeVibrationSteps(period, timeStep));
-        double previousLoad = count >= 1 ? ground[count] : 0.0;
-        for (int s = 0; s < tailSteps; ++s) {
-            advance(o, previousLoad, 0.0);
-            previousLoad = 0.0;
-        }
+        const Oscillator& o = block[j];
         // Pseudo-quantities with the ω the oscillator was integrated with
         // (numerics::integrationOmega, as every modal equation of the program),
         // so Sa is exactly the peak spring force per unit mass of that oscillator.
         const double omega = o.step.omega;
-        out[j] = {period, o.peakDisplacement, omega * o.peakDisplacement, o.omega2 * o.peakDisplacement,
+        out[j] = {periods[j], o.peakDisplacement, omega * o.peakDisplacement, o.omega2 * o.peakDisplacement,
                   o.peakAcceleration};
     }
 }
