@@ -435,10 +435,10 @@ private:
         }
         l.peakDisplacement = peakX;
         l.peakAcceleration = peakA;
-        Bits any = look;
+        std::int64_t any = look[0];
         for (int k = 1; k < kWidth; ++k)
-            any[0] |= look[k];
-        if (any[0] >= 0) [[likely]]
+            any |= look[k];
+        if (any >= 0) [[likely]]
             return;
         for (int k = 0; k < kWidth; ++k) {
             if (look[k] >= 0)
