@@ -301,7 +301,7 @@ struct BitsOf<Four> {
 template <typename V>
 class BlockSteps {
 public:
-    BlockSteps(Oscillator (&oscillators)[kBlock], double firstLoad)
+    BlockSteps(Oscillator (&oscillators)[kBlock], const double (&tailSteps)[kBlock], double firstLoad)
         : block_(oscillators), timeStep_(oscillators[0].stepSpan.length),
           inverseStep_(oscillators[0].stepSpan.inverseLength)
     {
@@ -309,6 +309,7 @@ public:
             Lanes& l = lanes_[part];
             for (int k = 0; k < kWidth; ++k) {
                 const Oscillator& o = block_[part * kWidth + k];
+                l.tail[k] = tailSteps[part * kWidth + k];
                 l.A11[k] = o.step.A11;
                 l.A12[k] = o.step.A12;
                 l.A21[k] = o.step.A21;
@@ -332,19 +333,13 @@ public:
         }
     }
 
-    // One step from load p0 to load p1, in the lanes `active` only (tails[k] > s).
-    template <bool kSomeLanes>
+    // One step from load p0 to load p1: of the record in every lane, or the
+    // free vibration's step s in the lanes whose tail is longer.
+    template <bool kFreeVibration>
     [[gnu::always_inline]] void step(double p0, double p1, double s = 0.0)
     {
         for (int part = 0; part < kParts; ++part)
-            stepLanes<kSomeLanes>(part, p0, p1, s);
-    }
-
-    void setTails(const double (&tailSteps)[kBlock])
-    {
-        for (int part = 0; part < kParts; ++part)
-            for (int k = 0; k < kWidth; ++k)
-                lanes_[part].tail[k] = tailSteps[part * kWidth + k];
+            stepLanes<kFreeVibration>(part, p0, p1, s);
     }
 
     void putPeaks()
@@ -381,7 +376,7 @@ private:
         return reinterpret_cast<Bits>(a) ^ reinterpret_cast<Bits>(b);
     }
 
-    template <bool kSomeLanes>
+    template <bool kFreeVibration>
     [[gnu::always_inline]] void stepLanes(int part, double p0, double p1, double s)
     {
         Lanes& l = lanes_[part];
@@ -416,7 +411,7 @@ private:
         Bits look = ((displacementTurns | l.longStep) & displacementMayPass) |
                     ((accelerationTurns | l.longStep) & accelerationMayPass);
 
-        if constexpr (kSomeLanes) {
+        if constexpr (kFreeVibration) {
             const Bits active = V{} + s < l.tail;
             look &= active;
             l.x = active ? x1 : x0;
@@ -464,10 +459,9 @@ template <typename V>
 [[gnu::always_inline]] inline void follow(Oscillator (&block)[kBlock], const double* ground, int count,
                                           const double (&tailSteps)[kBlock])
 {
-    BlockSteps<V> steps(block, count >= 1 ? ground[1] : 0.0);
+    BlockSteps<V> steps(block, tailSteps, count >= 1 ? ground[1] : 0.0);
     for (int i = 2; i <= count; ++i)
         steps.template step<false>(ground[i - 1], ground[i]);
-    steps.setTails(tailSteps);
     const double longest = *std::max_element(std::begin(tailSteps), std::end(tailSteps));
     double previousLoad = count >= 1 ? ground[count] : 0.0;
     for (double s = 0.0; s < longest; ++s) {
@@ -477,7 +471,9 @@ template <typename V>
     steps.putPeaks();
 }
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// The 256-bit copy only where the system's compiler keeps the stack aligned
+// for its spills (not GCC on Windows); elsewhere the two-lane one, same bits.
+#if defined(__x86_64__) && defined(__ELF__)
 [[gnu::target("avx2")]] void followWide(Oscillator (&block)[kBlock], const double* ground, int count,
                                         const double (&tailSteps)[kBlock])
 {
