@@ -466,6 +466,40 @@ std::vector<FineCase> fineCases()
 
 INSTANTIATE_TEST_SUITE_P(Cases, PeaksBetweenSamples, ::testing::ValuesIn(fineCases()));
 
+struct TwoTurnsCase {
+    std::vector<double> record; // every 0.01 s
+    double period, damping;
+    const char* turning;
+};
+
+std::ostream& operator<<(std::ostream& out, const TwoTurnsCase& c)
+{
+    return out << c.turning << " T=" << c.period << " damping=" << c.damping;
+}
+
+class TwoTurnsInOneStep : public ::testing::TestWithParam<TwoTurnsCase> {};
+
+// A rate can keep its sign at both ends of a step and still cross zero twice
+// inside it, where its own rate changes sign: the peak at such a pair of
+// turns is found, here the largest of the whole response (missed, Sd or the
+// absolute acceleration was 0.4 % or 0.6 % low).
+TEST_P(TwoTurnsInOneStep, PeakAtThePairIsFound)
+{
+    const TwoTurnsCase c = GetParam();
+    const ContinuousPeaks reference = finelySampledPeaks(c.record, 0.01, c.period, c.damping, 5000);
+    const double periods[] = {c.period};
+    const response::SpectrumPoint point = response::responseSpectrum(c.record, 0.01, c.damping, periods, 1)[0];
+    EXPECT_NEAR(point.sd, reference.displacement, 1e-6 * reference.displacement);
+    EXPECT_NEAR(point.absoluteAcceleration, reference.acceleration, 1e-6 * reference.acceleration);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TwoTurnsInOneStep,
+    ::testing::Values(TwoTurnsCase{{0, -2636, -621, -250, -2105, 2336, -4180, 4807, -3987, -3747}, 0.1282, 0.065,
+                                   "displacement"},
+                      TwoTurnsCase{{0, -146, 1245, 2882, -3793, -4747, 95, 3971, 255}, 0.2862, 0.0597,
+                                   "absolute acceleration"}));
+
 TEST(ResponseSpectrum, CsvHasTheHeaderAndOneShortestRoundTripLinePerPoint)
 {
     const std::vector<response::SpectrumPoint> points = {{0.5, 1.25, 2.5, 3.75, 4.0}, {1.0, 0.1, 0.2, 0.3, 1e-300}};
