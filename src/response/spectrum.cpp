@@ -73,8 +73,8 @@ struct Oscillator {
 // The response within an interval from (x0, v0) under loads p0 → p0 + slope·τ.
 struct Within {
     double p0, slope;
-    double c0, c1;         // the particular part c0 + c1 τ
-    double zRe, zIm;       // Z, the free vibration at the interval's start
+    double c0, c1;   // the particular part c0 + c1 τ
+    double zRe, zIm; // Z, the free vibration at the interval's start
 };
 
 inline Within within(const Oscillator& o, const Span& span, double x0, double v0, double p0, double p1)
@@ -212,8 +212,8 @@ void lookInside(Oscillator& o, const Span& span, double x0, double v0, double p0
     if (accelerationMayPeak(o, w, p1)) {
         // 2ζω ẋ + ω² x = -p - ẍ, whose free part is -λ²Z
         const double aRe = -(lambdaRe * lzRe - lambdaIm * lzIm), aIm = -(lambdaRe * lzIm + lambdaIm * lzRe);
-        const Quantity absolute{-p0,     -w.slope, aRe, aIm, lambdaRe * aRe - lambdaIm * aIm,
-                                lambdaRe * aIm + lambdaIm * aRe};
+        const double daRe = lambdaRe * aRe - lambdaIm * aIm, daIm = lambdaRe * aIm + lambdaIm * aRe;
+        const Quantity absolute{-p0, -w.slope, aRe, aIm, daRe, daIm};
         seekTurns(o, span, absolute, o.peakAcceleration);
     }
 }
