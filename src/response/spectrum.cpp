@@ -5,8 +5,9 @@
 #include "platform/errors.h"
 
 #include <algorithm>
-#include <cmath>
 #include <atomic>
+#include <cmath>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <numbers>
@@ -17,164 +18,231 @@ namespace response {
 namespace {
 
 // Periods are integrated in blocks of this many oscillators that read the
-// record together: their step chains are independent, so the processor
-// overlaps them instead of waiting on one chain's latency, and the record is
+// record together, one oscillator to a lane of a vector, and the record is
 // read once per block. Each oscillator's arithmetic is the same whatever
-// block or thread it lands in, which keeps the result independent of the
-// thread count.
+// block, lane or thread it lands in, which keeps the result independent of
+// the thread count.
 constexpr int kBlock = 4;
 
 // The most steps of free vibration an oscillator is followed through after the record.
 constexpr double kMostFreeVibrationSteps = 1e6;
 
 // The peaks between samples: within a step the ground is linear, so the
-// response is an affine particular part plus a damped free vibration. The
-// free vibration's amplitude R bounds how far the response can go beyond its
-// particular part inside the step (|x| ≤ max|x_p| + R, |ẍ + a_g| ≤ max|a_g| + ω²R);
-// only a step whose bound passes the running peak is looked into. The look
-// ends at points so close (ω h ≤ 0.063) that a sampled peak lies within
-// 0.05 % of the true one: in a step shorter than a quarter period the one
-// turn inside it is found by halving the step (the exact step of each half,
-// about log2(ωΔt / 0.063) of them); a longer step is followed in pieces
-// shorter than a quarter period, each looked into the same way.
-constexpr double kSubStepPhase = 0.0632;
-constexpr int kMostHalvings = 12;
+// response is an affine particular part plus a damped free vibration,
+// x(τ) = c0 + c1 τ + Re(Z e^{λτ}) with λ = -ζω + iω_D, and the absolute
+// acceleration -p(τ) - Re(λ² Z e^{λτ}). The free vibration's amplitude R = |Z|
+// bounds how far either goes beyond its particular part (|x| ≤ max|x_p| + R,
+// |ẍ + a_g| ≤ max|a_g| + ω²R); only a step whose bound passes the running
+// peak is looked into, and there each turn is solved for on the closed form.
+// A step longer than a quarter period is followed in pieces shorter than one:
+// in a piece the free vibration's derivatives turn at most once, so each
+// quantity turns at most twice. Past kMostPieces the pieces grow longer and a
+// turn beyond the first in a piece may be missed (periods below about a
+// thousandth of the step).
+constexpr double kQuarterTurn = 0.5 * std::numbers::pi;
 constexpr int kMostPieces = 4096;
+// Within this fraction of 1/ω of a turn, Halley's step from there lands on
+// it to ~(ωδ)³ and f's series to the turn is as close: ~1e-12 here.
+constexpr double kCloseToTurn = 1e-4;
+constexpr int kMostRootIterations = 64;
 
-// One oscillator's whole state: the step coefficients and the running peaks.
-// Kept on the stack of the thread that integrates it; nothing per period is
-// allocated, since touching fresh memory costs more than the steps here.
+// An interval of one length the response is looked into over: the whole step,
+// or a piece of a long one.
+struct Span {
+    double length = 0.0, inverseLength = 0.0;
+    double endRe = 1.0, endIm = 0.0; // e^{λ length}
+};
+
+// What the look between samples needs of one oscillator; the running state
+// is kept in the block's lanes, the peaks copied here for a look.
 struct Oscillator {
     numerics::StepCoefficients step;
-    int halvings = 0;                                     // 0: the samples are close enough
-    numerics::StepCoefficients halves[kMostHalvings + 1]; // halves[l]: a piece halved l times
-    numerics::StepCoefficients piece;                     // a step longer than a quarter period, in pieces
+    numerics::StepCoefficients piece; // a step longer than a quarter period, in pieces
     int pieces = 1;
+    Span stepSpan, pieceSpan;
     double twoXiOmega = 0.0; // 2ζω, 1/s
     double omega2 = 0.0;     // ω², 1/s²
     double xiOmega = 0.0;    // ζω, 1/s
-    double inverseOmega2 = 0.0, inverseOmegaD = 0.0, twoXiOverOmega3 = 0.0, inverseStep = 0.0;
-    double x = 0.0, v = 0.0; // relative displacement and velocity
-    double rate = 0.0;       // the rate of change of 2ζω ẋ + ω² x at the current state
+    double omegaD = 0.0;     // ω√(1-ζ²), 1/s
+    double inverseOmega2 = 0.0, inverseOmegaD = 0.0, twoXiOverOmega3 = 0.0;
+    double closeToTurn = 0.0; // s
     double peakDisplacement = 0.0;
     double peakAcceleration = 0.0; // |ẍ + a_g| = |2ζω ẋ + ω² x|
 };
 
-inline void track(Oscillator& o, double x, double v)
-{
-    o.peakDisplacement = std::max(o.peakDisplacement, std::fabs(x));
-    o.peakAcceleration = std::max(o.peakAcceleration, std::fabs(o.twoXiOmega * v + o.omega2 * x));
-}
-
-// Whether the step from (x0, v0) under loads p0 → p1 can hold a peak above the running ones.
-inline bool mayPeakWithin(const Oscillator& o, double x0, double v0, double p0, double p1)
-{
-    const double slope = (p1 - p0) * o.inverseStep;
-    const double shift = o.twoXiOverOmega3 * slope;
-    const double particular0 = shift - p0 * o.inverseOmega2, particular1 = shift - p1 * o.inverseOmega2;
-    const double free0 = x0 - particular0; // the free vibration at the step's start
-    const double freeVelocity = v0 + slope * o.inverseOmega2;
-    const double quadrature = (freeVelocity + o.xiOmega * free0) * o.inverseOmegaD;
-    const double amplitude2 = free0 * free0 + quadrature * quadrature; // R²
-    const double roomX = o.peakDisplacement - std::max(std::fabs(particular0), std::fabs(particular1));
-    const double roomA = (o.peakAcceleration - std::max(std::fabs(p0), std::fabs(p1))) * o.inverseOmega2;
-    return roomX < 0.0 || amplitude2 > roomX * roomX || roomA < 0.0 || amplitude2 > roomA * roomA;
-}
-
-struct Point {
-    double x, v, load;
+// The response within an interval from (x0, v0) under loads p0 → p0 + slope·τ.
+struct Within {
+    double p0, slope;
+    double c0, c1;   // the particular part c0 + c1 τ
+    double zRe, zIm; // Z, the free vibration at the interval's start
 };
 
-// The rate of change of the absolute acceleration a = 2ζω ẋ + ω² x, from a
-// itself: 2ζω ẍ + ω² ẋ, with ẍ = -load - a from the equation of motion.
-inline double accelerationRate(const Oscillator& o, double absolute, double v, double load)
+inline Within within(const Oscillator& o, const Span& span, double x0, double v0, double p0, double p1)
 {
-    return o.twoXiOmega * (-load - absolute) + o.omega2 * v;
+    const double slope = (p1 - p0) * span.inverseLength;
+    const double c0 = o.twoXiOverOmega3 * slope - p0 * o.inverseOmega2, c1 = -slope * o.inverseOmega2;
+    const double free0 = x0 - c0;
+    const double quadrature = (v0 - c1 + o.xiOmega * free0) * o.inverseOmegaD;
+    return {p0, slope, c0, c1, free0, -quadrature};
 }
 
-inline double accelerationRate(const Oscillator& o, const Point& p)
+// Whether the displacement, or the absolute acceleration, can pass its
+// running peak in the interval.
+inline double amplitude2(const Within& w) // R²
 {
-    return accelerationRate(o, o.twoXiOmega * p.v + o.omega2 * p.x, p.v, p.load);
+    return w.zRe * w.zRe + w.zIm * w.zIm;
 }
 
-// Halves the interval down to the sampling spacing, keeping the half in which
-// `turning` changes sign, and tracks the peaks at every point it reaches.
-template <typename Turning>
-void halveTowardsTurn(Oscillator& o, Point left, Point right, Turning turning)
+inline bool displacementMayPeak(const Oscillator& o, const Within& w, double length)
 {
-    double leftSign = turning(left);
-    for (int level = 1; level <= o.halvings; ++level) {
-        Point middle{left.x, left.v, 0.5 * (left.load + right.load)};
-        o.halves[level].advance(middle.x, middle.v, left.load, middle.load);
-        track(o, middle.x, middle.v);
-        const double middleSign = turning(middle);
-        if (leftSign * middleSign <= 0.0) {
-            right = middle;
+    const double room = o.peakDisplacement - std::max(std::fabs(w.c0), std::fabs(w.c0 + w.c1 * length));
+    return room < 0.0 || amplitude2(w) > room * room;
+}
+
+inline bool accelerationMayPeak(const Oscillator& o, const Within& w, double p1)
+{
+    const double room = (o.peakAcceleration - std::max(std::fabs(w.p0), std::fabs(p1))) * o.inverseOmega2;
+    return room < 0.0 || amplitude2(w) > room * room;
+}
+
+// A quantity f(τ) = f0 + k τ + Re(V e^{λτ}) over an interval, its rate
+// g(τ) = k + Re(W e^{λτ}) with W = λV, and the rate's own rate Re(λW e^{λτ}).
+struct Quantity {
+    double f0, k;
+    double vRe, vIm, wRe, wIm;
+};
+
+struct Rotor {
+    double re, im; // e^{λτ}
+};
+
+inline Rotor rotorAt(const Oscillator& o, double tau)
+{
+    const double decay = std::exp(-o.xiOmega * tau);
+    return {decay * std::cos(o.omegaD * tau), decay * std::sin(o.omegaD * tau)};
+}
+
+inline double realOfProduct(double aRe, double aIm, const Rotor& e)
+{
+    return aRe * e.re - aIm * e.im;
+}
+
+// The turn of f in [a, b], where its rate has the signs of ga and gb, at least
+// one of them zero or the two opposite: Halley's steps on the closed form,
+// kept inside the shrinking bracket by bisection. Returns |f| there.
+double turnValue(const Oscillator& o, const Quantity& q, double a, double ga, double b, double gb)
+{
+    const double lambdaRe = -o.xiOmega, lambdaIm = o.omegaD;
+    // λW and λ²W, for the rate's derivatives
+    const double uRe = lambdaRe * q.wRe - lambdaIm * q.wIm, uIm = lambdaRe * q.wIm + lambdaIm * q.wRe;
+    const double u2Re = lambdaRe * uRe - lambdaIm * uIm, u2Im = lambdaRe * uIm + lambdaIm * uRe;
+    double tau = ga == gb ? a : a - ga * (b - a) / (gb - ga);
+    tau = std::clamp(tau, a, b);
+    Rotor e{};
+    double at = tau; // where e was taken
+    for (int iteration = 0; iteration < kMostRootIterations; ++iteration) {
+        at = tau;
+        e = rotorAt(o, tau);
+        const double g = q.k + realOfProduct(q.wRe, q.wIm, e);
+        if (g == 0.0)
+            break;
+        if ((g < 0.0) == (ga < 0.0)) {
+            a = tau;
+            ga = g;
         } else {
-            left = middle;
-            leftSign = middleSign;
+            b = tau;
+            gb = g;
         }
+        const double slope = realOfProduct(uRe, uIm, e), bend = realOfProduct(u2Re, u2Im, e);
+        const double step = -2.0 * g * slope / (2.0 * slope * slope - g * bend);
+        double next = tau + step;
+        if (next > a && next < b && std::fabs(step) <= o.closeToTurn) {
+            // f at the turn from its Taylor series at τ, to within ~(ω step)³
+            const double f = q.f0 + q.k * tau + realOfProduct(q.vRe, q.vIm, e);
+            return std::fabs(f + (g + 0.5 * slope * step) * step);
+        }
+        if (!(next > a && next < b))
+            next = 0.5 * (a + b);
+        if (b - a <= o.closeToTurn * kCloseToTurn) // bisected down to where f is flat to rounding
+            break;
+        tau = next;
+    }
+    return std::fabs(q.f0 + q.k * at + realOfProduct(q.vRe, q.vIm, e));
+}
+
+// Brings `peak` up to every turn of f inside the span.
+void seekTurns(const Oscillator& o, const Span& span, const Quantity& q, double& peak)
+{
+    const double g0 = q.k + q.wRe, gEnd = q.k + q.wRe * span.endRe - q.wIm * span.endIm;
+    if (g0 * gEnd <= 0.0) {
+        peak = std::max(peak, turnValue(o, q, 0.0, g0, span.length, gEnd));
+        return;
+    }
+    // The rate keeps its sign at both ends: it reaches zero twice, or not at
+    // all, depending on its one extreme inside, where Re(λW e^{λτ}) = 0. Only
+    // an extreme it first heads towards zero for can cross, and the rate
+    // stays within |W| of k.
+    const double lambdaRe = -o.xiOmega, lambdaIm = o.omegaD;
+    const double uRe = lambdaRe * q.wRe - lambdaIm * q.wIm, uIm = lambdaRe * q.wIm + lambdaIm * q.wRe;
+    const double u0 = uRe, uEnd = uRe * span.endRe - uIm * span.endIm;
+    if (!(u0 * uEnd < 0.0) || u0 * g0 >= 0.0 || q.k * q.k >= q.wRe * q.wRe + q.wIm * q.wIm)
+        return;
+    double phase = std::atan2(uRe, uIm); // uRe cos θ - uIm sin θ = 0
+    if (phase < 0.0)
+        phase += std::numbers::pi;
+    const double middle = std::clamp(phase * (1.0 / o.omegaD), 0.0, span.length);
+    const double gMiddle = q.k + realOfProduct(q.wRe, q.wIm, rotorAt(o, middle));
+    if (gMiddle * g0 > 0.0)
+        return;
+    peak = std::max(peak, turnValue(o, q, 0.0, g0, middle, gMiddle));
+    peak = std::max(peak, turnValue(o, q, middle, gMiddle, span.length, gEnd));
+}
+
+// Looks for turns of the displacement and of the absolute acceleration in an
+// interval from (x0, v0) under loads p0 → p1, where they may pass the peaks.
+void lookInside(Oscillator& o, const Span& span, double x0, double v0, double p0, double p1)
+{
+    const Within w = within(o, span, x0, v0, p0, p1);
+    const double lambdaRe = -o.xiOmega, lambdaIm = o.omegaD;
+    const double lzRe = lambdaRe * w.zRe - lambdaIm * w.zIm, lzIm = lambdaRe * w.zIm + lambdaIm * w.zRe; // λZ
+    if (displacementMayPeak(o, w, span.length)) {
+        const Quantity displacement{w.c0, w.c1, w.zRe, w.zIm, lzRe, lzIm};
+        seekTurns(o, span, displacement, o.peakDisplacement);
+    }
+    if (accelerationMayPeak(o, w, p1)) {
+        // 2ζω ẋ + ω² x = -p - ẍ, whose free part is -λ²Z
+        const double aRe = -(lambdaRe * lzRe - lambdaIm * lzIm), aIm = -(lambdaRe * lzIm + lambdaIm * lzRe);
+        const double daRe = lambdaRe * aRe - lambdaIm * aIm, daIm = lambdaRe * aIm + lambdaIm * aRe;
+        const Quantity absolute{-p0, -w.slope, aRe, aIm, daRe, daIm};
+        seekTurns(o, span, absolute, o.peakAcceleration);
     }
 }
 
-// Looks for a turn inside an interval shorter than a quarter period: the
-// displacement turns where the velocity changes sign, the absolute
-// acceleration where its rate does.
-inline void lookInside(Oscillator& o, const Point& left, const Point& right, bool displacementTurns,
-                       bool accelerationTurns)
+// A step from (x0, v0) under loads p0 → p1 whose turns may pass the peaks.
+[[gnu::noinline]] void lookIntoStep(Oscillator& o, double x0, double v0, double p0, double p1)
 {
-    if (displacementTurns)
-        halveTowardsTurn(o, left, right, [](const Point& p) { return p.v; });
-    if (accelerationTurns)
-        halveTowardsTurn(o, left, right, [&o](const Point& p) { return accelerationRate(o, p); });
-}
-
-// A step shorter than a quarter period in which something turns.
-[[gnu::noinline]] void lookIntoStep(Oscillator& o, const Point& start, const Point& end, bool displacementTurns,
-                                    bool accelerationTurns)
-{
-    if (mayPeakWithin(o, start.x, start.v, start.load, end.load))
-        lookInside(o, start, end, displacementTurns, accelerationTurns);
-}
-
-// A step longer than a quarter period may turn several times: it is followed
-// piece by piece.
-[[gnu::noinline]] void lookIntoLongStep(Oscillator& o, const Point& start, double load)
-{
-    if (!mayPeakWithin(o, start.x, start.v, start.load, load))
+    if (o.pieces == 1) {
+        lookInside(o, o.stepSpan, x0, v0, p0, p1);
         return;
-    Point left = start;
-    const double increment = (load - start.load) / o.pieces;
+    }
+    // Longer than a quarter period: followed piece by piece, each looked into.
+    double x = x0, v = v0, left = p0;
+    const double increment = (p1 - p0) / o.pieces;
     for (int k = 1; k <= o.pieces; ++k) {
-        Point right{left.x, left.v, k == o.pieces ? load : start.load + increment * k};
-        o.piece.advance(right.x, right.v, left.load, right.load);
-        track(o, right.x, right.v);
-        lookInside(o, left, right, left.v * right.v <= 0.0,
-                   accelerationRate(o, left) * accelerationRate(o, right) <= 0.0);
+        const double right = k == o.pieces ? p1 : p0 + increment * k;
+        const double xLeft = x, vLeft = v;
+        o.piece.advance(x, v, left, right);
+        o.peakDisplacement = std::max(o.peakDisplacement, std::fabs(x));
+        o.peakAcceleration = std::max(o.peakAcceleration, std::fabs(o.twoXiOmega * v + o.omega2 * x));
+        lookInside(o, o.pieceSpan, xLeft, vLeft, left, right);
         left = right;
     }
 }
 
-[[gnu::always_inline]] inline void advance(Oscillator& o, double previousLoad, double load)
+Span spanOf(const Oscillator& o, double length)
 {
-    const Point start{o.x, o.v, previousLoad};
-    const double startRate = o.rate;
-    o.step.advance(o.x, o.v, previousLoad, load);
-    const double absolute = o.twoXiOmega * o.v + o.omega2 * o.x; // 2ζω ẋ + ω² x
-    o.peakDisplacement = std::max(o.peakDisplacement, std::fabs(o.x));
-    o.peakAcceleration = std::max(o.peakAcceleration, std::fabs(absolute));
-    if (o.halvings == 0)
-        return;
-    o.rate = accelerationRate(o, absolute, o.v, load);
-    if (o.pieces > 1) {
-        lookIntoLongStep(o, start, load);
-        return;
-    }
-    // Most steps turn nowhere: the signs are tested here, the bound only where something turns.
-    const bool displacementTurns = start.v * o.v <= 0.0;
-    const bool accelerationTurns = startRate * o.rate <= 0.0;
-    if (displacementTurns || accelerationTurns)
-        lookIntoStep(o, start, Point{o.x, o.v, load}, displacementTurns, accelerationTurns);
+    const Rotor end = rotorAt(o, length);
+    return {length, 1.0 / length, end.re, end.im};
 }
 
 void prepare(Oscillator& o, double period, double damping, double timeStep)
@@ -184,58 +252,268 @@ void prepare(Oscillator& o, double period, double damping, double timeStep)
     o.twoXiOmega = 2.0 * damping * omega;
     o.omega2 = omega * omega;
     o.xiOmega = damping * omega;
+    o.omegaD = omega * std::sqrt(1.0 - damping * damping);
     o.inverseOmega2 = 1.0 / o.omega2;
-    o.inverseOmegaD = 1.0 / (omega * std::sqrt(1.0 - damping * damping));
+    o.inverseOmegaD = 1.0 / o.omegaD;
     o.twoXiOverOmega3 = 2.0 * damping / (o.omega2 * omega);
-    o.inverseStep = 1.0 / timeStep;
+    o.closeToTurn = kCloseToTurn / omega;
+    o.stepSpan = spanOf(o, timeStep);
     const double phase = omega * timeStep; // of one step
-    if (!(phase > kSubStepPhase))
-        return;
-    o.pieces = static_cast<int>(std::min<double>(kMostPieces, std::ceil(phase / (0.5 * std::numbers::pi))));
-    double length = timeStep / o.pieces;
-    if (o.pieces > 1)
+    o.pieces = static_cast<int>(std::clamp(std::ceil(phase / kQuarterTurn), 1.0, static_cast<double>(kMostPieces)));
+    if (o.pieces > 1) {
+        const double length = timeStep / o.pieces;
         o.piece = numerics::modalStepCoefficients(period, damping, length);
-    const double piecePhase = phase / o.pieces;
-    o.halvings = std::clamp(static_cast<int>(std::ceil(std::log2(piecePhase / kSubStepPhase))), 1, kMostHalvings);
-    for (int level = 1; level <= o.halvings; ++level) {
-        length *= 0.5;
-        o.halves[level] = numerics::modalStepCoefficients(period, damping, length);
+        o.pieceSpan = spanOf(o, length);
     }
 }
+
+// The lanes of a block in vectors of two doubles, one 128-bit register on
+// every x86-64, or of four, one 256-bit register where the processor has AVX2.
+// Lane by lane the arithmetic is the same IEEE operations either way, so the
+// bits do not depend on the processor.
+using Two = double __attribute__((vector_size(16)));
+using TwoBits = std::int64_t __attribute__((vector_size(16)));
+using Four = double __attribute__((vector_size(32)));
+using FourBits = std::int64_t __attribute__((vector_size(32)));
+
+// The vectors are only ever passed to functions inlined into the step, never
+// across a call, so the ABI of passing them does not arise (the compiler
+// speaks of it at the end of the file, so it stays off to there).
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+template <typename V>
+struct BitsOf;
+template <>
+struct BitsOf<Two> {
+    using type = TwoBits;
+};
+template <>
+struct BitsOf<Four> {
+    using type = FourBits;
+};
+
+// The four oscillators of a block stepped together. Every step tests, in
+// every lane, whether a turn may lie inside the step (the rate of the
+// displacement or of the absolute acceleration changes sign, or the rate's
+// own rate does, which can make two turns) and whether the bound on the
+// response inside it passes the running peak; only a lane where both hold,
+// for the displacement or for the absolute acceleration, is looked into.
+template <typename V>
+class BlockSteps {
+public:
+    BlockSteps(Oscillator (&oscillators)[kBlock], const double (&tailSteps)[kBlock], double firstLoad)
+        : block_(oscillators), timeStep_(oscillators[0].stepSpan.length),
+          inverseStep_(oscillators[0].stepSpan.inverseLength)
+    {
+        for (int part = 0; part < kParts; ++part) {
+            Lanes& l = lanes_[part];
+            for (int k = 0; k < kWidth; ++k) {
+                const Oscillator& o = block_[part * kWidth + k];
+                l.tail[k] = tailSteps[part * kWidth + k];
+                l.A11[k] = o.step.A11;
+                l.A12[k] = o.step.A12;
+                l.A21[k] = o.step.A21;
+                l.A22[k] = o.step.A22;
+                l.B11[k] = o.step.B11;
+                l.B12[k] = o.step.B12;
+                l.B21[k] = o.step.B21;
+                l.B22[k] = o.step.B22;
+                l.twoXiOmega[k] = o.twoXiOmega;
+                l.omega2[k] = o.omega2;
+                l.xiOmega[k] = o.xiOmega;
+                l.inverseOmega2[k] = o.inverseOmega2;
+                l.inverseOmegaD[k] = o.inverseOmegaD;
+                l.twoXiOverOmega3[k] = o.twoXiOverOmega3;
+                l.longStep[k] = o.pieces > 1 ? -1 : 0;
+            }
+            // At rest under the first sample.
+            l.acceleration = V{} - firstLoad;
+            l.rate = l.twoXiOmega * l.acceleration + l.omega2 * l.v;
+            l.curvature = l.omega2 * l.acceleration - l.twoXiOmega * l.rate;
+        }
+    }
+
+    // One step from load p0 to load p1: of the record in every lane, or the
+    // free vibration's step s in the lanes whose tail is longer.
+    template <bool kFreeVibration>
+    [[gnu::always_inline]] void step(double p0, double p1, double s = 0.0)
+    {
+        for (int part = 0; part < kParts; ++part)
+            stepLanes<kFreeVibration>(part, p0, p1, s);
+    }
+
+    void putPeaks()
+    {
+        for (int j = 0; j < kBlock; ++j) {
+            block_[j].peakDisplacement = lanes_[j / kWidth].peakDisplacement[j % kWidth];
+            block_[j].peakAcceleration = lanes_[j / kWidth].peakAcceleration[j % kWidth];
+        }
+    }
+
+private:
+    using Bits = typename BitsOf<V>::type;
+    static constexpr int kWidth = sizeof(V) / sizeof(double);
+    static constexpr int kParts = kBlock / kWidth;
+    static_assert(kParts * kWidth == kBlock);
+
+    struct Lanes {
+        V A11, A12, A21, A22, B11, B12, B21, B22;
+        V twoXiOmega, omega2, xiOmega, inverseOmega2, inverseOmegaD, twoXiOverOmega3;
+        Bits longStep; // lanes whose steps are looked into piece by piece
+        V tail;        // steps of free vibration after the record
+        V x{}, v{};
+        V acceleration{}, rate{}, curvature{}; // ẍ; ȧ and ω² ẍ - 2ζω ȧ of a = 2ζω ẋ + ω² x
+        V peakDisplacement{}, peakAcceleration{};
+    };
+
+    [[gnu::always_inline]] static V magnitude(V a)
+    {
+        return reinterpret_cast<V>(reinterpret_cast<Bits>(a) & std::int64_t{0x7fffffffffffffff});
+    }
+    [[gnu::always_inline]] static V larger(V a, V b) { return a < b ? b : a; } // std::max's choice
+    [[gnu::always_inline]] static Bits signsDiffer(V a, V b)
+    {
+        return reinterpret_cast<Bits>(a) ^ reinterpret_cast<Bits>(b);
+    }
+
+    template <bool kFreeVibration>
+    [[gnu::always_inline]] void stepLanes(int part, double p0, double p1, double s)
+    {
+        Lanes& l = lanes_[part];
+        const V x0 = l.x, v0 = l.v;
+        const V x1 = l.A11 * x0 + l.A12 * v0 + l.B11 * p0 + l.B12 * p1;
+        const V v1 = l.A21 * x0 + l.A22 * v0 + l.B21 * p0 + l.B22 * p1;
+        const V absolute = l.twoXiOmega * v1 + l.omega2 * x1; // 2ζω ẋ + ω² x
+        const V acceleration1 = (-p1) - absolute;
+        const V rate1 = l.twoXiOmega * acceleration1 + l.omega2 * v1;
+        const V curvature1 = l.omega2 * acceleration1 - l.twoXiOmega * rate1;
+        V peakX = larger(l.peakDisplacement, magnitude(x1));
+        V peakA = larger(l.peakAcceleration, magnitude(absolute));
+
+        // Sign changes, in the sign bit. The absolute acceleration's second
+        // rate is 2ζω x⃛ + ω² ẍ with x⃛ = -slope - ȧ.
+        const double slope = (p1 - p0) * inverseStep_;
+        const V slopeTerm = l.twoXiOmega * slope;
+        const Bits displacementTurns = signsDiffer(v0, v1) | signsDiffer(l.acceleration, acceleration1);
+        const Bits accelerationTurns =
+            signsDiffer(l.rate, rate1) | signsDiffer(l.curvature - slopeTerm, curvature1 - slopeTerm);
+
+        // The particular part c0 + c1 τ and the free vibration's amplitude R, as within().
+        const V c0 = l.twoXiOverOmega3 * slope - p0 * l.inverseOmega2, c1 = (-slope) * l.inverseOmega2;
+        const V free0 = x0 - c0;
+        const V quadrature = (v0 - c1 + l.xiOmega * free0) * l.inverseOmegaD;
+        const V amplitude2 = free0 * free0 + quadrature * quadrature;
+        const V roomX = peakX - larger(magnitude(c0), magnitude(c0 + c1 * timeStep_));
+        const V roomA = (peakA - std::max(std::fabs(p0), std::fabs(p1))) * l.inverseOmega2;
+        // R > room: R² > room², or the room is negative
+        const Bits displacementMayPass = amplitude2 > roomX * magnitude(roomX);
+        const Bits accelerationMayPass = amplitude2 > roomA * magnitude(roomA);
+        Bits look = ((displacementTurns | l.longStep) & displacementMayPass) |
+                    ((accelerationTurns | l.longStep) & accelerationMayPass);
+
+        if constexpr (kFreeVibration) {
+            const Bits active = V{} + s < l.tail;
+            look &= active;
+            l.x = active ? x1 : x0;
+            l.v = active ? v1 : v0;
+            l.acceleration = active ? acceleration1 : l.acceleration;
+            l.rate = active ? rate1 : l.rate;
+            l.curvature = active ? curvature1 : l.curvature;
+            peakX = active ? peakX : l.peakDisplacement;
+            peakA = active ? peakA : l.peakAcceleration;
+        } else {
+            l.x = x1;
+            l.v = v1;
+            l.acceleration = acceleration1;
+            l.rate = rate1;
+            l.curvature = curvature1;
+        }
+        l.peakDisplacement = peakX;
+        l.peakAcceleration = peakA;
+        std::int64_t any = look[0];
+        for (int k = 1; k < kWidth; ++k)
+            any |= look[k];
+        if (any >= 0) [[likely]]
+            return;
+        for (int k = 0; k < kWidth; ++k) {
+            if (look[k] >= 0)
+                continue;
+            Oscillator& o = block_[part * kWidth + k];
+            o.peakDisplacement = l.peakDisplacement[k];
+            o.peakAcceleration = l.peakAcceleration[k];
+            lookIntoStep(o, x0[k], v0[k], p0, p1);
+            l.peakDisplacement[k] = o.peakDisplacement;
+            l.peakAcceleration[k] = o.peakAcceleration;
+        }
+    }
+
+    Oscillator (&block_)[kBlock];
+    double timeStep_, inverseStep_;
+    Lanes lanes_[kParts];
+};
+
+// The record, then the free vibration after it: the ground goes linearly to
+// rest over the first step and stays there for tailSteps[j] steps in all,
+// enough for the largest free-vibration excursion to pass.
+template <typename V>
+[[gnu::always_inline]] inline void follow(Oscillator (&block)[kBlock], const double* ground, int count,
+                                          const double (&tailSteps)[kBlock])
+{
+    BlockSteps<V> steps(block, tailSteps, count >= 1 ? ground[1] : 0.0);
+    for (int i = 2; i <= count; ++i)
+        steps.template step<false>(ground[i - 1], ground[i]);
+    const double longest = *std::max_element(std::begin(tailSteps), std::end(tailSteps));
+    double previousLoad = count >= 1 ? ground[count] : 0.0;
+    for (double s = 0.0; s < longest; ++s) {
+        steps.template step<true>(previousLoad, 0.0, s);
+        previousLoad = 0.0;
+    }
+    steps.putPeaks();
+}
+
+// The 256-bit copy only where the system's compiler keeps the stack aligned
+// for its spills (not GCC on Windows); elsewhere the two-lane one, same bits.
+#if defined(__x86_64__) && defined(__ELF__)
+[[gnu::target("avx2")]] void followWide(Oscillator (&block)[kBlock], const double* ground, int count,
+                                        const double (&tailSteps)[kBlock])
+{
+    follow<Four>(block, ground, count, tailSteps);
+}
+
+void followBlock(Oscillator (&block)[kBlock], const double* ground, int count, const double (&tailSteps)[kBlock])
+{
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide)
+        followWide(block, ground, count, tailSteps);
+    else
+        follow<Two>(block, ground, count, tailSteps);
+}
+#else
+void followBlock(Oscillator (&block)[kBlock], const double* ground, int count, const double (&tailSteps)[kBlock])
+{
+    follow<Two>(block, ground, count, tailSteps);
+}
+#endif
 
 void integrateBlock(std::span<const double> ground, int count, double timeStep, double damping,
                     const double* periods, int periodCount, SpectrumPoint* out)
 {
     Oscillator block[kBlock];
-    for (int j = 0; j < kBlock; ++j)
-        // Unused lanes repeat the first period so the block loop keeps its fixed width.
-        prepare(block[j], periods[j < periodCount ? j : 0], damping, timeStep);
-    // At rest at t = 0, as spectra are defined (x = 0, ẋ = 0 under a_g(0)),
-    // the ground linear between samples from the first one on.
-    for (Oscillator& o : block)
-        o.rate = count >= 1 ? accelerationRate(o, 0.0, 0.0, ground[1]) : 0.0;
-    for (int i = 2; i <= count; ++i) {
-        const double previousLoad = ground[i - 1], load = ground[i];
-        for (int j = 0; j < kBlock; ++j)
-            advance(block[j], previousLoad, load);
+    double tailSteps[kBlock];
+    for (int j = 0; j < kBlock; ++j) {
+        // Unused lanes repeat the first period so the block keeps its fixed width.
+        const double period = periods[j < periodCount ? j : 0];
+        prepare(block[j], period, damping, timeStep);
+        tailSteps[j] = analysis::freeVibrationSteps(period, timeStep);
     }
+    followBlock(block, ground.data(), count, tailSteps);
     for (int j = 0; j < periodCount; ++j) {
-        Oscillator& o = block[j];
-        // Free vibration after the record: the ground goes linearly to rest
-        // over the first step and stays there for at least one full period,
-        // enough for the largest free-vibration excursion to pass.
-        const double period = periods[j];
-        const int tailSteps = static_cast<int>(analysis::freeVibrationSteps(period, timeStep));
-        double previousLoad = count >= 1 ? ground[count] : 0.0;
-        for (int s = 0; s < tailSteps; ++s) {
-            advance(o, previousLoad, 0.0);
-            previousLoad = 0.0;
-        }
+        const Oscillator& o = block[j];
         // Pseudo-quantities with the ω the oscillator was integrated with
         // (numerics::integrationOmega, as every modal equation of the program),
         // so Sa is exactly the peak spring force per unit mass of that oscillator.
         const double omega = o.step.omega;
-        out[j] = {period, o.peakDisplacement, omega * o.peakDisplacement, o.omega2 * o.peakDisplacement,
+        out[j] = {periods[j], o.peakDisplacement, omega * o.peakDisplacement, o.omega2 * o.peakDisplacement,
                   o.peakAcceleration};
     }
 }

@@ -320,7 +320,8 @@ TEST_F(FormTest, AnOverflowIsAFailureAndWritesNothing)
     };
     const Case cases[] = {
         {{"--multiplier", "3e307", "--peaks", "o.csv"}, "The response history", "o.csv"},
-        {{"--multiplier", "3e307", "--spectrum", "o.csv"}, "The value of sd in row 1", "o.csv"},
+        // Sd stays within range at 0.02 s (about 1e303); ω²·Sd passes it first near 0.095 s.
+        {{"--multiplier", "3e307", "--spectrum", "o.csv"}, "The value of sa in row 51", "o.csv"},
         {{"--record", "GM1.TXT", "--record", "GM1.TXT", "--scales", "1e308", "--summary", "o.csv"},
          "pga at the scale 1e+308", "o.csv"},
         {{"--spectrum", "o.csv", "--periods", "1,1e8"}, "the period 100000000 s", "o.csv"},

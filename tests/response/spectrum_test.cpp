@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <ostream>
 #include <utility>
@@ -306,9 +307,10 @@ TEST(ResponseSpectrum, RefusalNamesThePeriod)
 // peak between two samples counts. Against the same record sampled 2000
 // times finer (linear in between, so the fine record is the same ground
 // motion) and integrated by CALC_TIME_HIST from rest, with a period of free
-// vibration after it, every ordinate lies within 0.1 %; the old samples alone
-// were up to a fifth low at periods near the step.
-TEST(ResponseSpectrum, PeaksBetweenSamplesWithinATenthOfAPercent)
+// vibration after it, every ordinate lies within 1e-5, about what the fine
+// samples themselves miss of the peak between them at T = 0.01 s; the old
+// samples alone were up to a fifth low at periods near the step.
+TEST(ResponseSpectrum, PeaksBetweenSamplesMatchTheRecordSampledFiner)
 {
     const double timeStep = 0.02;
     std::vector<double> record{0.0};
@@ -335,10 +337,168 @@ TEST(ResponseSpectrum, PeaksBetweenSamplesWithinATenthOfAPercent)
 
             const double periods[] = {period};
             const response::SpectrumPoint point = response::responseSpectrum(record, timeStep, damping, periods)[0];
-            EXPECT_NEAR(point.sd, peak, 1e-3 * peak) << "T = " << period << ", damping " << damping;
+            EXPECT_NEAR(point.sd, peak, 1e-5 * peak) << "T = " << period << ", damping " << damping;
         }
     }
 }
+
+// A few hundred samples of broadband ground motion: three sines under a
+// decaying envelope and a pseudo-random part with bits of its own on every platform.
+std::vector<double> broadbandRecord(int count)
+{
+    std::vector<double> samples{0.0};
+    std::uint32_t state = 2463534242u;
+    for (int i = 0; i < count; ++i) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        const double t = 0.01 * i, noise = state / 4294967296.0 - 0.5;
+        samples.push_back(2000.0 * std::exp(-0.6 * t) *
+                          (std::sin(9.0 * t) + 0.7 * std::sin(31.0 * t + 1.0) + 0.4 * std::sin(140.0 * t) + noise));
+    }
+    return samples;
+}
+
+// The largest |y| of a sequence of samples, the three samples around it
+// fitted with a parabola: a peak between samples h apart is then missed by
+// O((ωh)³) instead of (ωh)²/8.
+class PeakOfSamples {
+public:
+    void add(double y)
+    {
+        y = std::fabs(y);
+        if (awaitingAfter_) {
+            after_ = y;
+            awaitingAfter_ = false;
+        }
+        if (y > best_) {
+            before_ = last_;
+            best_ = y;
+            awaitingAfter_ = true;
+            interior_ = count_ > 0;
+        }
+        last_ = y;
+        ++count_;
+    }
+    double peak() const
+    {
+        const double curvature = 2.0 * best_ - before_ - after_;
+        if (!interior_ || awaitingAfter_ || !(curvature > 0.0))
+            return best_;
+        return best_ + (after_ - before_) * (after_ - before_) / (8.0 * curvature);
+    }
+
+private:
+    double best_ = 0.0, before_ = 0.0, after_ = 0.0, last_ = 0.0;
+    bool awaitingAfter_ = false, interior_ = false;
+    long count_ = 0;
+};
+
+struct ContinuousPeaks {
+    double displacement, acceleration;
+};
+
+// The oscillator's peaks under the record sampled `fine` times finer, linear
+// in between (the same ground motion), from rest, then through the ramp to
+// rest and more than a period of free vibration, by the exact step of the
+// fine spacing.
+ContinuousPeaks finelySampledPeaks(const std::vector<double>& record, double timeStep, double period,
+                                   double damping, int fine)
+{
+    const numerics::StepCoefficients step = numerics::modalStepCoefficients(period, damping, timeStep / fine);
+    const double omega = step.omega;
+    const int count = static_cast<int>(record.size()) - 1;
+    const int restSteps = static_cast<int>(std::ceil(period / timeStep)) + 1;
+    PeakOfSamples displacement, acceleration;
+    double x = 0.0, v = 0.0, previousLoad = record[1];
+    displacement.add(0.0);
+    acceleration.add(0.0);
+    for (int i = 1; i < count + restSteps; ++i) {
+        const double from = i <= count ? record[i] : 0.0, to = i + 1 <= count ? record[i + 1] : 0.0;
+        for (int k = 1; k <= fine; ++k) {
+            const double load = k == fine ? to : from + (to - from) * k / fine;
+            step.advance(x, v, previousLoad, load);
+            previousLoad = load;
+            displacement.add(x);
+            acceleration.add(2.0 * damping * omega * v + omega * omega * x);
+        }
+    }
+    return {displacement.peak(), acceleration.peak()};
+}
+
+struct FineCase {
+    double period, damping;
+};
+
+std::ostream& operator<<(std::ostream& out, const FineCase& c)
+{
+    return out << "T=" << c.period << " damping=" << c.damping;
+}
+
+class PeaksBetweenSamples : public ::testing::TestWithParam<FineCase> {};
+
+constexpr double kFineCaseStep = 0.01; // s, the record's
+
+// Within a step the response has a closed form, so the peak between samples
+// is exact: against the record made 5,000 times finer, Sd and the peak
+// absolute acceleration agree within 1e-6 from periods shorter than two
+// steps (several turns in a step) to periods of hundreds of steps (the peak
+// in the free vibration after the record).
+TEST_P(PeaksBetweenSamples, MatchTheRecordMadeFiveThousandTimesFiner)
+{
+    const FineCase c = GetParam();
+    const std::vector<double> record = broadbandRecord(250);
+    const ContinuousPeaks reference = finelySampledPeaks(record, kFineCaseStep, c.period, c.damping, 5000);
+    const double periods[] = {c.period};
+    const response::SpectrumPoint point = response::responseSpectrum(record, kFineCaseStep, c.damping, periods, 1)[0];
+    EXPECT_NEAR(point.sd, reference.displacement, 1e-6 * reference.displacement);
+    EXPECT_NEAR(point.absoluteAcceleration, reference.acceleration, 1e-6 * reference.acceleration);
+}
+
+std::vector<FineCase> fineCases()
+{
+    std::vector<FineCase> cases;
+    for (const double damping : {0.02, 0.05, 0.2})
+        for (const double period : {1.3 * kFineCaseStep, 0.01, 0.1, 1.0, 5.0})
+            cases.push_back({period, damping});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PeaksBetweenSamples, ::testing::ValuesIn(fineCases()));
+
+struct TwoTurnsCase {
+    std::vector<double> record; // every 0.01 s
+    double period, damping;
+    const char* turning;
+};
+
+std::ostream& operator<<(std::ostream& out, const TwoTurnsCase& c)
+{
+    return out << c.turning << " T=" << c.period << " damping=" << c.damping;
+}
+
+class TwoTurnsInOneStep : public ::testing::TestWithParam<TwoTurnsCase> {};
+
+// A rate can keep its sign at both ends of a step and still cross zero twice
+// inside it, where its own rate changes sign: the peak at such a pair of
+// turns is found, here the largest of the whole response (missed, Sd or the
+// absolute acceleration was 0.4 % or 0.6 % low).
+TEST_P(TwoTurnsInOneStep, PeakAtThePairIsFound)
+{
+    const TwoTurnsCase c = GetParam();
+    const ContinuousPeaks reference = finelySampledPeaks(c.record, 0.01, c.period, c.damping, 5000);
+    const double periods[] = {c.period};
+    const response::SpectrumPoint point = response::responseSpectrum(c.record, 0.01, c.damping, periods, 1)[0];
+    EXPECT_NEAR(point.sd, reference.displacement, 1e-6 * reference.displacement);
+    EXPECT_NEAR(point.absoluteAcceleration, reference.acceleration, 1e-6 * reference.acceleration);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TwoTurnsInOneStep,
+    ::testing::Values(TwoTurnsCase{{0, -2636, -621, -250, -2105, 2336, -4180, 4807, -3987, -3747}, 0.1282, 0.065,
+                                   "displacement"},
+                      TwoTurnsCase{{0, -146, 1245, 2882, -3793, -4747, 95, 3971, 255}, 0.2862, 0.0597,
+                                   "absolute acceleration"}));
 
 TEST(ResponseSpectrum, CsvHasTheHeaderAndOneShortestRoundTripLinePerPoint)
 {
