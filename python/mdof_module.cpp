@@ -628,7 +628,7 @@ std::vector<files::SuiteEntry> entriesOf(const RecordsArgument& records)
     }
     std::vector<files::SuiteEntry> entries;
     for (const std::filesystem::path& path : std::get<std::vector<std::filesystem::path>>(records))
-        entries.push_back({path.string(), path.string(), std::nullopt});
+        entries.push_back({path.string(), path.string(), std::nullopt, false, "given alone, counted as recorded"});
     if (entries.empty())
         throw platform::AppError("check_record_set needs at least one record");
     return entries;

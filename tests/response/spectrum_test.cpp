@@ -253,8 +253,9 @@ TEST_P(DefaultPeriodsMerge, ExtraPeriodsAreMergedSortedOnceEach)
     EXPECT_TRUE(std::is_sorted(periods.begin(), periods.end()));
     EXPECT_EQ(std::adjacent_find(periods.begin(), periods.end()), periods.end());
     for (double period : c.extra) {
-        if (period > 0.0 && std::isfinite(period))
+        if (period > 0.0 && std::isfinite(period)) {
             EXPECT_TRUE(std::binary_search(periods.begin(), periods.end(), period)) << period;
+        }
     }
 }
 
