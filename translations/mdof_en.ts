@@ -907,10 +907,6 @@ time history</translation>
         <translation>Scaling:</translation>
     </message>
     <message>
-        <source>none 不缩放；pga=code 按 GB 50011 时程分析的峰值加速度；pga=数值[g|gal|m/s2]；spectrum 按检验周期范围与设计反应谱一致；spectrum:T1-T2 自定周期范围 (s)</source>
-        <translation>none: no scaling; pga=code: the GB 50011 peak acceleration for time-history analysis; pga=VALUE[g|gal|m/s2]; spectrum: match the design spectrum over the check periods; spectrum:T1-T2: over a period range of your own (s)</translation>
-    </message>
-    <message>
         <source>检验</source>
         <translation>Check</translation>
     </message>
@@ -1192,7 +1188,7 @@ CQC</translation>
     </message>
     <message>
         <source>把各记录的类别（天然/人工）写入记录列表的注释</source>
-        <translation>Writes each record's class (natural or artificial) into the record list's comments</translation>
+        <translation>Writes each record&apos;s class (natural or artificial) into the record list&apos;s comments</translation>
     </message>
     <message>
         <source>在本窗口为记录列表 &quot;%1&quot; 选定的 %2 条记录类别尚未保存，检验另一列表时不再使用。</source>
@@ -1213,6 +1209,14 @@ CQC</translation>
     <message>
         <source>记录列表未保存：</source>
         <translation>Record list not saved: </translation>
+    </message>
+    <message>
+        <source>none 不缩放；pga=code 按 GB 50011 时程分析的峰值加速度；pga=数值[g|gal|m/s2]；spectrum 按检验周期范围与设计反应谱一致（ASCE 7 与 EN 1998-1 按 5% 阻尼）；spectrum:T1-T2 自定周期范围 (s)；后加 ,suite 再对整组乘同一系数，使平均谱在最低处达到目标谱的 90%（ASCE 7、EN 1998-1）</source>
+        <translation>none: not scaled; pga=code: GB 50011&apos;s peak acceleration for time histories; pga=VALUE[g|gal|m/s2]; spectrum: to the design spectrum over the check&apos;s periods (at 5 % damping for ASCE 7 and EN 1998-1); spectrum:T1-T2: over your own periods (s); add ,suite to multiply the whole set by one factor that lifts its mean spectrum to 90 % of the target where it is lowest (ASCE 7, EN 1998-1)</translation>
+    </message>
+    <message>
+        <source>&#x3000;整组系数 %1</source>
+        <translation>; suite factor %1</translation>
     </message>
 </context>
 </TS>

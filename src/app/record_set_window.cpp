@@ -149,9 +149,11 @@ void RecordSetWindow::createControls()
     scaleBox = new QComboBox(this);
     scaleBox->setEditable(true);
     scaleBox->addItems({kNoScaling, QStringLiteral("pga=code"), QStringLiteral("pga=0.2g"), QStringLiteral("spectrum"),
-                        QStringLiteral("spectrum:0.1-1.5")});
+                        QStringLiteral("spectrum,suite"), QStringLiteral("spectrum:0.1-1.5")});
     scaleBox->setToolTip(tr("none 不缩放；pga=code 按 GB 50011 时程分析的峰值加速度；pga=数值[g|gal|m/s2]；"
-                                        "spectrum 按检验周期范围与设计反应谱一致；spectrum:T1-T2 自定周期范围 (s)"));
+                            "spectrum 按检验周期范围与设计反应谱一致（ASCE 7 与 EN 1998-1 按 5% 阻尼）；"
+                            "spectrum:T1-T2 自定周期范围 (s)；后加 ,suite 再对整组乘同一系数，"
+                            "使平均谱在最低处达到目标谱的 90%（ASCE 7、EN 1998-1）"));
     scaleBox->setMinimumContentsLength(16);
     inputs->addWidget(scaleBox, 1, 3);
     runButton = new QPushButton(tr("检验"), this);
@@ -446,6 +448,8 @@ void RecordSetWindow::showCheck(const std::vector<response::SetRecord>& records,
                    ? tr("　设计值取时程平均值与 CQC 的较大者（7 条及以上记录）")
                    : tr("　设计值取时程包络值与 CQC 的较大者（少于 7 条记录）");
     verdict += tr("　%1 条记录").arg(records.size());
+    if (check.suiteFactor)
+        verdict += tr("　整组系数 %1").arg(valueText(*check.suiteFactor));
     // What fails, named, so the user need not search the tests table for it.
     QStringList failing;
     for (const response::SetTest& test : check.tests)

@@ -129,6 +129,7 @@ TEST_F(RecordSetWindowTest, SavesTheCheckByteForByteAsMdofBatchWritesIt)
         {"gb50011:intensity=8,level=frequent,site=II,group=1", "pga=code", "set.txt", 0},
         {"ec8:ag=0.3,ground=B,type=1", "spectrum", "set.txt", 0},
         {"asce7:sds=1.0,sd1=0.6,tl=8", "none", "broken.txt", 1},
+        {"asce7:sds=1.0,sd1=0.6,tl=8", "spectrum,suite", "set.txt", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.design.toStdString());
@@ -151,6 +152,9 @@ TEST_F(RecordSetWindowTest, SavesTheCheckByteForByteAsMdofBatchWritesIt)
         EXPECT_EQ(window->recordTable->item(1, 14)->text().isEmpty(), c.failed == 0);
         // A failed record's numbers were never computed: its scale factor and measures stay empty.
         EXPECT_EQ(window->recordTable->item(1, 3)->text().isEmpty(), c.failed > 0 || c.scale == "none");
+        // The suite's one factor is said where the verdict is.
+        EXPECT_EQ(window->verdictLabel->text().contains(QStringLiteral("整组系数")),
+                  bytes("batch.csv").contains("\n# suite factor "));
         if (c.list == QStringLiteral("set.txt"))
             EXPECT_EQ(window->recordTable->item(1, 1)->text(), QStringLiteral("人工")) << "b.txt # artificial";
         EXPECT_GT(window->testTable->rowCount(), 0);
