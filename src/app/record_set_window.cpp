@@ -178,6 +178,9 @@ void RecordSetWindow::createControls()
     // The tests' names are sentences: they wrap, so the value, limit and result stay in sight.
     testTable->horizontalHeader()->setStretchLastSection(false);
     testTable->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    // A clause ("GB 50011-2010 §5.1.2 commentary") wraps in a narrow column rather than squeezing the test's name.
+    testTable->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Interactive);
+    testTable->setColumnWidth(1, testTable->fontMetrics().horizontalAdvance(QStringLiteral("EN 1998-1 §3.2.3.1.2(4)")) + 12);
     testTable->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     testTable->setWordWrap(true);
     designTable = resultTable({}, tabs);
