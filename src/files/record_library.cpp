@@ -379,8 +379,13 @@ int RecordLibrary::merge(const std::string& otherPath)
     std::error_code error;
     if (!std::filesystem::is_regular_file(platform::pathFromText(otherPath), error))
         throw LibraryError(named(otherPath) + " is not a record library: there is no such file");
-    Statement attach(db, "ATTACH DATABASE ? AS shard", file);
-    attach.text(1, otherPath).run();
+    // A file that is not SQLite is found out here already.
+    try {
+        Statement attach(db, "ATTACH DATABASE ? AS shard", file);
+        attach.text(1, otherPath).run();
+    } catch (const LibraryError&) {
+        throw LibraryError(named(otherPath) + " is not a record library (" + sqlite3_errmsg(db) + ")");
+    }
     struct Detach {
         sqlite3* db;
         ~Detach() { sqlite3_exec(db, "DETACH DATABASE shard", nullptr, nullptr, nullptr); }
