@@ -217,8 +217,8 @@ std::optional<std::string> periodsBlob(sqlite3* db, const std::string& schema, c
             Statement tables(db, "SELECT count(*) FROM " + schema + ".sqlite_master", path);
             if (tables.step() && tables.integerAt(0) == 0)
                 return std::nullopt;
-        } catch (const LibraryError& error) {
-            throw LibraryError(notLibrary + " (" + error.what() + ")");
+        } catch (const LibraryError&) {
+            throw LibraryError(notLibrary + " (" + sqlite3_errmsg(db) + ")");
         }
         throw LibraryError(notLibrary);
     }
@@ -379,6 +379,9 @@ int RecordLibrary::merge(const std::string& otherPath)
     std::error_code error;
     if (!std::filesystem::is_regular_file(platform::pathFromText(otherPath), error))
         throw LibraryError(named(otherPath) + " is not a record library: there is no such file");
+    // Deleting the shard's paths from itself would leave nothing to copy back.
+    if (std::filesystem::equivalent(platform::pathFromText(otherPath), platform::pathFromText(file), error))
+        throw LibraryError(named(otherPath) + " is this library itself; it cannot be merged into itself");
     // A file that is not SQLite is found out here already.
     try {
         Statement attach(db, "ATTACH DATABASE ? AS shard", file);

@@ -215,13 +215,15 @@ TEST_F(LibraryFixture, WhatIsNotALibraryOnTheSamePeriodsIsRefusedNamingIt)
     struct Case {
         const char* name;
         const char* says;
+        bool opens; // as a library of its own
     };
     const Case cases[] = {
-        {"other periods.sqlite", "other periods than"},
-        {"notes.sqlite", "is not a record library"},
-        {"text.sqlite", "is not a record library"},
-        {"binary.sqlite", "is not a record library"},
-        {"missing.sqlite", "is not a record library"},
+        {"other periods.sqlite", "other periods than", true},
+        {"main.sqlite", "itself", true},
+        {"notes.sqlite", "is not a record library", false},
+        {"text.sqlite", "is not a record library", false},
+        {"binary.sqlite", "is not a record library", false},
+        {"missing.sqlite", "is not a record library", true},
     };
     RecordLibrary library(file("main.sqlite"), kPeriods);
     library.put({recordAt("/r/a.AT2", 1)});
@@ -237,8 +239,7 @@ TEST_F(LibraryFixture, WhatIsNotALibraryOnTheSamePeriodsIsRefusedNamingIt)
             EXPECT_NE(message.find(c.says), std::string::npos) << message;
         }
         EXPECT_EQ(pathsOf(library.records()), std::vector<std::string>{"/r/a.AT2"});
-        // Opened as a library itself, every one but the real library is refused.
-        if (std::string(c.name) == "other periods.sqlite" || std::string(c.name) == "missing.sqlite")
+        if (c.opens)
             continue;
         try {
             RecordLibrary opened(path, kPeriods);
