@@ -5,7 +5,6 @@
 #include <sqlite3.h>
 
 #include <bit>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -111,16 +110,12 @@ public:
             fail();
         return false;
     }
+    // Runs to the end and resets, ready for the next bindings.
     void run()
     {
         while (step()) {
         }
         sqlite3_reset(statement_);
-    }
-    void reset()
-    {
-        sqlite3_reset(statement_);
-        sqlite3_clear_bindings(statement_);
     }
 
     std::string textAt(int column) const
