@@ -5,6 +5,7 @@
 #include "platform/version.h"
 #include "studies/record_input.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 
@@ -14,6 +15,8 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
 {
     if (!arguments.empty() && arguments[0] == "--merge-summaries")
         return runMerge(arguments, out, err);
+    if (std::find(arguments.begin(), arguments.end(), "--library") != arguments.end())
+        return runLibrary(arguments, out, err);
     try {
         const Options options = parseOptions(arguments);
         if (options.help || options.version) {

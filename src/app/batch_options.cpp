@@ -491,6 +491,8 @@ std::string usage()
         "                  [--jobs N] [--scales LIST] [--out-dir DIR] [--chunk K/M] [--multiplier X] [--damping X]\n"
         "                  [--dt X] [--steps N]\n"
         "       mdof-batch --merge-summaries OUT IN...\n"
+        "       mdof-batch --library LIB [--merge LIB...] [--remove PATTERN] [--add PATH...] [--list-records FILE]\n"
+        "                  [--dt X] [--record-unit UNIT] [--damping LIST] [--artificial] [--jobs N]\n"
         "\n"
         "Runs the calculation of the MDOF window without the window.\n";
     constexpr std::size_t kIndent = 19, kWidth = 100;
@@ -517,6 +519,28 @@ std::string usage()
                     "of one suite, each once and whole",
                     kIndent, kWidth) +
             "\n";
+    text += "\nThe record library: one SQLite file of records indexed by their measures and spectra.\n";
+    const std::pair<const char*, const char*> library[] = {
+        {"--library LIB", "the library's file, made when it does not exist"},
+        {"--add PATH...", "adds the records (files, or folders searched recursively); a file whose content the "
+                          "library already holds is skipped, a changed one read again, one that cannot be read "
+                          "named with its reason (exit status 1) while the others are added. Each record keeps its "
+                          "path, a hash of its bytes, format, samples, dt, unit, the event, station and component of "
+                          "an AT2 header, its class, its measures (pga in g, pgv m/s, pgd m, arias_intensity m/s, "
+                          "d5_75, d5_95, effective_duration in s) and its pseudo-acceleration spectrum (g) at 100 "
+                          "periods from 0.01 to 10 s, at 5 % damping and at every ratio of --damping LIST. Records "
+                          "that do not state their unit and time step need --record-unit and --dt; --artificial "
+                          "marks the records added as not recordings"},
+        {"--list-records FILE", "the library as CSV ('-': standard output): path,hash,format,samples,dt,unit,event,"
+                                "station,component,class,pga,pgv,pgd,arias_intensity,d5_75,d5_95,effective_duration"},
+        {"--remove PATTERN", "removes the records whose path matches the pattern (* ? [...])"},
+        {"--merge LIB...", "adds the records of libraries built elsewhere (shards), replacing records of the same path"},
+    };
+    for (const auto& [head, help] : library) {
+        std::string line = std::string("  ") + head;
+        line += line.size() + 2 <= kIndent ? std::string(kIndent - line.size(), ' ') : "\n" + std::string(kIndent, ' ');
+        text += line + wrapped(help, kIndent, kWidth) + "\n";
+    }
     text += "\n" +
             wrapped("A record that fails is listed with its message in the error column and the others go on; the "
                     "exit status is then 1.",

@@ -20,5 +20,7 @@ int runSingle(const Options& options, std::ostream& out, std::ostream& err);
 int runSuiteOfRecords(const Options& options, std::ostream& out, std::ostream& err);
 // --merge-summaries OUT IN...: the chunk summaries of one list, in list order.
 int runMerge(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+// --library LIB ...: the record library's additions, removals, merges and listing.
+int runLibrary(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 
 } // namespace batch
