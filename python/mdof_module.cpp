@@ -10,6 +10,8 @@
 #include "analysis/step_recorder.h"
 #include "analysis/units.h"
 #include "studies/runs.h"
+#include "studies/library.h"
+#include "files/record_library.h"
 #include "files/csv.h"
 #include "files/model_file.h"
 #include "files/output_tables.h"
@@ -674,6 +676,115 @@ RecordSetCheck checkRecordSet(const std::optional<RecordsArgument>& records, con
     return check;
 }
 
+// The record library as mdof-batch --library keeps it.
+class Library {
+public:
+    explicit Library(const std::filesystem::path& path)
+        : path_(path.string()), library_(std::make_unique<files::RecordLibrary>(path_, studies::libraryPeriods()))
+    {
+    }
+
+    py::dict add(const std::vector<std::filesystem::path>& paths, const std::optional<std::string>& recordUnit,
+                 std::optional<double> timeStep, const std::optional<std::vector<double>>& dampings, bool artificial,
+                 std::optional<int> jobs)
+    {
+        studies::LibraryAdding adding;
+        if (recordUnit) {
+            const auto unit = analysis::recordUnitNamed(*recordUnit);
+            if (!unit)
+                throw platform::AppError("record_unit: '" + *recordUnit + "' is not one of g, m/s2, cm/s2, mm/s2, in/s2, ft/s2");
+            adding.unit = *unit;
+        }
+        if (timeStep) {
+            if (!(*timeStep > 0.0 && std::isfinite(*timeStep)))
+                throw platform::AppError("time_step must be a positive number of seconds");
+            adding.timeStep = analysis::readNumber(files::csvNumber(*timeStep), "time_step");
+        }
+        if (dampings)
+            for (const double damping : *dampings) {
+                if (!(damping > 0.0 && damping < 1.0))
+                    throw platform::AppError("dampings: " + files::csvNumber(damping) + " is not a ratio between 0 and 1");
+                if (std::find(adding.dampings.begin(), adding.dampings.end(), damping) == adding.dampings.end())
+                    adding.dampings.push_back(damping);
+            }
+        if (jobs && *jobs < 1)
+            throw platform::AppError("jobs must be at least 1");
+        adding.artificial = artificial;
+        adding.jobs = jobs.value_or(0);
+        adding.libraryFile = path_;
+        std::vector<std::string> texts;
+        for (const std::filesystem::path& path : paths)
+            texts.push_back(path.string());
+        studies::AddReport report;
+        interruptible([&](analysis::Progress& progress) {
+            report = studies::addToLibrary(*library_, texts, adding, &progress);
+        });
+        py::dict result;
+        result["added"] = report.added;
+        result["unchanged"] = report.unchanged;
+        result["failures"] = report.failures;
+        return result;
+    }
+
+    // A dict of columns, as --list-records, and spectrum: [record, period] Sa (g) at 5 %.
+    py::dict records() const
+    {
+        const std::vector<files::LibraryRecord> all = library_->records();
+        py::dict table;
+        const auto texts = [&](auto member) {
+            std::vector<std::string> column;
+            for (const files::LibraryRecord& record : all)
+                column.push_back(record.*member);
+            return column;
+        };
+        const auto numbers = [&](auto value) {
+            std::vector<double> column;
+            for (const files::LibraryRecord& record : all)
+                column.push_back(value(record));
+            return array(column);
+        };
+        using R = files::LibraryRecord;
+        table["path"] = texts(&R::path);
+        table["hash"] = texts(&R::hash);
+        table["format"] = texts(&R::format);
+        table["samples"] = numbers([](const R& r) { return static_cast<double>(r.samples); });
+        table["dt"] = numbers([](const R& r) { return r.timeStep; });
+        table["unit"] = texts(&R::unit);
+        table["event"] = texts(&R::event);
+        table["station"] = texts(&R::station);
+        table["component"] = texts(&R::component);
+        std::vector<std::string> classes;
+        for (const R& record : all)
+            classes.push_back(record.natural ? "natural" : "artificial");
+        table["class"] = classes;
+        table["pga"] = numbers([](const R& r) { return r.pga; });
+        table["pgv"] = numbers([](const R& r) { return r.pgv; });
+        table["pgd"] = numbers([](const R& r) { return r.pgd; });
+        table["arias_intensity"] = numbers([](const R& r) { return r.ariasIntensity; });
+        table["d5_75"] = numbers([](const R& r) { return r.d5_75; });
+        table["d5_95"] = numbers([](const R& r) { return r.d5_95; });
+        table["effective_duration"] = numbers([](const R& r) { return r.effectiveDuration; });
+        const auto periods = static_cast<py::ssize_t>(library_->periods().size());
+        py::array_t<double> spectra({static_cast<py::ssize_t>(all.size()), periods});
+        auto view = spectra.mutable_unchecked<2>();
+        for (std::size_t r = 0; r < all.size(); ++r)
+            for (py::ssize_t k = 0; k < periods; ++k)
+                view(static_cast<py::ssize_t>(r), k) = all[r].spectra.front()[static_cast<std::size_t>(k)];
+        table["spectrum"] = spectra;
+        return table;
+    }
+
+    std::vector<double> periods() const { return library_->periods(); }
+    int remove(const std::string& pattern) { return library_->remove(pattern); }
+    int merge(const std::filesystem::path& other) { return library_->merge(other.string()); }
+    std::string csv() const { return files::libraryCsv(library_->records()); }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+    std::unique_ptr<files::RecordLibrary> library_;
+};
+
 } // namespace
 
 PYBIND11_MODULE(mdof, module)
@@ -838,6 +949,24 @@ PYBIND11_MODULE(mdof, module)
             return std::string("RecordSetCheck(") + response::verdictText(c.result.check.verdict) + ", " +
                    std::to_string(c.result.records.size()) + " records, " + c.design.text + ")";
         });
+
+    py::class_<Library>(module, "RecordLibrary",
+                        "The record library of mdof-batch --library: one SQLite file of records with their measures "
+                        "and their 5 %-damped spectra at 100 periods from 0.01 to 10 s. Made when it does not exist.")
+        .def(py::init<const std::filesystem::path&>(), py::arg("path"))
+        .def("add", &Library::add, py::arg("paths"), py::kw_only(), py::arg("record_unit") = py::none(),
+             py::arg("time_step") = py::none(), py::arg("dampings") = py::none(), py::arg("artificial") = false,
+             py::arg("jobs") = py::none(),
+             "adds files and folders (searched recursively) as --add does; returns added, unchanged and failures "
+             "(path, reason). A file the library holds with the same bytes is skipped. Ctrl-C stops it between "
+             "batches, the library holding whole records")
+        .def("records", &Library::records,
+             "the library as a dict of columns, as --list-records, and spectrum: [record, period] Sa (g) at 5 %")
+        .def_property_readonly("periods", &Library::periods, "the periods of the spectra (s)")
+        .def("remove", &Library::remove, py::arg("pattern"), "removes the records whose path matches (* ? [...])")
+        .def("merge", &Library::merge, py::arg("other"), "adds the records of another library with the same periods")
+        .def("csv", &Library::csv, "the listing mdof-batch --list-records writes, byte for byte")
+        .def("__repr__", [](const Library& library) { return "RecordLibrary('" + library.path() + "')"; });
 
     module.def("check_record_set",
                [](const std::optional<RecordsArgument>& records, const Path& project, const Path& model,

@@ -429,3 +429,26 @@ except KeyboardInterrupt:
     process.wait(timeout=60)
     assert said == "interrupted"
     assert answered < 5.0, answered
+
+
+def test_a_record_library_is_mdof_batchs(tall, tmp_path):
+    model, record = tall
+    folder = tmp_path / "downloads"
+    (folder / "nested").mkdir(parents=True)
+    (folder / "nested" / "b.txt").write_text("".join(f"{0.2 * math.sin(0.3 * k):.6f}\n" for k in range(400)))
+    (folder / "a.txt").write_text(open(record).read())
+    library = mdof.RecordLibrary(tmp_path / "py.sqlite")
+    report = library.add([folder], record_unit="g", time_step=0.01, dampings=[0.02])
+    assert (report["added"], report["unchanged"], report["failures"]) == (2, 0, [])
+    subprocess.run([BATCH, "--library", str(tmp_path / "batch.sqlite"), "--add", str(folder), "--record-unit", "g",
+                    "--dt", "0.01", "--damping", "0.02"], check=True, capture_output=True)
+    listed = subprocess.run([BATCH, "--library", str(tmp_path / "batch.sqlite"), "--list-records", "-"],
+                            check=True, capture_output=True, text=True).stdout
+    assert library.csv() == listed
+    records = library.records()
+    assert records["path"] == sorted(records["path"])
+    assert records["spectrum"].shape == (2, len(library.periods)) == (2, 100)
+    assert library.add([folder], record_unit="g", time_step=0.01)["unchanged"] == 2
+    assert library.remove("*/nested/*") == 1
+    with pytest.raises(mdof.Error, match="not a record library"):
+        mdof.RecordLibrary(record)
