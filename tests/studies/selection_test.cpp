@@ -1,0 +1,345 @@
+// Picking a suite from the library: synthetic records whose spectra are
+// simple shapes, so that the best set is known or can be found by trying all.
+#include "studies/selection.h"
+
+#include "app/program_run.h"
+#include "files/record_list.h"
+#include "platform/errors.h"
+#include "studies/library.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+
+using files::LibraryRecord;
+
+const std::vector<double>& periods()
+{
+    static const std::vector<double> library = studies::libraryPeriods();
+    return library;
+}
+
+// A design-like shape: a plateau to 0.5 s, then falling as 1/T.
+double shape(double t)
+{
+    return t <= 0.5 ? 1.0 : 0.5 / t;
+}
+
+LibraryRecord record(const std::string& name, const std::function<double(double)>& sa, bool natural = true,
+                     const std::string& event = {}, double duration = 10.0)
+{
+    LibraryRecord r;
+    r.path = "/records/" + name + ".at2";
+    r.natural = natural;
+    r.event = event;
+    r.effectiveDuration = duration;
+    r.pga = sa(0.01);
+    r.dampings = {0.05};
+    r.spectra.emplace_back();
+    for (const double t : periods())
+        r.spectra[0].push_back(sa(t));
+    return r;
+}
+
+// Periods taken from the library's own, so no interpolation stands between the test and the choice.
+studies::SelectionRules rulesFor(const std::function<double(double)>& target, int count, std::size_t every = 10)
+{
+    studies::SelectionRules rules;
+    rules.count = count;
+    for (std::size_t k = 5; k < periods().size(); k += every) {
+        rules.periods.push_back(periods()[k]);
+        rules.target.push_back(target(periods()[k]));
+    }
+    return rules;
+}
+
+// Four records of the target's shape at powers of two, so their scaled
+// spectra are bit for bit the target's; four of other slopes fit worse.
+std::vector<LibraryRecord> fittingAndPoor()
+{
+    std::vector<LibraryRecord> library;
+    const double levels[] = {0.5, 1.0, 2.0, 0.25};
+    for (int i = 0; i < 4; ++i)
+        library.push_back(record("F" + std::to_string(i), [&, i](double t) { return levels[i] * shape(t); }));
+    const double slopes[] = {-0.6, 0.4, -1.2, 0.8};
+    for (int i = 0; i < 4; ++i)
+        library.push_back(record("P" + std::to_string(i), [&, i](double t) { return 0.4 * std::pow(t, slopes[i]); }));
+    return library;
+}
+
+std::vector<std::size_t> indices(std::initializer_list<std::size_t> list)
+{
+    return list;
+}
+
+TEST(Selection, TheRecordsOfTheTargetsShapeAreChosenAndScaledToIt)
+{
+    const auto library = fittingAndPoor();
+    const auto rules = rulesFor([](double t) { return 0.8 * shape(t); }, 4);
+    const studies::Selection chosen = studies::selectRecords(library, periods(), rules);
+    EXPECT_EQ(chosen.records, indices({0, 1, 2, 3}));
+    EXPECT_EQ(chosen.factors, (std::vector<double>{1.6, 0.8, 0.4, 3.2}));
+    EXPECT_NEAR(chosen.misfit, 0.0, 1e-20);
+    ASSERT_EQ(chosen.meanSpectrum.size(), rules.periods.size());
+    for (std::size_t k = 0; k < rules.periods.size(); ++k)
+        EXPECT_NEAR(chosen.meanSpectrum[k], rules.target[k], 1e-12 * rules.target[k]);
+}
+
+TEST(Selection, ARecordTheRulesForbidIsLeftOut)
+{
+    struct Case {
+        const char* name;
+        std::function<void(std::vector<LibraryRecord>&, studies::SelectionRules&)> change;
+        std::vector<std::size_t> leftOut;
+    };
+    const std::vector<Case> cases = {
+        {"too short", [](auto& l, auto& r) { l[1].effectiveDuration = 4.9; r.shortestDuration = 5.0; }, {1}},
+        {"factor above the limits", [](auto& l, auto&) { for (double& sa : l[2].spectra[0]) sa /= 64; }, {2}},
+        {"factor below the limits", [](auto& l, auto&) { for (double& sa : l[3].spectra[0]) sa *= 64; }, {3}},
+        {"pga factor beyond the limits",
+         [](auto& l, auto& r) {
+             r.scaling = studies::SelectionScaling::PeakGroundAcceleration;
+             r.targetPga = 0.8;
+             l[0].pga = 0.1;
+         },
+         {0}},
+        {"no spectrum at the damping asked",
+         [](auto& l, auto& r) {
+             r.damping = 0.02;
+             for (auto& record : l) {
+                 record.dampings.push_back(0.02);
+                 record.spectra.push_back(record.spectra[0]);
+             }
+             l[2].dampings.pop_back();
+             l[2].spectra.pop_back();
+         },
+         {2}},
+        {"artificial where all must be natural", [](auto& l, auto& r) { l[0].natural = false; r.naturalShare = 1.0; }, {0}},
+        // 4 records at a share of 0.75 leave room for one artificial record.
+        {"artificial beyond the share",
+         [](auto& l, auto& r) {
+             l[0].natural = l[1].natural = false;
+             r.naturalShare = 0.75;
+         },
+         {1}},
+        {"second record of one event",
+         [](auto& l, auto& r) {
+             l[0].event = l[3].event = "Chi-Chi";
+             r.perEvent = 1;
+         },
+         {3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto library = fittingAndPoor();
+        auto rules = rulesFor([](double t) { return 0.8 * shape(t); }, 4);
+        c.change(library, rules);
+        const studies::Selection chosen = studies::selectRecords(library, periods(), rules);
+        ASSERT_EQ(chosen.records.size(), 4u);
+        for (const std::size_t out : c.leftOut)
+            EXPECT_EQ(std::count(chosen.records.begin(), chosen.records.end(), out), 0) << out;
+        // The other fitting records stay, and a poor one takes the free place.
+        for (std::size_t f = 0; f < 4; ++f)
+            if (std::count(c.leftOut.begin(), c.leftOut.end(), f) == 0)
+                EXPECT_EQ(std::count(chosen.records.begin(), chosen.records.end(), f), 1) << f;
+        EXPECT_GT(chosen.misfit, 1e-6);
+    }
+}
+
+// Every subset of `size` records of `n`, as index lists in lexicographic order.
+void subsets(std::size_t n, std::size_t size, std::vector<std::size_t>& current,
+             const std::function<void(const std::vector<std::size_t>&)>& visit)
+{
+    if (current.size() == size)
+        return visit(current);
+    for (std::size_t i = current.empty() ? 0 : current.back() + 1; i < n; ++i) {
+        current.push_back(i);
+        subsets(n, size, current, visit);
+        current.pop_back();
+    }
+}
+
+TEST(Selection, GreedyAndSwapsFindTheBestSetThatTryingAllFinds)
+{
+    // Ten records of varied slopes, levels and bumps: no one shape fits.
+    std::vector<LibraryRecord> library;
+    for (int i = 0; i < 10; ++i) {
+        const double slope = -1.4 + 0.3 * i, level = 0.2 + 0.07 * ((i * 7) % 10), bump = 0.3 * ((i * 3) % 4);
+        library.push_back(record("R" + std::to_string(i), [=](double t) {
+            return level * std::pow(t, slope) * (1.0 + bump * std::exp(-std::pow(std::log(t / 0.3), 2)));
+        }, i % 3 != 0, i < 6 ? "E" + std::to_string(i / 2) : std::string()));
+    }
+    struct Case {
+        const char* name;
+        std::function<double(double)> target;
+        int count;
+        studies::SelectionScaling scaling;
+        double naturalShare;
+        int perEvent;
+    };
+    using S = studies::SelectionScaling;
+    const std::vector<Case> cases = {
+        {"design shape, unscaled", [](double t) { return 0.5 * shape(t); }, 3, S::None, 0.0, 0},
+        {"design shape, scaled", [](double t) { return 0.5 * shape(t); }, 4, S::Spectrum, 0.0, 0},
+        {"rising, scaled", [](double t) { return 0.3 * std::pow(t, 0.3); }, 3, S::Spectrum, 0.0, 0},
+        {"steep fall, unscaled", [](double t) { return 0.2 / t; }, 4, S::None, 0.0, 0},
+        {"design shape, two thirds natural, one an event", [](double t) { return 0.4 * shape(t); }, 3, S::Spectrum,
+         2.0 / 3.0, 1},
+        {"flat, all natural", [](double) { return 0.4; }, 4, S::Spectrum, 1.0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto rules = rulesFor(c.target, c.count, 7);
+        rules.scaling = c.scaling;
+        rules.scaleLimits = {0.01, 100.0};
+        rules.naturalShare = c.naturalShare;
+        rules.perEvent = c.perEvent;
+        const studies::Selection chosen = studies::selectRecords(library, periods(), rules);
+
+        double targetMean = 0.0;
+        for (const double sa : rules.target)
+            targetMean += sa / rules.target.size();
+        const int maxArtificial = static_cast<int>(std::floor((1.0 - c.naturalShare) * c.count + 1e-9));
+        double best = std::numeric_limits<double>::infinity();
+        std::vector<std::size_t> bestSet, current;
+        subsets(library.size(), c.count, current, [&](const std::vector<std::size_t>& set) {
+            int artificial = 0;
+            std::map<std::string, int> events;
+            for (const std::size_t i : set) {
+                artificial += !library[i].natural;
+                if (!library[i].event.empty() && ++events[library[i].event] > c.perEvent && c.perEvent > 0)
+                    return;
+            }
+            if (artificial > maxArtificial)
+                return;
+            std::vector<double> mean(rules.periods.size(), 0.0);
+            for (const std::size_t i : set) {
+                const std::vector<double>& sa = library[i].spectra[0];
+                double own = 0.0;
+                for (std::size_t k = 0; k < rules.periods.size(); ++k)
+                    own += sa[5 + 7 * k] / rules.periods.size();
+                const double factor = c.scaling == S::Spectrum ? targetMean / own : 1.0;
+                for (std::size_t k = 0; k < rules.periods.size(); ++k)
+                    mean[k] += factor * sa[5 + 7 * k] / c.count;
+            }
+            const double misfit = studies::selectionMisfit(mean, rules.target);
+            if (misfit < best - 1e-12) {
+                best = misfit;
+                bestSet = set;
+            }
+        });
+        EXPECT_EQ(chosen.records, bestSet);
+        EXPECT_NEAR(chosen.misfit, best, 1e-12);
+    }
+}
+
+TEST(Selection, AnImpossibleSetNamesTheRuleAndWhatItLeft)
+{
+    struct Case {
+        const char* name;
+        std::function<void(std::vector<LibraryRecord>&, studies::SelectionRules&)> change;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"scale limits", [](auto&, auto& r) { r.scaleLimits = {1.0, 1.5}; },
+         "only 1 of 8 records are within the scale limits 1 to 1.5; 4 are needed"},
+        {"duration", [](auto& l, auto& r) { l[0].effectiveDuration = l[5].effectiveDuration = l[6].effectiveDuration = 3; r.shortestDuration = 6; l[7].effectiveDuration = 6; l[4].effectiveDuration = 5.99; },
+         "only 3 of 8 records last at least 6 s (effective duration); 4 are needed"},
+        {"damping", [](auto&, auto& r) { r.damping = 0.02; }, "only 0 of 8 records have a spectrum at 2 % damping"},
+        {"both together", [](auto& l, auto& r) { r.shortestDuration = 6; for (int i : {0, 1, 2}) l[i].effectiveDuration = 3; r.scaleLimits = {0.3, 1.0}; },
+         "only 3 of 8 records meet every rule together"},
+        {"natural share",
+         [](auto& l, auto& r) { for (int i : {0, 1, 2, 3, 4, 5}) l[i].natural = false; r.naturalShare = 0.75; },
+         "only 2 of the 8 records that meet the per-record rules are natural; a natural share of 0.75 needs 3"},
+        {"events", [](auto& l, auto& r) { for (auto& x : l) x.event = "Kobe"; l[7].event = "Loma Prieta"; r.perEvent = 2; },
+         "only 4 of the 8 records that meet the per-record rules can be taken together with at most 2 of one event "
+         "(they come from 2 events); 5 are needed"},
+        {"events and share together",
+         [](auto& l, auto& r) {
+             for (auto& x : l) x.event = "Kobe";
+             l[6].event = l[7].event = "Loma Prieta";
+             l[6].natural = l[7].natural = false;
+             r.perEvent = 2;
+             r.naturalShare = 0.5;
+         },
+         "with at most 2 of one event (they come from 2 events) and at most 1 artificial"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto library = fittingAndPoor();
+        auto rules = rulesFor([](double t) { return 0.8 * shape(t); }, 4);
+        c.change(library, rules);
+        if (std::string(c.name).starts_with("events"))
+            rules.count = std::string(c.name) == "events" ? 5 : 3;
+        try {
+            studies::selectRecords(library, periods(), rules);
+            ADD_FAILURE() << "no error";
+        } catch (const platform::AppError& error) {
+            EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+        }
+    }
+}
+
+TEST(Selection, TheSameLibraryGivesTheSameSetQuickly)
+{
+    // 10,000 records of 50 events, a third artificial: a library of a real size.
+    std::vector<LibraryRecord> library;
+    for (int i = 0; i < 10000; ++i) {
+        const double slope = -1.2 + 1.5 * ((i * 7919) % 1000) / 1000.0, level = 0.1 + 0.9 * ((i * 104729) % 997) / 997.0;
+        library.push_back(record("R" + std::to_string(100000 + i), [=](double t) { return level * std::pow(t, slope) * shape(t); },
+                                 i % 3 != 0, "E" + std::to_string(i % 50), 4.0 + i % 10));
+    }
+    auto rules = rulesFor([](double t) { return 0.6 * shape(t); }, 7, 1);
+    rules.periods.resize(40);
+    rules.target.resize(40);
+    rules.naturalShare = 2.0 / 3.0;
+    rules.perEvent = 1;
+    rules.shortestDuration = 5.0;
+    const auto start = std::chrono::steady_clock::now();
+    const studies::Selection first = studies::selectRecords(library, periods(), rules);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const studies::Selection again = studies::selectRecords(library, periods(), rules);
+    EXPECT_EQ(first.records, again.records);
+    EXPECT_EQ(first.factors, again.factors);
+    EXPECT_EQ(first.misfit, again.misfit);
+    EXPECT_EQ(first.meanSpectrum, again.meanSpectrum);
+    EXPECT_EQ(first.records.size(), 7u);
+    // Generous, so that a slow machine passes; a trial that resums the set would take far longer.
+    EXPECT_LT(seconds, 5.0);
+    RecordProperty("seconds", std::to_string(seconds));
+}
+
+TEST(Selection, TheChosenListReadsBackAsTheSet)
+{
+    auto library = fittingAndPoor();
+    library[1].natural = false;
+    auto rules = rulesFor([](double t) { return 0.7 * shape(t); }, 3);
+    const studies::Selection chosen = studies::selectRecords(library, periods(), rules);
+    const std::string text = studies::chosenList(library, chosen);
+    EXPECT_EQ(text, "/records/F0.at2,1.4\n/records/F1.at2,0.7  # artificial\n/records/F2.at2,0.35\n");
+
+    TestFolder folder;
+    folder.write("chosen.txt", QByteArray::fromStdString(text));
+    const auto entries = files::readRecordList(folder.path("chosen.txt").toStdString());
+    ASSERT_EQ(entries.size(), 3u);
+    for (std::size_t n = 0; n < entries.size(); ++n) {
+        EXPECT_EQ(entries[n].path, library[chosen.records[n]].path);
+        EXPECT_EQ(std::stod(*entries[n].multiplier), chosen.factors[n]);
+        EXPECT_EQ(entries[n].artificial, !library[chosen.records[n]].natural);
+    }
+
+    for (const char* path : {"/records/a,b.at2", "/records/#1.at2", "records/relative.at2", "/records/trailing "}) {
+        SCOPED_TRACE(path);
+        library[0].path = path;
+        EXPECT_THROW(studies::chosenList(library, chosen), platform::AppError);
+    }
+}
+
+} // namespace
