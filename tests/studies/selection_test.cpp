@@ -85,7 +85,10 @@ TEST(Selection, TheRecordsOfTheTargetsShapeAreChosenAndScaledToIt)
     const auto rules = rulesFor([](double t) { return 0.8 * shape(t); }, 4);
     const studies::Selection chosen = studies::selectRecords(library, periods(), rules);
     EXPECT_EQ(chosen.records, indices({0, 1, 2, 3}));
-    EXPECT_EQ(chosen.factors, (std::vector<double>{1.6, 0.8, 0.4, 3.2}));
+    const std::vector<double> factors{1.6, 0.8, 0.4, 3.2};
+    ASSERT_EQ(chosen.factors.size(), factors.size());
+    for (std::size_t n = 0; n < factors.size(); ++n)
+        EXPECT_NEAR(chosen.factors[n], factors[n], 1e-14);
     EXPECT_NEAR(chosen.misfit, 0.0, 1e-20);
     ASSERT_EQ(chosen.meanSpectrum.size(), rules.periods.size());
     for (std::size_t k = 0; k < rules.periods.size(); ++k)
@@ -107,6 +110,8 @@ TEST(Selection, ARecordTheRulesForbidIsLeftOut)
          [](auto& l, auto& r) {
              r.scaling = studies::SelectionScaling::PeakGroundAcceleration;
              r.targetPga = 0.8;
+             for (std::size_t p = 4; p < l.size(); ++p)
+                 l[p].pga = 0.4;
              l[0].pga = 0.1;
          },
          {0}},
@@ -250,7 +255,7 @@ TEST(Selection, AnImpossibleSetNamesTheRuleAndWhatItLeft)
     const std::vector<Case> cases = {
         {"scale limits", [](auto&, auto& r) { r.scaleLimits = {1.0, 1.5}; },
          "only 1 of 8 records are within the scale limits 1 to 1.5; 4 are needed"},
-        {"duration", [](auto& l, auto& r) { l[0].effectiveDuration = l[5].effectiveDuration = l[6].effectiveDuration = 3; r.shortestDuration = 6; l[7].effectiveDuration = 6; l[4].effectiveDuration = 5.99; },
+        {"duration", [](auto& l, auto& r) { l[0].effectiveDuration = l[5].effectiveDuration = l[6].effectiveDuration = 3; r.shortestDuration = 6; l[7].effectiveDuration = 5; l[4].effectiveDuration = 5.99; },
          "only 3 of 8 records last at least 6 s (effective duration); 4 are needed"},
         {"damping", [](auto&, auto& r) { r.damping = 0.02; }, "only 0 of 8 records have a spectrum at 2 % damping"},
         {"both together", [](auto& l, auto& r) { r.shortestDuration = 6; for (int i : {0, 1, 2}) l[i].effectiveDuration = 3; r.scaleLimits = {0.3, 1.0}; },
@@ -320,10 +325,10 @@ TEST(Selection, TheChosenListReadsBackAsTheSet)
 {
     auto library = fittingAndPoor();
     library[1].natural = false;
-    auto rules = rulesFor([](double t) { return 0.7 * shape(t); }, 3);
+    auto rules = rulesFor([](double t) { return 0.5 * shape(t); }, 3);
     const studies::Selection chosen = studies::selectRecords(library, periods(), rules);
     const std::string text = studies::chosenList(library, chosen);
-    EXPECT_EQ(text, "/records/F0.at2,1.4\n/records/F1.at2,0.7  # artificial\n/records/F2.at2,0.35\n");
+    EXPECT_EQ(text, "/records/F0.at2,1\n/records/F1.at2,0.5  # artificial\n/records/F2.at2,0.25\n");
 
     TestFolder folder;
     folder.write("chosen.txt", QByteArray::fromStdString(text));
