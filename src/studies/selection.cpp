@@ -155,14 +155,16 @@ Candidates candidatesOf(const std::vector<files::LibraryRecord>& library, const 
         return candidates;
     const std::size_t all = library.size();
     std::vector<std::string> binding;
-    if (withDamping < needed)
+    // The spectrum's own rules are not named where the spectrum is missing: they cannot bind apart from it.
+    const bool damped = withDamping >= needed;
+    if (!damped)
         binding.push_back(recordCount(withDamping, all) + " have a spectrum at " + percent(rules.damping) + " damping");
-    if (positive < needed)
+    if (damped && positive < needed)
         binding.push_back(recordCount(positive, all) + " have a positive spectrum at the periods");
     if (longEnough < needed)
         binding.push_back(recordCount(longEnough, all) + " last at least " + number(rules.shortestDuration) +
                           " s (effective duration)");
-    if (withinLimits < needed)
+    if (damped && withinLimits < needed)
         binding.push_back(recordCount(withinLimits, all) + " are within the scale limits " +
                           number(rules.scaleLimits.first) + " to " + number(rules.scaleLimits.second));
     std::string message = "No set of " + std::to_string(needed) + " records: ";

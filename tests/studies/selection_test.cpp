@@ -151,9 +151,11 @@ TEST(Selection, ARecordTheRulesForbidIsLeftOut)
         for (const std::size_t out : c.leftOut)
             EXPECT_EQ(std::count(chosen.records.begin(), chosen.records.end(), out), 0) << out;
         // The other fitting records stay, and a poor one takes the free place.
-        for (std::size_t f = 0; f < 4; ++f)
-            if (std::count(c.leftOut.begin(), c.leftOut.end(), f) == 0)
+        for (std::size_t f = 0; f < 4; ++f) {
+            if (std::count(c.leftOut.begin(), c.leftOut.end(), f) == 0) {
                 EXPECT_EQ(std::count(chosen.records.begin(), chosen.records.end(), f), 1) << f;
+            }
+        }
         EXPECT_GT(chosen.misfit, 1e-6);
     }
 }
@@ -247,42 +249,70 @@ TEST(Selection, GreedyAndSwapsFindTheBestSetThatTryingAllFinds)
 
 TEST(Selection, AnImpossibleSetNamesTheRuleAndWhatItLeft)
 {
+    // Spectrum factors for a target of 0.8 times the shape: F0 1.6, F1 0.8,
+    // F2 0.4, F3 3.2, P0 0.38, P1 1.62, P2 0.048, P3 1.19.
     struct Case {
         const char* name;
+        int count;
         std::function<void(std::vector<LibraryRecord>&, studies::SelectionRules&)> change;
         const char* message;
     };
     const std::vector<Case> cases = {
-        {"scale limits", [](auto&, auto& r) { r.scaleLimits = {1.0, 1.5}; },
-         "only 1 of 8 records are within the scale limits 1 to 1.5; 4 are needed"},
-        {"duration", [](auto& l, auto& r) { l[0].effectiveDuration = l[5].effectiveDuration = l[6].effectiveDuration = 3; r.shortestDuration = 6; l[7].effectiveDuration = 5; l[4].effectiveDuration = 5.99; },
-         "only 3 of 8 records last at least 6 s (effective duration); 4 are needed"},
-        {"damping", [](auto&, auto& r) { r.damping = 0.02; }, "only 0 of 8 records have a spectrum at 2 % damping"},
-        {"both together", [](auto& l, auto& r) { r.shortestDuration = 6; for (int i : {0, 1, 2}) l[i].effectiveDuration = 3; r.scaleLimits = {0.3, 1.0}; },
-         "only 3 of 8 records meet every rule together"},
-        {"natural share",
-         [](auto& l, auto& r) { for (int i : {0, 1, 2, 3, 4, 5}) l[i].natural = false; r.naturalShare = 0.75; },
-         "only 2 of the 8 records that meet the per-record rules are natural; a natural share of 0.75 needs 3"},
-        {"events", [](auto& l, auto& r) { for (auto& x : l) x.event = "Kobe"; l[7].event = "Loma Prieta"; r.perEvent = 2; },
-         "only 4 of the 8 records that meet the per-record rules can be taken together with at most 2 of one event "
-         "(they come from 2 events); 5 are needed"},
-        {"events and share together",
+        {"scale limits", 4, [](auto&, auto& r) { r.scaleLimits = {1.0, 1.5}; },
+         "No set of 4 records: only 1 of 8 records are within the scale limits 1 to 1.5; 4 are needed."},
+        {"duration", 4,
          [](auto& l, auto& r) {
-             for (auto& x : l) x.event = "Kobe";
-             l[6].event = l[7].event = "Loma Prieta";
-             l[6].natural = l[7].natural = false;
-             r.perEvent = 2;
-             r.naturalShare = 0.5;
+             for (int i : {0, 4, 5, 6})
+                 l[i].effectiveDuration = 5.99;
+             l[7].effectiveDuration = 5;
+             r.shortestDuration = 6;
          },
-         "with at most 2 of one event (they come from 2 events) and at most 1 artificial"},
+         "only 3 of 8 records last at least 6 s (effective duration); 4 are needed."},
+        {"damping", 4, [](auto&, auto& r) { r.damping = 0.02; },
+         "No set of 4 records: only 0 of 8 records have a spectrum at 2 % damping; 4 are needed."},
+        {"each rule alone but not together", 4,
+         [](auto& l, auto& r) {
+             for (int i : {0, 1, 2})
+                 l[i].effectiveDuration = 3;
+             r.shortestDuration = 6;
+             r.scaleLimits = {0.35, 1.7};
+         },
+         "only 3 of 8 records meet every rule together (5 last at least 6 s, 6 are within the scale limits 0.35 to "
+         "1.7); 4 are needed."},
+        {"natural share", 4,
+         [](auto& l, auto& r) {
+             for (int i : {0, 1, 2, 3, 4, 5})
+                 l[i].natural = false;
+             r.naturalShare = 0.75;
+         },
+         "only 1 of the 7 records that meet the per-record rules are natural; a natural share of 0.75 needs 3."},
+        {"events", 5,
+         [](auto& l, auto& r) {
+             for (auto& x : l)
+                 x.event = "Kobe";
+             l[7].event = "Loma Prieta";
+             r.perEvent = 2;
+         },
+         "only 3 of the 7 records that meet the per-record rules can be taken together with at most 2 of one event "
+         "(they come from 2 events); 5 are needed."},
+        // Either rule alone leaves 4: Kobe's two, and Loma Prieta's two artificial ones.
+        {"events and share together", 4,
+         [](auto& l, auto& r) {
+             for (auto& x : l)
+                 x.event = "Kobe";
+             l[3].event = l[7].event = "Loma Prieta";
+             l[3].natural = l[7].natural = false;
+             r.perEvent = 2;
+             r.naturalShare = 0.75;
+         },
+         "only 3 of the 7 records that meet the per-record rules can be taken together with at most 2 of one event "
+         "(they come from 2 events) and at most 1 artificial (a natural share of 0.75); 4 are needed."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto library = fittingAndPoor();
-        auto rules = rulesFor([](double t) { return 0.8 * shape(t); }, 4);
+        auto rules = rulesFor([](double t) { return 0.8 * shape(t); }, c.count);
         c.change(library, rules);
-        if (std::string(c.name).starts_with("events"))
-            rules.count = std::string(c.name) == "events" ? 5 : 3;
         try {
             studies::selectRecords(library, periods(), rules);
             ADD_FAILURE() << "no error";
