@@ -377,4 +377,20 @@ TEST(Selection, TheChosenListReadsBackAsTheSet)
     }
 }
 
+TEST(Selection, TheFirstChoiceLeavesRoomForTheRecordsTheRulesStillNeed)
+{
+    // The best fit is artificial and of Kobe; taking it first would leave no
+    // second record: one artificial at most, one of Kobe at most.
+    const std::vector<LibraryRecord> library = {
+        record("A", [](double t) { return 0.5 * shape(t); }, false, "Kobe"),
+        record("B", [](double t) { return 0.3 * std::pow(t, -0.3); }, true, "Kobe"),
+        record("C", [](double t) { return 0.3 * std::pow(t, -0.4); }, false, "Loma Prieta"),
+        record("D", [](double t) { return 0.3 * std::pow(t, -0.2); }, false, "Loma Prieta"),
+    };
+    auto rules = rulesFor([](double t) { return 0.5 * shape(t); }, 2);
+    rules.naturalShare = 0.5;
+    rules.perEvent = 1;
+    EXPECT_EQ(studies::selectRecords(library, periods(), rules).records, indices({1, 2}));
+}
+
 } // namespace
