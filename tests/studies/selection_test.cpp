@@ -183,6 +183,11 @@ TEST(Selection, GreedyAndSwapsFindTheBestSetThatTryingAllFinds)
             return level * std::pow(t, slope) * (1.0 + bump * std::exp(-std::pow(std::log(t / 0.3), 2)));
         }, i % 3 != 0, i < 6 ? "E" + std::to_string(i / 2) : std::string()));
     }
+    // Two records whose waves cancel, and one near the flat target alone: the
+    // greedy takes the near one first, and only a swap finds the pair.
+    library[7] = record("R7", [](double t) { return 0.4 * (1 + 0.5 * std::sin(std::log(t))); });
+    library[8] = record("R8", [](double t) { return 0.4 * (1 - 0.5 * std::sin(std::log(t))); });
+    library[9] = record("R9", [](double t) { return 0.4 * std::pow(t, 0.05); });
     struct Case {
         const char* name;
         std::function<double(double)> target;
@@ -200,6 +205,8 @@ TEST(Selection, GreedyAndSwapsFindTheBestSetThatTryingAllFinds)
         {"design shape, two thirds natural, one an event", [](double t) { return 0.4 * shape(t); }, 3, S::Spectrum,
          2.0 / 3.0, 1},
         {"flat, all natural", [](double) { return 0.4; }, 4, S::Spectrum, 1.0, 0},
+        {"flat pair, unscaled", [](double) { return 0.4; }, 2, S::None, 0.0, 0},
+        {"flat three, unscaled", [](double) { return 0.4; }, 3, S::None, 0.0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
