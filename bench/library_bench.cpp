@@ -4,6 +4,7 @@
 #include "files/record_library.h"
 #include "response/spectrum.h"
 #include "studies/library.h"
+#include "studies/selection.h"
 
 #include <benchmark/benchmark.h>
 
@@ -91,3 +92,39 @@ static void BM_LibrarySpectraAlone(benchmark::State& state)
     state.counters["records"] = kRecords;
 }
 BENCHMARK(BM_LibrarySpectraAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Selecting 7 of 10,000 indexed records over 40 periods, from the library's
+// values alone (no record read, no spectrum computed): the target is under 1 s.
+static void BM_SelectSevenOfTenThousand(benchmark::State& state)
+{
+    const std::vector<double> periods = studies::libraryPeriods();
+    const auto shape = [](double t) { return t < 0.1 ? 1.0 + 15.0 * t : t < 0.4 ? 2.5 : 2.5 * 0.4 / t; };
+    std::vector<files::LibraryRecord> library;
+    for (int i = 0; i < 10000; ++i) {
+        files::LibraryRecord record;
+        record.path = "/records/R" + std::to_string(100000 + i) + ".AT2";
+        record.natural = i % 3 != 0;
+        record.event = "E" + std::to_string(i % 50);
+        record.pga = 0.2;
+        record.effectiveDuration = 4.0 + i % 10;
+        const double slope = -1.2 + 1.5 * ((i * 7919) % 1000) / 1000.0;
+        const double level = 0.1 + 0.9 * ((i * 104729) % 997) / 997.0;
+        std::vector<double> sa;
+        for (const double t : periods)
+            sa.push_back(level * std::pow(t, slope) * shape(t));
+        record.dampings = {0.05};
+        record.spectra = {sa};
+        library.push_back(std::move(record));
+    }
+    studies::SelectionRules rules;
+    rules.count = 7;
+    rules.periods = response::periodsEvenInLog(0.1, 3.0, 40);
+    for (const double t : rules.periods)
+        rules.target.push_back(0.6 * shape(t));
+    rules.naturalShare = 2.0 / 3.0;
+    rules.perEvent = 1;
+    rules.shortestDuration = 5.0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(studies::selectRecords(library, periods, rules).misfit);
+}
+BENCHMARK(BM_SelectSevenOfTenThousand)->Unit(benchmark::kMillisecond)->UseRealTime();

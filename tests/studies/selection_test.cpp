@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -329,7 +328,7 @@ TEST(Selection, AnImpossibleSetNamesTheRuleAndWhatItLeft)
     }
 }
 
-TEST(Selection, TheSameLibraryGivesTheSameSetQuickly)
+TEST(Selection, ALibraryOfARealSizeGivesTheSameSetEveryTime)
 {
     // 10,000 records of 50 events, a third artificial: a library of a real size.
     std::vector<LibraryRecord> library;
@@ -344,18 +343,13 @@ TEST(Selection, TheSameLibraryGivesTheSameSetQuickly)
     rules.naturalShare = 2.0 / 3.0;
     rules.perEvent = 1;
     rules.shortestDuration = 5.0;
-    const auto start = std::chrono::steady_clock::now();
     const studies::Selection first = studies::selectRecords(library, periods(), rules);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const studies::Selection again = studies::selectRecords(library, periods(), rules);
     EXPECT_EQ(first.records, again.records);
     EXPECT_EQ(first.factors, again.factors);
     EXPECT_EQ(first.misfit, again.misfit);
     EXPECT_EQ(first.meanSpectrum, again.meanSpectrum);
     EXPECT_EQ(first.records.size(), 7u);
-    // Generous, so that a slow machine passes; a trial that resums the set would take far longer.
-    EXPECT_LT(seconds, 5.0);
-    RecordProperty("seconds", std::to_string(seconds));
 }
 
 TEST(Selection, TheChosenListReadsBackAsTheSet)
