@@ -5,7 +5,17 @@
 #include "app/batch_runs.h"
 #include "files/record_library.h"
 #include "platform/number_text.h"
+#include "analysis/modal_solution.h"
+#include "files/csv.h"
+#include "files/record_list.h"
+#include "platform/file_access.h"
 #include "studies/library.h"
+#include "studies/record_input.h"
+#include "studies/runs.h"
+#include "studies/selection.h"
+
+#include <cmath>
+#include <filesystem>
 
 #include <algorithm>
 #include <ostream>
@@ -19,7 +29,31 @@ struct LibraryOptions {
     std::vector<std::string> add, merge;
     std::optional<std::string> remove, list;
     studies::LibraryAdding adding;
+    // --select: the set's size and rules, where its list and check go, and
+    // the building and code it is picked for.
+    std::optional<int> select;
+    double naturalShare = -1.0; // the code's
+    std::pair<double, double> scaleLimits{0.25, 4.0};
+    int perEvent = 0;
+    std::optional<std::string> chosenList, check;
+    studies::RequestTexts request;
+    std::optional<std::string> damping, recordUnit, units;
 };
+
+double shareOf(const std::string& text)
+{
+    double share = -1.0;
+    try {
+        const std::size_t slash = text.find('/');
+        share = slash == std::string::npos
+                    ? platform::textToFloat(text)
+                    : platform::textToFloat(text.substr(0, slash)) / platform::textToFloat(text.substr(slash + 1));
+    } catch (const platform::AppError&) {
+    }
+    if (!(share >= 0.0 && share <= 1.0))
+        throw UsageError{"--natural-share: '" + text + "' is not a share from 0 to 1 (0.67 or 2/3)"};
+    return share;
+}
 
 std::vector<double> dampingList(const std::string& text)
 {
@@ -78,8 +112,55 @@ LibraryOptions parseLibraryOptions(const std::vector<std::string>& arguments)
             if (!named)
                 throw UsageError{"--record-unit: '" + unit + "' is not one of g, m/s2, cm/s2, mm/s2, in/s2, ft/s2"};
             options.adding.unit = *named;
+            options.recordUnit = unit;
         } else if (name == "--damping")
-            options.adding.dampings = dampingList(value(i));
+            options.damping = value(i);
+        else if (name == "--select") {
+            const std::string& count = value(i);
+            int n = 0;
+            try {
+                n = platform::textToInt(count);
+            } catch (const platform::AppError&) {
+            }
+            if (n < 1)
+                throw UsageError{"--select: '" + count + "' is not a number of records (1 or more)"};
+            options.select = n;
+        } else if (name == "--natural-share")
+            options.naturalShare = shareOf(value(i));
+        else if (name == "--scale-limits") {
+            const std::string& limits = value(i);
+            const std::size_t comma = limits.find(',');
+            double low = 0.0, high = 0.0;
+            try {
+                low = platform::textToFloat(limits.substr(0, comma));
+                high = comma == std::string::npos ? 0.0 : platform::textToFloat(limits.substr(comma + 1));
+            } catch (const platform::AppError&) {
+                low = high = 0.0;
+            }
+            if (!(low > 0.0 && high >= low && std::isfinite(high)))
+                throw UsageError{"--scale-limits: '" + limits + "' is not LOW,HIGH with 0 < LOW <= HIGH"};
+            options.scaleLimits = {low, high};
+        } else if (name == "--per-event") {
+            const std::string& most = value(i);
+            try {
+                options.perEvent = platform::textToInt(most);
+            } catch (const platform::AppError&) {
+                options.perEvent = 0;
+            }
+            if (options.perEvent < 1)
+                throw UsageError{"--per-event: '" + most + "' is not a number of records (1 or more)"};
+        } else if (name == "--list")
+            options.chosenList = value(i);
+        else if (name == "--check")
+            options.check = value(i);
+        else if (name == "--model")
+            options.request.modelFile = studies::Given{value(i), "--model"};
+        else if (name == "--units")
+            options.units = value(i);
+        else if (name == "--design-spectrum")
+            options.request.designSpectrum = studies::Given{value(i), "--design-spectrum"};
+        else if (name == "--scale-to")
+            options.request.scaleTo = studies::Given{value(i), "--scale-to"};
         else if (name == "--artificial")
             options.adding.artificial = true;
         else if (name == "--jobs") {
@@ -93,19 +174,116 @@ LibraryOptions parseLibraryOptions(const std::vector<std::string>& arguments)
                 throw UsageError{"--jobs: '" + jobs + "' is not a number of threads (1 or more)"};
         } else
             throw UsageError{"'" + name + "' does not go with --library (its options: --add, --list-records, "
-                             "--remove, --merge, --dt, --record-unit, --damping, --artificial, --jobs)"};
+                             "--remove, --merge, --dt, --record-unit, --damping, --artificial, --jobs; --select "
+                             "with --list, --check, --model, --units, --design-spectrum, --scale-to, "
+                             "--natural-share, --scale-limits, --per-event)"};
+    }
+    if (options.select) {
+        if (!options.add.empty() || !options.merge.empty() || options.remove)
+            throw UsageError{"--select picks from the library as it is: add, remove or merge in a run of its own"};
+        if (!options.chosenList)
+            throw UsageError{"--select needs --list FILE for the chosen records"};
+        if (options.units.has_value() != options.recordUnit.has_value())
+            throw UsageError{"--units and --record-unit go together: declare both, or neither"};
+        if (options.units) {
+            const auto model = analysis::modelUnitsNamed(*options.units);
+            if (!model)
+                throw UsageError{"--units: '" + *options.units + "' is not one of t-kN-m, kg-N-m, kip-in"};
+            options.request.units = analysis::Units{*model, *analysis::recordUnitNamed(*options.recordUnit)};
+        }
+        if (options.damping)
+            options.request.damping = studies::Given{*options.damping, "--damping"};
+        options.request.suite = true;
+    } else {
+        if (options.damping)
+            options.adding.dampings = dampingList(*options.damping);
+        for (const auto& [given, name] : {std::pair{options.chosenList.has_value(), "--list"},
+                                          std::pair{options.check.has_value(), "--check"},
+                                          std::pair{options.request.modelFile.has_value(), "--model"},
+                                          std::pair{options.units.has_value(), "--units"},
+                                          std::pair{options.request.designSpectrum.has_value(), "--design-spectrum"},
+                                          std::pair{options.request.scaleTo.has_value(), "--scale-to"}})
+            if (given)
+                throw UsageError{std::string(name) + " goes with --select"};
     }
     if (options.library.empty())
         throw UsageError{"--library needs the library's file"};
     options.adding.libraryFile = options.library;
-    if (options.add.empty() && options.merge.empty() && !options.remove && !options.list)
-        throw UsageError{"--library needs something to do: --add, --list-records, --remove or --merge"};
+    if (options.add.empty() && options.merge.empty() && !options.remove && !options.list && !options.select)
+        throw UsageError{"--library needs something to do: --add, --list-records, --remove, --merge or --select"};
+    options.adding.timeStep.origin = "--dt";
     if (!timeStep.empty()) {
         options.adding.timeStep = analysis::readNumber(timeStep, "--dt");
         if (!options.adding.timeStep.refusal.empty() || !(options.adding.timeStep.get() > 0.0))
             throw UsageError{"--dt: '" + timeStep + "' is not a positive time step in seconds"};
     }
     return options;
+}
+
+// The chosen set's list, and with --check the check of that list as
+// mdof-batch --records LIST --check gives it (the factors are the list's multipliers).
+int selectSet(const LibraryOptions& options, files::RecordLibrary& library, std::ostream& out, std::ostream& err)
+{
+    studies::Request request;
+    try {
+        request = studies::resolve(options.request);
+        studies::validate(request);
+    } catch (const platform::AppError& error) {
+        throw UsageError{error.what()};
+    }
+    const analysis::Model model = studies::modelOf(studies::modelTextsOf(request));
+    studies::FailingNotifier notifier;
+    const analysis::ModalSolution solution = analysis::solveModes(model, notifier);
+    const studies::BuildingPeriods building = studies::buildingPeriods(model, solution);
+    const studies::SelectionRules rules = studies::selectionRules(
+        request, building.periods, building.massRatios, *options.select, options.scaleLimits, options.naturalShare,
+        options.perEvent);
+    const std::vector<files::LibraryRecord> records = library.records();
+    studies::Selection selection = studies::selectRecords(records, library.periods(), rules);
+    // The library keeps g; a record without a stated unit is read by the check in the run's unit.
+    for (std::size_t n = 0; n < selection.records.size(); ++n) {
+        const files::LibraryRecord& record = records[selection.records[n]];
+        if (record.format != "PEER AT2") {
+            const auto unit = analysis::recordUnitNamed(record.unit);
+            if (!unit)
+                throw platform::AppError("The record \"" + record.path + "\" has no unit the check can read it in.");
+            selection.factors[n] *= analysis::recordToModelAcceleration(request.units, *unit) /
+                                    analysis::recordToModelAcceleration(request.units, request.units.record);
+        }
+    }
+    std::vector<OutputRequest> requests{{Output::Summary, *options.chosenList}};
+    if (options.check)
+        requests.push_back({Output::Check, *options.check});
+    if (const auto clash = findSameFile(requests)) {
+        err << "mdof-batch: " << *clash << " (try --help)\n";
+        return 2;
+    }
+    {
+        Outputs chosen({requests[0]}, out);
+        chosen.find(Output::Summary)->write(studies::chosenList(records, selection));
+        chosen.commitAll();
+    }
+    err << "mdof-batch: " << selection.records.size() << " of " << records.size()
+        << " records chosen, misfit " << files::csvNumber(selection.misfit) << "\n";
+    if (!options.check)
+        return 0;
+    studies::Request checking = request;
+    checking.scaleTo.reset();
+    const studies::RecordSetRun run = studies::runRecordSet(checking, model, solution,
+                                                            files::readRecordList(*options.chosenList),
+                                                            options.adding.jobs);
+    Outputs checked({requests[1]}, out);
+    checked.find(Output::Check)->write(run.csv);
+    checked.commitAll();
+    if (run.result.check.verdict == response::SetVerdict::Pass)
+        return 0;
+    std::string failing;
+    for (const response::SetTest& test : run.result.check.tests)
+        if (!test.pass && !test.advice)
+            failing += (failing.empty() ? "" : "; ") + test.name + " (" + test.clause + ")";
+    err << "mdof-batch: the chosen set does not pass the check"
+        << (failing.empty() ? std::string() : ": " + failing) << "\n";
+    return 1;
 }
 
 } // namespace
@@ -120,6 +298,8 @@ int runLibrary(const std::vector<std::string>& arguments, std::ostream& out, std
         return 2;
     }
     try {
+        if (options.select && !std::filesystem::exists(platform::pathFromText(options.library)))
+            throw platform::AppError("The record library \"" + options.library + "\" does not exist; --add records to it first.");
         files::RecordLibrary library(options.library, studies::libraryPeriods());
         for (const std::string& other : options.merge)
             err << "mdof-batch: " << library.merge(other) << " records merged from \"" << other << "\"\n";
@@ -129,17 +309,26 @@ int runLibrary(const std::vector<std::string>& arguments, std::ostream& out, std
         if (!options.add.empty()) {
             const studies::AddReport report = studies::addToLibrary(library, options.add, options.adding);
             for (const auto& [path, reason] : report.failures)
-                err << "mdof-batch: not added: " << reason << '\n';
+                err << "mdof-batch: not added: " << (reason.find(path) == std::string::npos ? "\"" + path + "\": " : "")
+                    << reason << '\n';
             err << "mdof-batch: " << report.added << " records added, " << report.unchanged << " unchanged, "
                 << report.failures.size() << " not added\n";
             status = report.failures.empty() ? 0 : 1;
         }
+        if (options.select)
+            return selectSet(options, library, out, err);
         if (options.list) {
             Outputs listing({{Output::Summary, *options.list}}, out);
             listing.find(Output::Summary)->write(files::libraryCsv(library.records()));
             listing.commitAll();
         }
         return status;
+    } catch (const UsageError& error) {
+        err << "mdof-batch: " << error.message << " (try --help)\n";
+        return 2;
+    } catch (const studies::TimeStepDisagreement& error) {
+        err << "mdof-batch: " << error.what() << " (try --help)\n";
+        return 2;
     } catch (const std::exception& error) {
         err << "mdof-batch: " << error.what() << '\n';
         return 1;

@@ -493,6 +493,9 @@ std::string usage()
         "       mdof-batch --merge-summaries OUT IN...\n"
         "       mdof-batch --library LIB [--merge LIB...] [--remove PATTERN] [--add PATH...] [--list-records FILE]\n"
         "                  [--dt X] [--record-unit UNIT] [--damping LIST] [--artificial] [--jobs N]\n"
+        "       mdof-batch --library LIB --select N --model FILE --units SYSTEM --record-unit UNIT\n"
+        "                  --design-spectrum SPEC [--scale-to TARGET] [--damping X] [--natural-share F]\n"
+        "                  [--scale-limits LOW,HIGH] [--per-event K] --list FILE [--check FILE] [--jobs N]\n"
         "\n"
         "Runs the calculation of the MDOF window without the window.\n";
     constexpr std::size_t kIndent = 19, kWidth = 100;
@@ -535,6 +538,15 @@ std::string usage()
                                 "station,component,class,pga,pgv,pgd,arias_intensity,d5_75,d5_95,effective_duration"},
         {"--remove PATTERN", "removes the records whose path matches the pattern (* ? [...])"},
         {"--merge LIB...", "adds the records of libraries built elsewhere (shards), replacing records of the same path"},
+        {"--select N", "picks N records from the library for the building (--model) and the code's check "
+                       "(--design-spectrum): each scaled as --scale-to asks (none, pga=VALUE, pga=code or spectrum "
+                       "over the check's periods) within --scale-limits (default 0.25,4), at most --per-event K of "
+                       "one event, at least --natural-share F natural (default: 2/3 for gb50011, else 0), with an "
+                       "effective duration of 5 T1 for gb50011; the set whose mean spectrum is closest to the "
+                       "code's target in the mean squared difference of their logarithms over the check's periods "
+                       "(greedy, then swaps). --list FILE gets the set as a record list (each factor as the "
+                       "record's multiplier); --check FILE the check of that list, as --records FILE --check gives "
+                       "it. Exit status 1 when no set meets the rules (naming the rule) or the set fails the check"},
     };
     for (const auto& [head, help] : library) {
         std::string line = std::string("  ") + head;

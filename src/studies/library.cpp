@@ -39,13 +39,13 @@ std::vector<std::string> filesUnder(const std::vector<std::string>& paths, const
                      path, std::filesystem::directory_options::skip_permission_denied, error);
                  !error && entry != std::filesystem::recursive_directory_iterator(); entry.increment(error))
                 if (entry->is_regular_file(error))
-                    found.push_back(platform::pathText(std::filesystem::absolute(entry->path())));
+                    found.push_back(platform::pathText(std::filesystem::absolute(entry->path()).lexically_normal()));
             if (error)
                 report.failures.push_back({given, "the folder cannot be searched: " + error.message()});
             std::sort(found.begin(), found.end());
             files.insert(files.end(), found.begin(), found.end());
         } else {
-            files.push_back(platform::pathText(std::filesystem::absolute(path)));
+            files.push_back(platform::pathText(std::filesystem::absolute(path).lexically_normal()));
         }
     }
     std::sort(files.begin(), files.end());

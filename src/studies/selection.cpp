@@ -1,5 +1,8 @@
 #include "studies/selection.h"
 
+#include "response/record_set_check.h"
+#include "studies/request.h"
+
 #include "files/csv.h"
 #include "platform/errors.h"
 #include "platform/file_access.h"
@@ -434,6 +437,45 @@ std::string chosenList(const std::vector<files::LibraryRecord>& library, const S
         text += path + "," + files::csvNumber(selection.factors.at(n)) + (record.natural ? "" : "  # artificial") + "\n";
     }
     return text;
+}
+
+SelectionRules selectionRules(const Request& request, const std::vector<double>& buildingPeriods,
+                              const std::vector<double>& massRatios, int count, std::pair<double, double> scaleLimits,
+                              double naturalShare, int perEvent)
+{
+    if (!request.design)
+        throw platform::AppError("--select needs --design-spectrum: the set is picked to fit it.");
+    if (!request.units.declared())
+        throw platform::AppError("--select needs --units and --record-unit: the design spectrum is in g.");
+    const response::DesignSpectrum& design = *request.design;
+    SelectionRules rules;
+    rules.count = count;
+    rules.periods = response::checkPeriods(design, buildingPeriods, massRatios);
+    const response::DesignSpectrum target = response::checkTarget(design);
+    for (const double period : rules.periods)
+        rules.target.push_back(target.sa(period).value_or(0.0));
+    rules.damping = target.damping;
+    rules.scaleLimits = scaleLimits;
+    rules.perEvent = perEvent;
+    const bool gb = design.code == response::DesignCode::Gb50011;
+    rules.naturalShare = naturalShare >= 0.0 ? naturalShare : gb ? 2.0 / 3.0 : 0.0;
+    // The commentary of GB 50011 §5.1.2: an effective duration of at least 5 T1.
+    if (gb)
+        rules.shortestDuration = 5.0 * buildingPeriods.front();
+    rules.scaling = SelectionScaling::None;
+    if (request.scaleTo) {
+        const ScaleTarget& scale = *request.scaleTo;
+        if (scale.suite || scale.periods)
+            throw platform::AppError("--select scales each record to the design spectrum over the check's periods: "
+                                     "give --scale-to spectrum, without a range of its own or ,suite.");
+        if (scale.kind == ScaleTarget::Kind::DesignSpectrum) {
+            rules.scaling = SelectionScaling::Spectrum;
+        } else {
+            rules.scaling = SelectionScaling::PeakGroundAcceleration;
+            rules.targetPga = scale.pga ? *scale.pga : design.codePeakAcceleration.value_or(0.0);
+        }
+    }
+    return rules;
 }
 
 } // namespace studies

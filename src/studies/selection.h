@@ -56,3 +56,20 @@ double selectionMisfit(const std::vector<double>& meanSpectrum, const std::vecto
 std::string chosenList(const std::vector<files::LibraryRecord>& library, const Selection& selection);
 
 } // namespace studies
+
+namespace studies {
+
+struct Request;
+
+// The code's rules for a set picked for the request's building: the check's
+// periods and target (at the code's damping), the request's scaling (none,
+// a peak acceleration, or the design spectrum over the check's periods),
+// and for GB 50011 two thirds natural and an effective duration of 5 T1.
+// `count`, the scale limits, the natural share (negative: the code's) and
+// the per-event limit come from the door. Throws AppError for a scaling the
+// selection cannot take (a range of its own, a suite factor).
+SelectionRules selectionRules(const Request& request, const std::vector<double>& buildingPeriods,
+                              const std::vector<double>& massRatios, int count, std::pair<double, double> scaleLimits,
+                              double naturalShare, int perEvent);
+
+} // namespace studies

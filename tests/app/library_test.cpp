@@ -153,6 +153,54 @@ TEST_F(LibraryTest, AKilledAddLeavesWholeRecordsOnly)
     EXPECT_EQ(listing("lib.sqlite").size(), 201);
 }
 
+// A set picked from the library: by the code's rules, written as a list whose
+// check is the check a later --check of that list gives, the same for any --jobs.
+TEST_F(LibraryTest, ASetIsPickedByTheCodesRulesAndProvedByTheCheck)
+{
+    write("two.dat", "2\n2\n1.5\n180\n120\n"); // T1 about 1 s: GB 50011 asks for 5 s of effective duration
+    for (int r = 0; r < 12; ++r) {
+        const bool shortRecord = r % 4 == 3;
+        const QByteArray names = "EVENT" + QByteArray::number(r % 6) + ", STATION" + QByteArray::number(r) + ", 0";
+        write(QStringLiteral("set/r%1.AT2").arg(r, 2, 10, QChar(u'0')),
+              at2(names.constData(), shortRecord ? 300 : 2000, 0.1 + 0.02 * r, 0.6 + 0.25 * r));
+    }
+    ASSERT_EQ(batch({"--library", "lib.sqlite", "--add", "set"}).status, 0);
+    const QStringList select{"--library", "lib.sqlite", "--select", "4", "--model", "two.dat", "--units", "t-kN-m",
+                             "--record-unit", "g", "--design-spectrum", "gb50011:alpha_max=0.16,tg=0.4", "--scale-to",
+                             "spectrum", "--per-event", "1"};
+    const ProgramRun picked = batch(select + QStringList{"--list", "chosen.txt", "--check", "check.csv", "--jobs", "1"});
+    const QByteArray check = bytes("check.csv");
+    EXPECT_EQ(picked.status, check.startsWith("# record-set check") && check.contains(": PASS;") ? 0 : 1)
+        << picked.err.toStdString();
+    const QStringList chosen = QString::fromUtf8(bytes("chosen.txt")).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(chosen.size(), 4);
+    QStringList events;
+    for (const QString& line : chosen) {
+        const int r = line.section(u',', 0, 0).right(6).left(2).toInt();
+        EXPECT_NE(r % 4, 3) << "a record shorter than 5 T1 is not chosen: " << line.toStdString();
+        events << QString::number(r % 6);
+        const double factor = line.section(u',', 1, 1).toDouble();
+        EXPECT_GE(factor, 0.25);
+        EXPECT_LE(factor, 4.0);
+    }
+    events.removeDuplicates();
+    EXPECT_EQ(events.size(), 4) << "one record per event";
+
+    // The list's own check, its factors as multipliers, is the same file.
+    batch({"--model", "two.dat", "--records", "chosen.txt", "--units", "t-kN-m", "--record-unit", "g",
+           "--design-spectrum", "gb50011:alpha_max=0.16,tg=0.4", "--check", "later.csv", "--summary", "summary.csv"});
+    EXPECT_EQ(bytes("later.csv"), check);
+    batch(select + QStringList{"--list", "again.txt", "--check", "again.csv", "--jobs", "2"});
+    EXPECT_EQ(bytes("again.txt"), bytes("chosen.txt"));
+    EXPECT_EQ(bytes("again.csv"), check);
+
+    // More records than the rules leave: refused, naming the rule.
+    const ProgramRun tooMany = batch(select + QStringList{"--select", "10", "--list", "many.txt"});
+    EXPECT_EQ(tooMany.status, 1);
+    EXPECT_TRUE(tooMany.err.contains(QStringLiteral("No set of 10 records"))) << tooMany.err.toStdString();
+    EXPECT_FALSE(QFile::exists(path("many.txt")));
+}
+
 TEST_F(LibraryTest, WrongOptionsAreRefusedByName)
 {
     struct Case {
@@ -164,6 +212,12 @@ TEST_F(LibraryTest, WrongOptionsAreRefusedByName)
         {{"--library", "lib.sqlite", "--add"}, "option '--add' needs at least one path"},
         {{"--library", "lib.sqlite", "--add", "downloads", "--damping", "1.5"}, "--damping: '1.5' is not a damping ratio"},
         {{"--library", "lib.sqlite", "--add", "downloads", "--peaks", "p.csv"}, "'--peaks' does not go with --library"},
+        {{"--library", "lib.sqlite", "--select", "7", "--add", "downloads", "--list", "c.txt"},
+         "--select picks from the library as it is"},
+        {{"--library", "lib.sqlite", "--select", "7"}, "--select needs --list FILE"},
+        {{"--library", "lib.sqlite", "--add", "downloads", "--list", "c.txt"}, "--list goes with --select"},
+        {{"--library", "lib.sqlite", "--select", "7", "--list", "c.txt", "--natural-share", "3/2"},
+         "--natural-share: '3/2' is not a share"},
     };
     for (const Case& c : cases) {
         const ProgramRun run = batch(c.arguments);
