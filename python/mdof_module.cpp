@@ -11,6 +11,8 @@
 #include "analysis/units.h"
 #include "studies/runs.h"
 #include "studies/library.h"
+#include "studies/selection.h"
+#include "platform/save_file.h"
 #include "files/record_library.h"
 #include "files/csv.h"
 #include "files/model_file.h"
@@ -774,6 +776,46 @@ public:
         return table;
     }
 
+    // The set picked as mdof-batch --library --select picks it, its list written
+    // to `list`, and the check of that list.
+    py::tuple select(int count, const Keywords& given, const std::filesystem::path& list,
+                     std::pair<double, double> scaleLimits, std::optional<double> naturalShare, int perEvent,
+                     std::optional<int> jobs)
+    {
+        if (count < 1)
+            throw platform::AppError("count must be at least 1");
+        if (perEvent < 0)
+            throw platform::AppError("per_event must be 0 (no limit) or more");
+        if (naturalShare && !(*naturalShare >= 0.0 && *naturalShare <= 1.0))
+            throw platform::AppError("natural_share must lie from 0 to 1");
+        if (!(scaleLimits.first > 0.0 && scaleLimits.second >= scaleLimits.first && std::isfinite(scaleLimits.second)))
+            throw platform::AppError("scale_limits must be (low, high) with 0 < low <= high");
+        if (jobs && *jobs < 1)
+            throw platform::AppError("jobs must be at least 1");
+        studies::RequestTexts texts = requestTexts(given);
+        texts.suite = true;
+        const studies::Request request = resolved(texts, given);
+        studies::ChosenSet chosen;
+        {
+            py::gil_scoped_release free;
+            chosen = studies::chooseSet(request, *library_, count, scaleLimits, naturalShare.value_or(-1.0), perEvent);
+            platform::saveFileAtomically(list.string(), chosen.list);
+        }
+        // The list's own check: its factors are its multipliers, so nothing is scaled again.
+        studies::Request checking = request;
+        checking.scaleTo.reset();
+        RecordSetCheck check;
+        check.design = *request.design;
+        check.withHeights = chosen.model.hasHeights();
+        studies::RecordSetRun run;
+        interruptible([&](analysis::Progress& progress) {
+            run = studies::runRecordSet(checking, chosen.model, chosen.solution, files::readRecordList(list.string()),
+                                        jobs.value_or(0), &progress);
+        });
+        check.result = std::move(run.result);
+        return py::make_tuple(chosen.list, check);
+    }
+
     std::vector<double> periods() const { return library_->periods(); }
     int remove(const std::string& pattern) { return library_->remove(pattern); }
     int merge(const std::filesystem::path& other) { return library_->merge(other.string()); }
@@ -962,6 +1004,24 @@ PYBIND11_MODULE(mdof, module)
              "batches, the library holding whole records")
         .def("records", &Library::records,
              "the library as a dict of columns, as --list-records, and spectrum: [record, period] Sa (g) at 5 %")
+        .def(
+            "select",
+            [](Library& library, int count, const Path& model, const std::optional<DesignArgument>& designSpectrum,
+               const std::optional<std::string>& units, const std::optional<std::string>& recordUnit,
+               const std::optional<std::string>& scaleTo, std::optional<double> damping,
+               const std::filesystem::path& list, std::pair<double, double> scaleLimits,
+               std::optional<double> naturalShare, int perEvent, std::optional<int> jobs) {
+                return library.select(count,
+                                      {std::nullopt, model, std::nullopt, damping, std::nullopt, std::nullopt, units,
+                                       recordUnit, designSpectrum, scaleTo},
+                                      list, scaleLimits, naturalShare, perEvent, jobs);
+            },
+            py::arg("count"), py::kw_only(), py::arg("model") = py::none(), py::arg("design_spectrum") = py::none(),
+            py::arg("units") = py::none(), py::arg("record_unit") = py::none(), py::arg("scale_to") = py::none(),
+            py::arg("damping") = py::none(), py::arg("list"), py::arg("scale_limits") = std::make_pair(0.25, 4.0),
+            py::arg("natural_share") = py::none(), py::arg("per_event") = 0, py::arg("jobs") = py::none(),
+            "picks `count` records as mdof-batch --library --select does, writes the chosen list to `list` and "
+            "returns (the list's text, its RecordSetCheck); the same bytes as mdof-batch's --list and --check")
         .def_property_readonly("periods", &Library::periods, "the periods of the spectra (s)")
         .def("remove", &Library::remove, py::arg("pattern"), "removes the records whose path matches (* ? [...])")
         .def("merge", &Library::merge, py::arg("other"), "adds the records of another library with the same periods")

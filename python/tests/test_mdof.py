@@ -452,3 +452,29 @@ def test_a_record_library_is_mdof_batchs(tall, tmp_path):
     assert library.remove("*/nested/*") == 1
     with pytest.raises(mdof.Error, match="not a record library"):
         mdof.RecordLibrary(record)
+
+
+def test_a_set_picked_from_the_library_is_mdof_batchs(tmp_path):
+    folder = tmp_path / "set"
+    folder.mkdir()
+    for r in range(8):
+        lines = [f"{(0.1 + 0.02 * r) * math.exp(-0.2 * k * 0.01) * math.sin(2 * math.pi * (0.6 + 0.25 * r) * k * 0.01):.8e}"
+                 for k in range(2000)]
+        (folder / f"r{r}.AT2").write_text(
+            f"PEER NGA STRONG MOTION DATABASE RECORD\nEVENT{r % 4}, STATION{r}, 0\n"
+            "ACCELERATION TIME SERIES IN UNITS OF G\nNPTS= 2000, DT= .0100 SEC\n" + "\n".join(lines) + "\n")
+    model = tmp_path / "two.dat"
+    model.write_text("2\n2\n1.5\n180\n120\n")
+    library = mdof.RecordLibrary(tmp_path / "lib.sqlite")
+    library.add([folder])
+    design = "gb50011:alpha_max=0.16,tg=0.4"
+    text, check = library.select(3, model=model, design_spectrum=design, units="t-kN-m", record_unit="g",
+                                 scale_to="spectrum", per_event=1, list=tmp_path / "py.txt")
+    run = subprocess.run([BATCH, "--library", str(tmp_path / "lib.sqlite"), "--select", "3", "--model", str(model),
+                          "--units", "t-kN-m", "--record-unit", "g", "--design-spectrum", design, "--scale-to",
+                          "spectrum", "--per-event", "1", "--list", str(tmp_path / "batch.txt"), "--check",
+                          str(tmp_path / "batch.csv")], capture_output=True, text=True)
+    assert run.returncode == (0 if check.verdict == "PASS" else 1), run.stderr
+    assert (tmp_path / "py.txt").read_text() == text == (tmp_path / "batch.txt").read_text()
+    assert check.csv() == (tmp_path / "batch.csv").read_text(encoding="utf-8")
+    assert len(text.splitlines()) == 3

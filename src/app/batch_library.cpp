@@ -231,26 +231,8 @@ int selectSet(const LibraryOptions& options, files::RecordLibrary& library, std:
     } catch (const platform::AppError& error) {
         throw UsageError{error.what()};
     }
-    const analysis::Model model = studies::modelOf(studies::modelTextsOf(request));
-    studies::FailingNotifier notifier;
-    const analysis::ModalSolution solution = analysis::solveModes(model, notifier);
-    const studies::BuildingPeriods building = studies::buildingPeriods(model, solution);
-    const studies::SelectionRules rules = studies::selectionRules(
-        request, building.periods, building.massRatios, *options.select, options.scaleLimits, options.naturalShare,
-        options.perEvent);
-    const std::vector<files::LibraryRecord> records = library.records();
-    studies::Selection selection = studies::selectRecords(records, library.periods(), rules);
-    // The library keeps g; a record without a stated unit is read by the check in the run's unit.
-    for (std::size_t n = 0; n < selection.records.size(); ++n) {
-        const files::LibraryRecord& record = records[selection.records[n]];
-        if (record.format != "PEER AT2") {
-            const auto unit = analysis::recordUnitNamed(record.unit);
-            if (!unit)
-                throw platform::AppError("The record \"" + record.path + "\" has no unit the check can read it in.");
-            selection.factors[n] *= analysis::recordToModelAcceleration(request.units, *unit) /
-                                    analysis::recordToModelAcceleration(request.units, request.units.record);
-        }
-    }
+    const studies::ChosenSet chosen = studies::chooseSet(request, library, *options.select, options.scaleLimits,
+                                                         options.naturalShare, options.perEvent);
     std::vector<OutputRequest> requests{{Output::Summary, *options.chosenList}};
     if (options.check)
         requests.push_back({Output::Check, *options.check});
@@ -259,17 +241,17 @@ int selectSet(const LibraryOptions& options, files::RecordLibrary& library, std:
         return 2;
     }
     {
-        Outputs chosen({requests[0]}, out);
-        chosen.find(Output::Summary)->write(studies::chosenList(records, selection));
-        chosen.commitAll();
+        Outputs list({requests[0]}, out);
+        list.find(Output::Summary)->write(chosen.list);
+        list.commitAll();
     }
-    err << "mdof-batch: " << selection.records.size() << " of " << records.size()
-        << " records chosen, misfit " << files::csvNumber(selection.misfit) << "\n";
+    err << "mdof-batch: " << chosen.selection.records.size() << " of " << chosen.candidates
+        << " records chosen, misfit " << files::csvNumber(chosen.selection.misfit) << "\n";
     if (!options.check)
         return 0;
     studies::Request checking = request;
     checking.scaleTo.reset();
-    const studies::RecordSetRun run = studies::runRecordSet(checking, model, solution,
+    const studies::RecordSetRun run = studies::runRecordSet(checking, chosen.model, chosen.solution,
                                                             files::readRecordList(*options.chosenList),
                                                             options.adding.jobs);
     Outputs checked({requests[1]}, out);

@@ -1,6 +1,8 @@
 #include "studies/selection.h"
 
 #include "response/record_set_check.h"
+#include "studies/record_input.h"
+#include "studies/record_set.h"
 #include "studies/request.h"
 
 #include "files/csv.h"
@@ -476,6 +478,34 @@ SelectionRules selectionRules(const Request& request, const std::vector<double>&
         }
     }
     return rules;
+}
+
+ChosenSet chooseSet(const Request& request, const files::RecordLibrary& library, int count,
+                    std::pair<double, double> scaleLimits, double naturalShare, int perEvent)
+{
+    ChosenSet chosen;
+    chosen.model = modelOf(modelTextsOf(request));
+    FailingNotifier notifier;
+    chosen.solution = analysis::solveModes(chosen.model, notifier);
+    const BuildingPeriods building = buildingPeriods(chosen.model, chosen.solution);
+    const SelectionRules rules =
+        selectionRules(request, building.periods, building.massRatios, count, scaleLimits, naturalShare, perEvent);
+    const std::vector<files::LibraryRecord> records = library.records();
+    chosen.candidates = records.size();
+    chosen.selection = selectRecords(records, library.periods(), rules);
+    // The library keeps g; a record without a stated unit is read by the check in the run's unit.
+    for (std::size_t n = 0; n < chosen.selection.records.size(); ++n) {
+        const files::LibraryRecord& record = records[chosen.selection.records[n]];
+        if (record.format == "PEER AT2")
+            continue;
+        const auto unit = analysis::recordUnitNamed(record.unit);
+        if (!unit)
+            throw platform::AppError("The record \"" + record.path + "\" has no unit the check can read it in.");
+        chosen.selection.factors[n] *= analysis::recordToModelAcceleration(request.units, *unit) /
+                                       analysis::recordToModelAcceleration(request.units, request.units.record);
+    }
+    chosen.list = chosenList(records, chosen.selection);
+    return chosen;
 }
 
 } // namespace studies

@@ -3,6 +3,8 @@
 // spectrum lies closest to the code's target, under the rules the codes set
 // on a record set. Reads the library's measures and spectra only, never a
 // record file.
+#include "analysis/inputs.h"
+#include "analysis/modal_solution.h"
 #include "files/record_library.h"
 
 #include <cstddef>
@@ -71,5 +73,19 @@ struct Request;
 SelectionRules selectionRules(const Request& request, const std::vector<double>& buildingPeriods,
                               const std::vector<double>& massRatios, int count, std::pair<double, double> scaleLimits,
                               double naturalShare, int perEvent);
+
+// A set picked for the request's building from the library: the building
+// solved, the rules made, the set chosen and written as a record list whose
+// multipliers are the factors (converted, for a record without a stated
+// unit, from the unit it was added in to the request's record unit).
+struct ChosenSet {
+    analysis::Model model;
+    analysis::ModalSolution solution;
+    Selection selection;
+    std::size_t candidates = 0; // the library's records
+    std::string list;
+};
+ChosenSet chooseSet(const Request& request, const files::RecordLibrary& library, int count,
+                    std::pair<double, double> scaleLimits, double naturalShare, int perEvent);
 
 } // namespace studies
