@@ -632,7 +632,7 @@ std::vector<files::SuiteEntry> entriesOf(const RecordsArgument& records)
     }
     std::vector<files::SuiteEntry> entries;
     for (const std::filesystem::path& path : std::get<std::vector<std::filesystem::path>>(records))
-        entries.push_back({path.string(), path.string(), std::nullopt, false, "given alone, counted as recorded"});
+        entries.push_back({path.string(), path.string(), std::nullopt, false, {}}); // checkSuite says where its class came from
     if (entries.empty())
         throw platform::AppError("check_record_set needs at least one record");
     return entries;
@@ -782,14 +782,10 @@ public:
                      std::pair<double, double> scaleLimits, std::optional<double> naturalShare, int perEvent,
                      std::optional<int> jobs)
     {
-        if (count < 1)
-            throw platform::AppError("count must be at least 1");
-        if (perEvent < 0)
-            throw platform::AppError("per_event must be 0 (no limit) or more");
+        // The count, the limits and the per-event rule are refused where the rules are read;
+        // a negative share here would read as "the code's".
         if (naturalShare && !(*naturalShare >= 0.0 && *naturalShare <= 1.0))
             throw platform::AppError("natural_share must lie from 0 to 1");
-        if (!(scaleLimits.first > 0.0 && scaleLimits.second >= scaleLimits.first && std::isfinite(scaleLimits.second)))
-            throw platform::AppError("scale_limits must be (low, high) with 0 < low <= high");
         if (jobs && *jobs < 1)
             throw platform::AppError("jobs must be at least 1");
         studies::RequestTexts texts = requestTexts(given);

@@ -15,9 +15,9 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
 {
     if (!arguments.empty() && arguments[0] == "--merge-summaries")
         return runMerge(arguments, out, err);
-    if (std::find(arguments.begin(), arguments.end(), "--library") != arguments.end())
-        return runLibrary(arguments, out, err);
     try {
+        if (std::find(arguments.begin(), arguments.end(), "--library") != arguments.end())
+            return runLibrary(arguments, out, err);
         const Options options = parseOptions(arguments);
         if (options.help || options.version) {
             out << (options.help ? usage()

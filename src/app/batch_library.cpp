@@ -272,49 +272,32 @@ int selectSet(const LibraryOptions& options, files::RecordLibrary& library, std:
 
 int runLibrary(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err)
 {
-    LibraryOptions options;
-    try {
-        options = parseLibraryOptions(arguments);
-    } catch (const UsageError& error) {
-        err << "mdof-batch: " << error.message << " (try --help)\n";
-        return 2;
+    const LibraryOptions options = parseLibraryOptions(arguments);
+    if (options.select && !std::filesystem::exists(platform::pathFromText(options.library)))
+        throw platform::AppError("The record library \"" + options.library + "\" does not exist; --add records to it first.");
+    files::RecordLibrary library(options.library, studies::libraryPeriods());
+    for (const std::string& other : options.merge)
+        err << "mdof-batch: " << library.merge(other) << " records merged from \"" << other << "\"\n";
+    if (options.remove)
+        err << "mdof-batch: " << library.remove(*options.remove) << " records removed\n";
+    int status = 0;
+    if (!options.add.empty()) {
+        const studies::AddReport report = studies::addToLibrary(library, options.add, options.adding);
+        for (const auto& [path, reason] : report.failures)
+            err << "mdof-batch: not added: " << (reason.find(path) == std::string::npos ? "\"" + path + "\": " : "")
+                << reason << '\n';
+        err << "mdof-batch: " << report.added << " records added, " << report.unchanged << " unchanged, "
+            << report.failures.size() << " not added\n";
+        status = report.failures.empty() ? 0 : 1;
     }
-    try {
-        if (options.select && !std::filesystem::exists(platform::pathFromText(options.library)))
-            throw platform::AppError("The record library \"" + options.library + "\" does not exist; --add records to it first.");
-        files::RecordLibrary library(options.library, studies::libraryPeriods());
-        for (const std::string& other : options.merge)
-            err << "mdof-batch: " << library.merge(other) << " records merged from \"" << other << "\"\n";
-        if (options.remove)
-            err << "mdof-batch: " << library.remove(*options.remove) << " records removed\n";
-        int status = 0;
-        if (!options.add.empty()) {
-            const studies::AddReport report = studies::addToLibrary(library, options.add, options.adding);
-            for (const auto& [path, reason] : report.failures)
-                err << "mdof-batch: not added: " << (reason.find(path) == std::string::npos ? "\"" + path + "\": " : "")
-                    << reason << '\n';
-            err << "mdof-batch: " << report.added << " records added, " << report.unchanged << " unchanged, "
-                << report.failures.size() << " not added\n";
-            status = report.failures.empty() ? 0 : 1;
-        }
-        if (options.select)
-            return selectSet(options, library, out, err);
-        if (options.list) {
-            Outputs listing({{Output::Summary, *options.list}}, out);
-            listing.find(Output::Summary)->write(files::libraryCsv(library.records()));
-            listing.commitAll();
-        }
-        return status;
-    } catch (const UsageError& error) {
-        err << "mdof-batch: " << error.message << " (try --help)\n";
-        return 2;
-    } catch (const studies::TimeStepDisagreement& error) {
-        err << "mdof-batch: " << error.what() << " (try --help)\n";
-        return 2;
-    } catch (const std::exception& error) {
-        err << "mdof-batch: " << error.what() << '\n';
-        return 1;
+    if (options.select)
+        return selectSet(options, library, out, err);
+    if (options.list) {
+        Outputs listing({{Output::Summary, *options.list}}, out);
+        listing.find(Output::Summary)->write(files::libraryCsv(library.records()));
+        listing.commitAll();
     }
+    return status;
 }
 
 } // namespace batch

@@ -494,8 +494,9 @@ std::string usage()
         "       mdof-batch --library LIB [--merge LIB...] [--remove PATTERN] [--add PATH...] [--list-records FILE]\n"
         "                  [--dt X] [--record-unit UNIT] [--damping LIST] [--artificial] [--jobs N]\n"
         "       mdof-batch --library LIB --select N --model FILE --units SYSTEM --record-unit UNIT\n"
-        "                  --design-spectrum SPEC [--scale-to TARGET] [--damping X] [--natural-share F]\n"
-        "                  [--scale-limits LOW,HIGH] [--per-event K] --list FILE [--check FILE] [--jobs N]\n"
+        "                  --design-spectrum KIND:KEY=VALUE,... [--scale-to TARGET] [--damping X]\n"
+        "                  [--natural-share F] [--scale-limits LOW,HIGH] [--per-event K] --list FILE\n"
+        "                  [--check FILE] [--jobs N]\n"
         "\n"
         "Runs the calculation of the MDOF window without the window.\n";
     constexpr std::size_t kIndent = 19, kWidth = 100;

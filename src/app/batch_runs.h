@@ -20,7 +20,8 @@ int runSingle(const Options& options, std::ostream& out, std::ostream& err);
 int runSuiteOfRecords(const Options& options, std::ostream& out, std::ostream& err);
 // --merge-summaries OUT IN...: the chunk summaries of one list, in list order.
 int runMerge(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
-// --library LIB ...: the record library's additions, removals, merges and listing.
+// --library LIB ...: the record library's additions, removals, merges,
+// listing and selection. Throws UsageError and AppError as the other runs do.
 int runLibrary(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 
 } // namespace batch

@@ -1,7 +1,6 @@
 #include "studies/library.h"
 
 #include "analysis/inputs.h"
-#include "files/record_formats.h"
 #include "files/suite_summary.h"
 #include "platform/errors.h"
 #include "platform/file_access.h"
@@ -99,14 +98,11 @@ void readAt2Names(const std::string& bytes, files::LibraryRecord& record)
         record.event += ", " + parts[k];
 }
 
-const char* formatName(files::RecordFormat format)
+// The format as the record read shows it: only an AT2 states its unit, and
+// a time-value file states its time step but not its unit.
+const char* formatName(const analysis::Record& record)
 {
-    switch (format) {
-    case files::RecordFormat::PeerAt2: return "PEER AT2";
-    case files::RecordFormat::TimeValue: return "time-value";
-    case files::RecordFormat::OnePerLine: return "one a line";
-    }
-    return "";
+    return record.inMetresPerSecondSquared ? "PEER AT2" : record.timeStepFromFile ? "time-value" : "one a line";
 }
 
 } // namespace
@@ -129,17 +125,17 @@ files::LibraryRecord libraryRecordOf(const std::string& path, const std::string&
     if (read.count() < 2)
         throw platform::AppError("Ground-motion record \"" + path + "\" has fewer than two samples.");
     files::LibraryRecord record;
-    const files::GroundRecord ground = files::readGroundRecord(path);
-    if (ground.format != files::RecordFormat::PeerAt2 && adding.unit == analysis::RecordUnit::Undeclared)
+    const bool at2 = read.inMetresPerSecondSquared;
+    if (!at2 && adding.unit == analysis::RecordUnit::Undeclared)
         throw platform::AppError("Ground-motion record \"" + path +
                                  "\" does not state its unit; give --record-unit for such records.");
     record.path = path;
     record.hash = files::fingerprint(bytes);
-    record.format = formatName(ground.format);
+    record.format = formatName(read);
     record.samples = read.count();
     record.timeStep = read.timeStep;
-    record.unit = ground.format == files::RecordFormat::PeerAt2 ? "g" : analysis::unitName(adding.unit);
-    if (ground.format == files::RecordFormat::PeerAt2)
+    record.unit = at2 ? "g" : analysis::unitName(adding.unit);
+    if (at2)
         readAt2Names(bytes, record);
     record.natural = !adding.artificial;
     const response::RecordMeasures measures = response::recordMeasures(read.samples, read.timeStep);
