@@ -780,7 +780,7 @@ public:
     // to `list`, and the check of that list.
     py::tuple select(int count, const Keywords& given, const std::filesystem::path& list,
                      std::pair<double, double> scaleLimits, std::optional<double> naturalShare, int perEvent,
-                     std::optional<int> jobs)
+                     const std::string& where, std::optional<int> jobs)
     {
         // The count, the limits and the per-event rule are refused where the rules are read;
         // a negative share here would read as "the code's".
@@ -791,24 +791,21 @@ public:
         studies::RequestTexts texts = requestTexts(given);
         texts.suite = true;
         const studies::Request request = resolved(texts, given);
+        studies::SelectionAsked asked;
+        asked.count = count;
+        asked.scaleLimits = scaleLimits;
+        asked.naturalShare = naturalShare.value_or(-1.0);
+        asked.perEvent = perEvent;
+        asked.where = where;
         studies::ChosenSet chosen;
-        {
-            py::gil_scoped_release free;
-            chosen = studies::chooseSet(request, *library_, count, scaleLimits, naturalShare.value_or(-1.0), perEvent);
-            platform::saveFileAtomically(list.string(), chosen.list);
-        }
-        // The list's own check: its factors are its multipliers, so nothing is scaled again.
-        studies::Request checking = request;
-        checking.scaleTo.reset();
+        interruptible([&](analysis::Progress& progress) {
+            chosen = studies::chooseSet(request, *library_, asked, true, jobs.value_or(0), &progress);
+        });
+        platform::saveFileAtomically(list.string(), chosen.list);
         RecordSetCheck check;
         check.design = *request.design;
         check.withHeights = chosen.model.hasHeights();
-        studies::RecordSetRun run;
-        interruptible([&](analysis::Progress& progress) {
-            run = studies::runRecordSet(checking, chosen.model, chosen.solution, files::readRecordList(list.string()),
-                                        jobs.value_or(0), &progress);
-        });
-        check.result = std::move(run.result);
+        check.result = std::move(chosen.check->result);
         return py::make_tuple(chosen.list, check);
     }
 
@@ -1006,18 +1003,21 @@ PYBIND11_MODULE(mdof, module)
                const std::optional<std::string>& units, const std::optional<std::string>& recordUnit,
                const std::optional<std::string>& scaleTo, std::optional<double> damping,
                const std::filesystem::path& list, std::pair<double, double> scaleLimits,
-               std::optional<double> naturalShare, int perEvent, std::optional<int> jobs) {
+               std::optional<double> naturalShare, int perEvent, const std::string& where, std::optional<int> jobs) {
                 return library.select(count,
                                       {std::nullopt, model, std::nullopt, damping, std::nullopt, std::nullopt, units,
                                        recordUnit, designSpectrum, scaleTo},
-                                      list, scaleLimits, naturalShare, perEvent, jobs);
+                                      list, scaleLimits, naturalShare, perEvent, where, jobs);
             },
             py::arg("count"), py::kw_only(), py::arg("model") = py::none(), py::arg("design_spectrum") = py::none(),
             py::arg("units") = py::none(), py::arg("record_unit") = py::none(), py::arg("scale_to") = py::none(),
             py::arg("damping") = py::none(), py::arg("list"), py::arg("scale_limits") = std::make_pair(0.25, 4.0),
-            py::arg("natural_share") = py::none(), py::arg("per_event") = 0, py::arg("jobs") = py::none(),
-            "picks `count` records as mdof-batch --library --select does, writes the chosen list to `list` and "
-            "returns (the list's text, its RecordSetCheck); the same bytes as mdof-batch's --list and --check")
+            py::arg("natural_share") = py::none(), py::arg("per_event") = 0, py::arg("where") = "",
+            py::arg("jobs") = py::none(),
+            "picks `count` records as mdof-batch --library --select does (where: a filter such as "
+            "\"pga > 0.1 AND d5_95 >= 10\"), checks them, tries the next best set when one fails, writes the "
+            "chosen (or closest) list to `list` and returns (the list's text, its RecordSetCheck); the same bytes "
+            "as mdof-batch's --list and --check")
         .def_property_readonly("periods", &Library::periods, "the periods of the spectra (s)")
         .def("remove", &Library::remove, py::arg("pattern"), "removes the records whose path matches (* ? [...])")
         .def("merge", &Library::merge, py::arg("other"), "adds the records of another library with the same periods")

@@ -1,6 +1,7 @@
 // mdof-batch --library LIB.sqlite [--merge LIB...] [--remove PATTERN]
 // [--add PATH...] [--list-records FILE]: the engineer's record library,
-// built from their own folders of downloads, listed and merged from shards.
+// built from their own folders of downloads, listed and merged from shards;
+// --select N: a set picked from it for a building and proved by the check.
 #include "app/batch_output.h"
 #include "app/batch_runs.h"
 #include "files/record_library.h"
@@ -10,6 +11,7 @@
 #include "files/record_list.h"
 #include "platform/file_access.h"
 #include "studies/library.h"
+#include "studies/record_filter.h"
 #include "studies/record_input.h"
 #include "studies/runs.h"
 #include "studies/selection.h"
@@ -32,9 +34,7 @@ struct LibraryOptions {
     // --select: the set's size and rules, where its list and check go, and
     // the building and code it is picked for.
     std::optional<int> select;
-    double naturalShare = -1.0; // the code's
-    std::pair<double, double> scaleLimits{0.25, 4.0};
-    int perEvent = 0;
+    studies::SelectionAsked asked;
     std::optional<std::string> chosenList, check;
     studies::RequestTexts request;
     std::optional<std::string> damping, recordUnit, units;
@@ -124,9 +124,10 @@ LibraryOptions parseLibraryOptions(const std::vector<std::string>& arguments)
             }
             if (n < 1)
                 throw UsageError{"--select: '" + count + "' is not a number of records (1 or more)"};
+            options.asked.count = n;
             options.select = n;
         } else if (name == "--natural-share")
-            options.naturalShare = shareOf(value(i));
+            options.asked.naturalShare = shareOf(value(i));
         else if (name == "--scale-limits") {
             const std::string& limits = value(i);
             const std::size_t comma = limits.find(',');
@@ -139,16 +140,23 @@ LibraryOptions parseLibraryOptions(const std::vector<std::string>& arguments)
             }
             if (!(low > 0.0 && high >= low && std::isfinite(high)))
                 throw UsageError{"--scale-limits: '" + limits + "' is not LOW,HIGH with 0 < LOW <= HIGH"};
-            options.scaleLimits = {low, high};
+            options.asked.scaleLimits = {low, high};
         } else if (name == "--per-event") {
             const std::string& most = value(i);
             try {
-                options.perEvent = platform::textToInt(most);
+                options.asked.perEvent = platform::textToInt(most);
             } catch (const platform::AppError&) {
-                options.perEvent = 0;
+                options.asked.perEvent = 0;
             }
-            if (options.perEvent < 1)
+            if (options.asked.perEvent < 1)
                 throw UsageError{"--per-event: '" + most + "' is not a number of records (1 or more)"};
+        } else if (name == "--where") {
+            options.asked.where = value(i);
+            try {
+                const studies::RecordFilter filter(options.asked.where);
+            } catch (const platform::AppError& error) {
+                throw UsageError{std::string("--where: ") + error.what()};
+            }
         } else if (name == "--list")
             options.chosenList = value(i);
         else if (name == "--check")
@@ -176,7 +184,7 @@ LibraryOptions parseLibraryOptions(const std::vector<std::string>& arguments)
             throw UsageError{"'" + name + "' does not go with --library (its options: --add, --list-records, "
                              "--remove, --merge, --dt, --record-unit, --damping, --artificial, --jobs; --select "
                              "with --list, --check, --model, --units, --design-spectrum, --scale-to, "
-                             "--natural-share, --scale-limits, --per-event)"};
+                             "--natural-share, --scale-limits, --per-event, --where)"};
     }
     if (options.select) {
         if (!options.add.empty() || !options.merge.empty() || options.remove)
@@ -202,7 +210,8 @@ LibraryOptions parseLibraryOptions(const std::vector<std::string>& arguments)
                                           std::pair{options.request.modelFile.has_value(), "--model"},
                                           std::pair{options.units.has_value(), "--units"},
                                           std::pair{options.request.designSpectrum.has_value(), "--design-spectrum"},
-                                          std::pair{options.request.scaleTo.has_value(), "--scale-to"}})
+                                          std::pair{options.request.scaleTo.has_value(), "--scale-to"},
+                                          std::pair{!options.asked.where.empty(), "--where"}})
             if (given)
                 throw UsageError{std::string(name) + " goes with --select"};
     }
@@ -221,7 +230,9 @@ LibraryOptions parseLibraryOptions(const std::vector<std::string>& arguments)
 }
 
 // The chosen set's list, and with --check the check of that list as
-// mdof-batch --records LIST --check gives it (the factors are the list's multipliers).
+// mdof-batch --records LIST --check gives it (the factors are the list's
+// multipliers). The set is always checked: a set that fails gives way to the
+// next best, and the closest is written when none passes.
 int selectSet(const LibraryOptions& options, files::RecordLibrary& library, std::ostream& out, std::ostream& err)
 {
     studies::Request request;
@@ -231,8 +242,6 @@ int selectSet(const LibraryOptions& options, files::RecordLibrary& library, std:
     } catch (const platform::AppError& error) {
         throw UsageError{error.what()};
     }
-    const studies::ChosenSet chosen = studies::chooseSet(request, library, *options.select, options.scaleLimits,
-                                                         options.naturalShare, options.perEvent);
     std::vector<OutputRequest> requests{{Output::Summary, *options.chosenList}};
     if (options.check)
         requests.push_back({Output::Check, *options.check});
@@ -240,31 +249,21 @@ int selectSet(const LibraryOptions& options, files::RecordLibrary& library, std:
         err << "mdof-batch: " << *clash << " (try --help)\n";
         return 2;
     }
-    {
-        Outputs list({requests[0]}, out);
-        list.find(Output::Summary)->write(chosen.list);
-        list.commitAll();
-    }
+    const studies::ChosenSet chosen =
+        studies::chooseSet(request, library, options.asked, true, options.adding.jobs);
+    Outputs outputs(requests, out);
+    outputs.find(Output::Summary)->write(chosen.list);
+    if (options.check)
+        outputs.find(Output::Check)->write(chosen.check->csv);
+    outputs.commitAll();
     err << "mdof-batch: " << chosen.selection.records.size() << " of " << chosen.candidates
-        << " records chosen, misfit " << files::csvNumber(chosen.selection.misfit) << "\n";
-    if (!options.check)
+        << " records chosen, misfit " << files::csvNumber(chosen.selection.misfit) << ", "
+        << chosen.setsTried << (chosen.setsTried == 1 ? " set" : " sets") << " checked\n";
+    if (chosen.failing.empty())
         return 0;
-    studies::Request checking = request;
-    checking.scaleTo.reset();
-    const studies::RecordSetRun run = studies::runRecordSet(checking, chosen.model, chosen.solution,
-                                                            files::readRecordList(*options.chosenList),
-                                                            options.adding.jobs);
-    Outputs checked({requests[1]}, out);
-    checked.find(Output::Check)->write(run.csv);
-    checked.commitAll();
-    if (run.result.check.verdict == response::SetVerdict::Pass)
-        return 0;
-    std::string failing;
-    for (const response::SetTest& test : run.result.check.tests)
-        if (!test.pass && !test.advice)
-            failing += (failing.empty() ? "" : "; ") + test.name + " (" + test.clause + ")";
-    err << "mdof-batch: the chosen set does not pass the check"
-        << (failing.empty() ? std::string() : ": " + failing) << "\n";
+    err << "mdof-batch: no set of the library passes the check"
+        << (chosen.setsTried > 1 ? " (" + std::to_string(chosen.setsTried) + " sets checked)" : std::string())
+        << "; the closest, written to \"" << *options.chosenList << "\", fails: " << chosen.failing << "\n";
     return 1;
 }
 

@@ -282,6 +282,11 @@ void saveRecordListClasses(const std::string& listPath, const std::string& saveP
     platform::saveFileAtomically(savePath, rewritten);
 }
 
+std::vector<SuiteEntry> recordListEntries(const std::string& text, const std::string& listPath)
+{
+    return listEntries(text, listPath);
+}
+
 std::vector<SuiteEntry> readRecordList(const std::string& listPath)
 {
     const std::string text = platform::TextLines::decodeText(platform::TextLines::readBytes(listPath));

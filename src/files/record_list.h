@@ -28,6 +28,11 @@ struct SuiteEntry {
 // A ground-motion record given as the list is refused with RecordNotList.
 std::vector<SuiteEntry> readRecordList(const std::string& listPath);
 
+// The entries of a list's decoded text, as readRecordList reads the file
+// `listPath` (its folder for relative paths, its name in messages), for a
+// list made in memory before it is written.
+std::vector<SuiteEntry> recordListEntries(const std::string& text, const std::string& listPath);
+
 // The list's file `bytes` with each record's line marked as `entries` (the
 // list's records, in its order) class it. An artificial record whose comment
 // does not mark it gets "# artificial" at the end of its line, or in front of

@@ -1,6 +1,7 @@
 #include "studies/selection.h"
 
 #include "response/record_set_check.h"
+#include "studies/record_filter.h"
 #include "studies/record_input.h"
 #include "studies/record_set.h"
 #include "studies/request.h"
@@ -21,6 +22,8 @@ namespace {
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 // A swap must gain more than rounding noise, or two equal sets could trade places forever.
 constexpr double kSwapGain = 1e-12;
+// How far inside the check's limits on the mean a picked set is held (2 %).
+constexpr double kInsideMargin = 1.02;
 
 std::string number(double value)
 {
@@ -76,6 +79,11 @@ void checkRules(const std::vector<double>& libraryPeriods, const SelectionRules&
         refuse("the natural share " + number(rules.naturalShare) + " is not between 0 and 1");
     if (rules.perEvent < 0)
         refuse("the most records of one event cannot be " + std::to_string(rules.perEvent));
+    if (!(rules.lowestRatio >= 0.0 && rules.lowestRatio <= 1.0) || !(rules.highestRatio >= 1.0))
+        refuse("the mean spectrum's bounds " + number(rules.lowestRatio) + " to " + number(rules.highestRatio) +
+               " of the target do not hold the target itself");
+    if (!(rules.leastMeanPga >= 0.0) || !std::isfinite(rules.leastMeanPga))
+        refuse("the least mean pga " + number(rules.leastMeanPga) + " g is not a value of 0 or more");
     if (rules.scaling == SelectionScaling::PeakGroundAcceleration && (!(rules.targetPga > 0.0) || !std::isfinite(rules.targetPga)))
         refuse("the target pga " + number(rules.targetPga) + " g is not a positive value");
 }
@@ -88,11 +96,13 @@ struct Candidate {
 };
 
 // The library's records that meet the per-record rules, each with its factor
-// and its scaled spectrum at the periods (row i of `scaled`, periods long).
+// and its scaled spectrum at the periods followed by its scaled pga (row i of
+// `scaled`, width() long); and every record's ranking.
 struct Candidates {
     std::vector<Candidate> list;
     std::vector<double> scaled;
     std::size_t events = 0;
+    std::vector<RankedRecord> ranked; // in library order until ranked
 };
 
 std::string recordCount(std::size_t n, std::size_t of)
@@ -108,14 +118,24 @@ Candidates candidatesOf(const std::vector<files::LibraryRecord>& library, const 
     for (const double sa : rules.target)
         targetMean += sa;
     targetMean /= static_cast<double>(periodCount);
+    std::vector<char> leftOut(library.size(), 0);
+    for (const std::size_t r : rules.leftOut)
+        if (r < library.size())
+            leftOut[r] = 1;
 
     // How many records each rule alone leaves, so that a failure names the rule that binds.
-    std::size_t withDamping = 0, longEnough = 0, withinLimits = 0, positive = 0;
+    std::size_t kept = 0, withDamping = 0, longEnough = 0, withinLimits = 0, positive = 0;
     Candidates candidates;
     std::map<std::string, std::size_t> events;
     std::vector<double> spectrum(periodCount);
     for (std::size_t r = 0; r < library.size(); ++r) {
         const files::LibraryRecord& record = library[r];
+        RankedRecord ranked{r, leftOut[r] ? Barred::LeftOut : Barred::No, kInfinity, kInfinity, false};
+        const auto bar = [&](Barred why) {
+            if (ranked.barred == Barred::No)
+                ranked.barred = why;
+        };
+        kept += leftOut[r] ? 0 : 1;
         const bool duration = record.effectiveDuration >= rules.shortestDuration;
         longEnough += duration;
         std::size_t d = 0;
@@ -142,7 +162,15 @@ Candidates candidatesOf(const std::vector<files::LibraryRecord>& library, const 
                 factor = record.pga > 0.0 ? rules.targetPga / record.pga : kInfinity;
             const bool limits = factor >= rules.scaleLimits.first && factor <= rules.scaleLimits.second;
             withinLimits += limits;
-            if (duration && spectral && limits) {
+            if (spectral)
+                ranked.factor = factor;
+            if (!spectral)
+                bar(Barred::NoSpectrum);
+            if (!duration)
+                bar(Barred::TooShort);
+            if (!limits)
+                bar(Barred::OutsideLimits);
+            if (ranked.barred == Barred::No) {
                 Candidate candidate{r, factor, record.natural, 0};
                 // A record without an event is an event of its own.
                 const std::string key = record.event.empty() ? std::string("\x01") + std::to_string(r) : "\x02" + record.event;
@@ -150,8 +178,12 @@ Candidates candidatesOf(const std::vector<files::LibraryRecord>& library, const 
                 candidates.list.push_back(candidate);
                 for (std::size_t k = 0; k < periodCount; ++k)
                     candidates.scaled.push_back(factor * spectrum[k]);
+                candidates.scaled.push_back(factor * record.pga);
             }
+        } else {
+            bar(Barred::NoSpectrum);
         }
+        candidates.ranked.push_back(ranked);
     }
     candidates.events = events.size();
 
@@ -160,6 +192,8 @@ Candidates candidatesOf(const std::vector<files::LibraryRecord>& library, const 
         return candidates;
     const std::size_t all = library.size();
     std::vector<std::string> binding;
+    if (kept < needed)
+        binding.push_back(recordCount(kept, all) + " pass the record filter");
     // The spectrum's own rules are not named where the spectrum is missing: they cannot bind apart from it.
     const bool damped = withDamping >= needed;
     if (!damped)
@@ -175,6 +209,7 @@ Candidates candidatesOf(const std::vector<files::LibraryRecord>& library, const 
     std::string message = "No set of " + std::to_string(needed) + " records: ";
     if (binding.empty()) {
         message += recordCount(candidates.list.size(), all) + " meet every rule together (" +
+                   (kept < all ? std::to_string(kept) + " pass the record filter, " : std::string()) +
                    std::to_string(longEnough) + " last at least " + number(rules.shortestDuration) + " s, " +
                    std::to_string(withinLimits) + " are within the scale limits " + number(rules.scaleLimits.first) +
                    " to " + number(rules.scaleLimits.second) + ")";
@@ -294,41 +329,89 @@ void checkSetRules(const Candidates& candidates, const SetRules& rules, const Se
     throw platform::AppError(message + ".");
 }
 
-// The misfit of the set whose scaled spectra sum to `sum` (plus `add`, less
-// `remove`, either may be null) over `size` records.
-double misfitOf(const std::vector<double>& sum, const double* add, const double* remove, double size,
-                const std::vector<double>& logTarget)
+// How well a set fits: the misfit, and how far its mean breaks the mean's
+// tests (0 when it meets them).
+struct Fit {
+    double misfit = kInfinity;
+    double breach = kInfinity;
+};
+
+// A set that meets the mean's tests beats one that does not; among sets
+// that break them, the smaller breach; then the smaller misfit. `gain` is
+// the least improvement that counts.
+bool better(const Fit& a, const Fit& b, double gain = 0.0)
 {
-    double total = 0.0;
-    for (std::size_t k = 0; k < sum.size(); ++k) {
+    if (a.breach != b.breach && (a.breach == 0.0 || b.breach == 0.0 || std::abs(a.breach - b.breach) > gain))
+        return a.breach < b.breach;
+    return a.misfit < b.misfit - gain;
+}
+
+// The scaled means' logarithmic bounds and the target, once.
+struct Bounds {
+    std::vector<double> logTarget;
+    double logLowest = -kInfinity, logHighest = kInfinity, logLeastPga = -kInfinity;
+    explicit Bounds(const SelectionRules& rules)
+    {
+        for (const double sa : rules.target)
+            logTarget.push_back(std::log(sa));
+        if (rules.lowestRatio > 0.0)
+            logLowest = std::log(rules.lowestRatio);
+        if (std::isfinite(rules.highestRatio))
+            logHighest = std::log(rules.highestRatio);
+        if (rules.leastMeanPga > 0.0)
+            logLeastPga = std::log(rules.leastMeanPga);
+    }
+};
+
+double squaredExcess(double value) { return value > 0.0 ? value * value : 0.0; }
+
+// The fit of the set whose scaled rows sum to `sum` (plus `add`, less
+// `remove`, either may be null) over `size` records. A row is the periods'
+// spectrum, then the pga.
+Fit fitOf(const std::vector<double>& sum, const double* add, const double* remove, double size, const Bounds& bounds)
+{
+    const std::size_t periodCount = bounds.logTarget.size();
+    Fit fit{0.0, 0.0};
+    for (std::size_t k = 0; k <= periodCount; ++k) {
         double value = sum[k];
         if (add)
             value += add[k];
         if (remove)
             value -= remove[k];
+        if (k == periodCount) {
+            if (std::isfinite(bounds.logLeastPga))
+                fit.breach += squaredExcess(bounds.logLeastPga - (value > 0.0 ? std::log(value / size) : -kInfinity));
+            break;
+        }
         if (!(value > 0.0))
-            return kInfinity;
-        const double gap = std::log(value / size) - logTarget[k];
-        total += gap * gap;
+            return Fit{};
+        const double gap = std::log(value / size) - bounds.logTarget[k];
+        fit.misfit += gap * gap;
+        fit.breach += squaredExcess(bounds.logLowest - gap) + squaredExcess(gap - bounds.logHighest);
     }
-    return total / static_cast<double>(sum.size());
+    fit.misfit /= static_cast<double>(periodCount);
+    return fit;
 }
 
 } // namespace
 
 double selectionMisfit(const std::vector<double>& meanSpectrum, const std::vector<double>& target)
 {
-    std::vector<double> logTarget(target.size());
-    for (std::size_t k = 0; k < target.size(); ++k)
-        logTarget[k] = std::log(target[k]);
-    return meanSpectrum.empty() ? 0.0 : misfitOf(meanSpectrum, nullptr, nullptr, 1.0, logTarget);
+    double total = 0.0;
+    for (std::size_t k = 0; k < meanSpectrum.size() && k < target.size(); ++k) {
+        if (!(meanSpectrum[k] > 0.0))
+            return kInfinity;
+        const double gap = std::log(meanSpectrum[k] / target[k]);
+        total += gap * gap;
+    }
+    return meanSpectrum.empty() ? 0.0 : total / static_cast<double>(meanSpectrum.size());
 }
 
 Selection selectRecords(const std::vector<files::LibraryRecord>& library, const std::vector<double>& libraryPeriods,
                         const SelectionRules& rules)
 {
     checkRules(libraryPeriods, rules);
-    const Candidates candidates = candidatesOf(library, libraryPeriods, rules);
+    Candidates candidates = candidatesOf(library, libraryPeriods, rules);
     const int maxArtificial = static_cast<int>(std::floor((1.0 - rules.naturalShare) * rules.count + 1e-9));
     SetRules setRules(candidates, rules.count, maxArtificial, rules.perEvent);
     checkSetRules(candidates, setRules, rules, maxArtificial);
@@ -338,33 +421,32 @@ Selection selectRecords(const std::vector<files::LibraryRecord>& library, const 
     // twice too high is as far off as one half too low. Running sums make a
     // trial O(periods).
     const std::size_t periodCount = rules.periods.size();
-    std::vector<double> logTarget(periodCount);
-    for (std::size_t k = 0; k < periodCount; ++k)
-        logTarget[k] = std::log(rules.target[k]);
-    const auto row = [&](std::size_t i) { return candidates.scaled.data() + i * periodCount; };
+    const std::size_t width = periodCount + 1;
+    const Bounds bounds(rules);
+    const auto row = [&](std::size_t i) { return candidates.scaled.data() + i * width; };
     std::vector<char> taken(candidates.list.size(), 0);
     std::vector<std::size_t> chosen;
-    std::vector<double> sum(periodCount, 0.0);
+    std::vector<double> sum(width, 0.0);
     const auto resum = [&] {
         // From scratch, in candidate order: the sums never drift, and the same set always sums alike.
         std::sort(chosen.begin(), chosen.end());
         std::fill(sum.begin(), sum.end(), 0.0);
         for (const std::size_t i : chosen)
-            for (std::size_t k = 0; k < periodCount; ++k)
+            for (std::size_t k = 0; k < width; ++k)
                 sum[k] += row(i)[k];
     };
 
     while (setRules.chosen() < rules.count) {
         const double size = static_cast<double>(chosen.size() + 1);
         std::size_t best = candidates.list.size();
-        double bestMisfit = kInfinity;
+        Fit bestFit;
         for (std::size_t i = 0; i < candidates.list.size(); ++i) {
             if (taken[i] || !setRules.canAdd(candidates.list[i]))
                 continue;
-            const double misfit = misfitOf(sum, row(i), nullptr, size, logTarget);
-            if (best == candidates.list.size() || misfit < bestMisfit) {
+            const Fit fit = fitOf(sum, row(i), nullptr, size, bounds);
+            if (best == candidates.list.size() || better(fit, bestFit)) {
                 best = i;
-                bestMisfit = misfit;
+                bestFit = fit;
             }
         }
         if (best == candidates.list.size())
@@ -376,21 +458,21 @@ Selection selectRecords(const std::vector<files::LibraryRecord>& library, const 
     }
 
     const double size = static_cast<double>(rules.count);
-    double misfit = misfitOf(sum, nullptr, nullptr, size, logTarget);
+    Fit fit = fitOf(sum, nullptr, nullptr, size, bounds);
     // Each pass takes the one swap that gains most; a bound keeps a pathological library from running long.
     for (int pass = 0; pass < 100 * rules.count + 100; ++pass) {
         std::size_t bestOut = chosen.size(), bestIn = 0;
-        double bestMisfit = misfit - kSwapGain;
+        Fit bestFit = fit;
         for (std::size_t c = 0; c < chosen.size(); ++c) {
             const Candidate& out = candidates.list[chosen[c]];
             for (std::size_t i = 0; i < candidates.list.size(); ++i) {
                 if (taken[i] || !setRules.canSwap(out, candidates.list[i]))
                     continue;
-                const double trial = misfitOf(sum, row(i), row(chosen[c]), size, logTarget);
-                if (trial < bestMisfit) {
+                const Fit trial = fitOf(sum, row(i), row(chosen[c]), size, bounds);
+                if (better(trial, bestFit, bestOut == chosen.size() ? kSwapGain : 0.0)) {
                     bestOut = c;
                     bestIn = i;
-                    bestMisfit = trial;
+                    bestFit = trial;
                 }
             }
         }
@@ -401,7 +483,7 @@ Selection selectRecords(const std::vector<files::LibraryRecord>& library, const 
         taken[bestIn] = 1;
         chosen[bestOut] = bestIn;
         resum();
-        misfit = misfitOf(sum, nullptr, nullptr, size, logTarget);
+        fit = fitOf(sum, nullptr, nullptr, size, bounds);
     }
 
     // Candidates are in library order, so the sorted set is too.
@@ -410,9 +492,24 @@ Selection selectRecords(const std::vector<files::LibraryRecord>& library, const 
         selection.records.push_back(candidates.list[i].record);
         selection.factors.push_back(candidates.list[i].factor);
     }
-    selection.misfit = misfit;
-    for (const double value : sum)
-        selection.meanSpectrum.push_back(value / size);
+    selection.misfit = fit.misfit;
+    selection.meetsMeanTests = fit.breach == 0.0;
+    for (std::size_t k = 0; k < periodCount; ++k)
+        selection.meanSpectrum.push_back(sum[k] / size);
+
+    // Each candidate's own fit ranks it; the barred follow in library order.
+    std::vector<RankedRecord> ranked, barred;
+    for (std::size_t i = 0; i < candidates.list.size(); ++i) {
+        RankedRecord& record = candidates.ranked[candidates.list[i].record];
+        record.misfit = fitOf(std::vector<double>(row(i), row(i) + width), nullptr, nullptr, 1.0, bounds).misfit;
+        record.chosen = taken[i] != 0;
+    }
+    for (const RankedRecord& record : candidates.ranked)
+        (record.barred == Barred::No ? ranked : barred).push_back(record);
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const RankedRecord& a, const RankedRecord& b) { return a.misfit < b.misfit; });
+    ranked.insert(ranked.end(), barred.begin(), barred.end());
+    selection.ranked = std::move(ranked);
     return selection;
 }
 
@@ -464,6 +561,22 @@ SelectionRules selectionRules(const Request& request, const std::vector<double>&
     // The commentary of GB 50011 §5.1.2: an effective duration of at least 5 T1.
     if (gb)
         rules.shortestDuration = 5.0 * buildingPeriods.front();
+    // The mean's tests of the check, a little inside its limits: the library's
+    // spectra are interpolated between its periods, where the check computes
+    // each record's own.
+    switch (design.code) {
+    case response::DesignCode::Gb50011:
+        rules.lowestRatio = 0.8 * kInsideMargin;
+        rules.highestRatio = 1.2 / kInsideMargin;
+        break;
+    case response::DesignCode::Ec8:
+        rules.lowestRatio = 0.9 * kInsideMargin;
+        rules.leastMeanPga = design.ag * design.soil * kInsideMargin;
+        break;
+    case response::DesignCode::Asce7:
+        rules.lowestRatio = 0.9 * kInsideMargin;
+        break;
+    }
     rules.scaling = SelectionScaling::None;
     if (request.scaleTo) {
         const ScaleTarget& scale = *request.scaleTo;
@@ -480,31 +593,128 @@ SelectionRules selectionRules(const Request& request, const std::vector<double>&
     return rules;
 }
 
-ChosenSet chooseSet(const Request& request, const files::RecordLibrary& library, int count,
-                    std::pair<double, double> scaleLimits, double naturalShare, int perEvent)
+namespace {
+
+// The selection's records as the list writes them: the library keeps g, and a
+// record without a stated unit is read by the check in the run's unit.
+void convertFactors(const Request& request, const std::vector<files::LibraryRecord>& records, Selection& selection)
+{
+    for (std::size_t n = 0; n < selection.records.size(); ++n) {
+        const files::LibraryRecord& record = records[selection.records[n]];
+        if (record.format == "PEER AT2")
+            continue;
+        const auto unit = analysis::recordUnitNamed(record.unit);
+        if (!unit)
+            throw platform::AppError("The record \"" + record.path + "\" has no unit the check can read it in.");
+        selection.factors[n] *= analysis::recordToModelAcceleration(request.units, *unit) /
+                                analysis::recordToModelAcceleration(request.units, request.units.record);
+    }
+}
+
+// The required tests a checked set fails, with their figures and clauses;
+// each record that failed to run counts as one.
+std::vector<std::string> failingTests(const RecordSetRun& run)
+{
+    std::vector<std::string> failing;
+    for (const response::SetRecord& record : run.result.records)
+        if (!record.error.empty())
+            failing.push_back("the record " + record.name + " failed: " + record.error);
+    for (const response::SetTest& test : run.result.check.tests)
+        if (!test.pass && !test.advice)
+            failing.push_back(test.name + " " + number(test.value) + ", not " + test.limit + " (" + test.clause + ")");
+    return failing;
+}
+
+// The records of a failed set to leave out of the next: those that failed to
+// run, and for GB 50011 those below 65 % of the CQC base shear, or, when only
+// the mean falls below 80 %, the weakest. None: no record is to blame.
+std::vector<std::size_t> toBlame(const RecordSetRun& run, const Selection& selection, bool gb)
+{
+    std::vector<std::size_t> blamed;
+    const std::vector<double>& ratios = run.result.check.baseShearRatios;
+    const std::vector<response::SetRecord>& records = run.result.records;
+    if (records.size() != selection.records.size() || ratios.size() != records.size())
+        return blamed;
+    double mean = 0.0;
+    std::size_t weakest = records.size(), good = 0;
+    for (std::size_t n = 0; n < records.size(); ++n) {
+        if (!records[n].error.empty()) {
+            blamed.push_back(selection.records[n]);
+            continue;
+        }
+        ++good;
+        mean += ratios[n];
+        if (weakest == records.size() || ratios[n] < ratios[weakest])
+            weakest = n;
+        if (gb && ratios[n] < 0.65)
+            blamed.push_back(selection.records[n]);
+    }
+    if (gb && blamed.empty() && good > 0 && mean / static_cast<double>(good) < 0.80)
+        blamed.push_back(selection.records[weakest]);
+    return blamed;
+}
+
+} // namespace
+
+ChosenSet chooseSet(const Request& request, const files::RecordLibrary& library, const SelectionAsked& asked,
+                    bool check, int jobs, analysis::Progress* progress)
 {
     ChosenSet chosen;
     chosen.model = modelOf(modelTextsOf(request));
     FailingNotifier notifier;
     chosen.solution = analysis::solveModes(chosen.model, notifier);
     const BuildingPeriods building = buildingPeriods(chosen.model, chosen.solution);
-    const SelectionRules rules =
-        selectionRules(request, building.periods, building.massRatios, count, scaleLimits, naturalShare, perEvent);
-    const std::vector<files::LibraryRecord> records = library.records();
-    chosen.candidates = records.size();
-    chosen.selection = selectRecords(records, library.periods(), rules);
-    // The library keeps g; a record without a stated unit is read by the check in the run's unit.
-    for (std::size_t n = 0; n < chosen.selection.records.size(); ++n) {
-        const files::LibraryRecord& record = records[chosen.selection.records[n]];
-        if (record.format == "PEER AT2")
-            continue;
-        const auto unit = analysis::recordUnitNamed(record.unit);
-        if (!unit)
-            throw platform::AppError("The record \"" + record.path + "\" has no unit the check can read it in.");
-        chosen.selection.factors[n] *= analysis::recordToModelAcceleration(request.units, *unit) /
-                                       analysis::recordToModelAcceleration(request.units, request.units.record);
+    chosen.rules = selectionRules(request, building.periods, building.massRatios, asked.count, asked.scaleLimits,
+                                  asked.naturalShare, asked.perEvent);
+    chosen.records = library.records();
+    chosen.libraryPeriods = library.periods();
+    chosen.candidates = chosen.records.size();
+    if (!asked.where.empty()) {
+        const RecordFilter filter(asked.where);
+        for (std::size_t r = 0; r < chosen.records.size(); ++r)
+            if (!filter.admits(chosen.records[r]))
+                chosen.rules.leftOut.push_back(r);
     }
-    chosen.list = chosenList(records, chosen.selection);
+    chosen.selection = selectRecords(chosen.records, chosen.libraryPeriods, chosen.rules);
+    convertFactors(request, chosen.records, chosen.selection);
+    chosen.list = chosenList(chosen.records, chosen.selection);
+    if (!check)
+        return chosen;
+
+    // The list's own check: its factors are its multipliers, so nothing is scaled again.
+    chosen.checkRequest = std::make_unique<Request>(request);
+    chosen.checkRequest->scaleTo.reset();
+    const bool gb = request.design->code == response::DesignCode::Gb50011;
+    SelectionRules rules = chosen.rules;
+    Selection selection = chosen.selection;
+    std::string list = chosen.list;
+    std::size_t fewestFailing = 0;
+    for (int tried = 1;; ++tried) {
+        const std::vector<files::SuiteEntry> entries = files::recordListEntries(list, "chosen list");
+        RecordSetRun run = runRecordSet(*chosen.checkRequest, chosen.model, chosen.solution, entries, jobs, progress);
+        const std::vector<std::string> failing = failingTests(run);
+        const std::vector<std::size_t> blamed = toBlame(run, selection, gb);
+        chosen.setsTried = tried;
+        if (!chosen.check || failing.size() < fewestFailing) {
+            fewestFailing = failing.size();
+            chosen.selection = selection;
+            chosen.list = list;
+            chosen.check = std::move(run);
+            chosen.failing.clear();
+            for (const std::string& test : failing)
+                chosen.failing += (chosen.failing.empty() ? "" : "; ") + test;
+        }
+        if (fewestFailing == 0 || tried >= kMostSetsTried || blamed.empty())
+            break;
+        rules.leftOut.insert(rules.leftOut.end(), blamed.begin(), blamed.end());
+        try {
+            selection = selectRecords(chosen.records, chosen.libraryPeriods, rules);
+        } catch (const platform::AppError&) {
+            break; // the library holds no further set under the rules
+        }
+        convertFactors(request, chosen.records, selection);
+        list = chosenList(chosen.records, selection);
+    }
     return chosen;
 }
 

@@ -5,9 +5,14 @@
 // record file.
 #include "analysis/inputs.h"
 #include "analysis/modal_solution.h"
+#include "analysis/progress.h"
 #include "files/record_library.h"
+#include "studies/runs.h"
 
 #include <cstddef>
+#include <limits>
+#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,13 +38,46 @@ struct SelectionRules {
     int perEvent = 0;            // most records of one event; 0: no limit
     double shortestDuration = 0.0; // s, least effective duration (GB: 5 T1)
     double damping = 0.05;       // which of the library's spectra is compared
+    // The set's tests on its mean (the codes' check): the scaled mean spectrum
+    // over the target at every period within [lowestRatio, highestRatio], and
+    // the mean scaled pga at least leastMeanPga (g). A set that meets them is
+    // preferred to any that does not; among those that do, the misfit decides.
+    double lowestRatio = 0.0;
+    double highestRatio = std::numeric_limits<double>::infinity();
+    double leastMeanPga = 0.0;
+    // Library records the door leaves out before anything else (a --where
+    // filter, or a record a check already failed): indices into the library.
+    std::vector<std::size_t> leftOut;
+};
+
+// Why a library record is not a candidate, for a table of them: the first
+// rule it fails, in the order the rules are applied.
+enum class Barred {
+    No,            // a candidate
+    LeftOut,       // by the door: see SelectionRules::leftOut
+    NoSpectrum,    // no spectrum at the rules' damping, or one not positive at the periods
+    TooShort,      // effective duration below rules.shortestDuration
+    OutsideLimits, // its scale factor lies outside rules.scaleLimits
+};
+
+// Every library record as the selection saw it, in the order of its own fit:
+// the candidates by their own misfit (their scaled spectrum alone against the
+// target), best first, then the barred records in library order.
+struct RankedRecord {
+    std::size_t record = 0; // into the library
+    Barred barred = Barred::No;
+    double factor = 1.0;    // its scale factor (+inf where it has none)
+    double misfit = 0.0;    // its own; +inf for a barred record
+    bool chosen = false;
 };
 
 struct Selection {
     std::vector<std::size_t> records; // into the library, in library (path) order
     std::vector<double> factors;      // each record's scale factor
     double misfit = 0.0;
+    bool meetsMeanTests = true;       // the mean's tests of the rules hold (see SelectionRules)
     std::vector<double> meanSpectrum; // of the scaled records, g at the rules' periods
+    std::vector<RankedRecord> ranked; // every library record
 };
 
 // The set of rules.count records of `library` (whose spectra are at
@@ -74,18 +112,48 @@ SelectionRules selectionRules(const Request& request, const std::vector<double>&
                               const std::vector<double>& massRatios, int count, std::pair<double, double> scaleLimits,
                               double naturalShare, int perEvent);
 
+// What a door asks of a selection beside its request.
+struct SelectionAsked {
+    int count = 7;
+    std::pair<double, double> scaleLimits{0.25, 4.0};
+    double naturalShare = -1.0; // negative: the code's (GB 50011: 2/3; others: none)
+    int perEvent = 0;           // most records of one event; 0: no limit
+    std::string where;          // a record filter (studies/record_filter.h); empty: every record
+};
+
 // A set picked for the request's building from the library: the building
 // solved, the rules made, the set chosen and written as a record list whose
 // multipliers are the factors (converted, for a record without a stated
 // unit, from the unit it was added in to the request's record unit).
+//
+// With `check`, the list is proved by the record-set check a later
+// mdof-batch --records LIST --check gives. A set that fails a test the
+// library cannot judge (GB 50011's base shear of each record and of the
+// mean needs the time histories) is not the end: the records below the
+// base-shear limits are left out and the next best set is picked and
+// checked, up to kMostSetsTried sets. The set returned is the first that
+// passes, or else the closest (fewest failing tests; then the earliest).
+constexpr int kMostSetsTried = 8;
+
 struct ChosenSet {
     analysis::Model model;
     analysis::ModalSolution solution;
+    std::vector<files::LibraryRecord> records; // the library as read: the selection's indices are into it
+    std::vector<double> libraryPeriods;
+    SelectionRules rules;
     Selection selection;
     std::size_t candidates = 0; // the library's records
     std::string list;
+    // With `check`: the list's check (its settings point into *checkRequest,
+    // which stays where it is however the ChosenSet moves), how many sets
+    // were checked, and, when none passed, the closest set's failing tests in
+    // words ("the mean base shear ratio 0.74 below ≥ 0.80 (GB 50011-2010 §5.1.2); ...").
+    std::unique_ptr<Request> checkRequest;
+    std::optional<RecordSetRun> check;
+    int setsTried = 0;
+    std::string failing;
 };
-ChosenSet chooseSet(const Request& request, const files::RecordLibrary& library, int count,
-                    std::pair<double, double> scaleLimits, double naturalShare, int perEvent);
+ChosenSet chooseSet(const Request& request, const files::RecordLibrary& library, const SelectionAsked& asked,
+                    bool check = false, int jobs = 0, analysis::Progress* progress = nullptr);
 
 } // namespace studies
