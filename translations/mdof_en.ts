@@ -555,6 +555,14 @@
         <source>（按 %1 缩放 × %2）</source>
         <translation> (scaled to %1 × %2)</translation>
     </message>
+    <message>
+        <source>（当前文件夹 %1 中没有 %2：请先导入地震波或打开工程）</source>
+        <translation> (the current folder %1 holds no %2: import a record or open a project first)</translation>
+    </message>
+    <message>
+        <source>（当前文件夹中没有 %1，计算读取示例 %2）</source>
+        <translation> (no %1 in the current folder: Calculate reads the example %2)</translation>
+    </message>
 </context>
 <context>
     <name>app::ModelUnitsDialog</name>
