@@ -1,4 +1,5 @@
 #include "app/peaks_window.h"
+#include "app/window_placement.h"
 
 #include "files/csv.h"
 #include "files/output_tables.h"
@@ -11,6 +12,7 @@
 #include "response/result_units.h"
 
 #include <QCoreApplication>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -281,6 +283,10 @@ void PeaksWindow::createControls()
     for (const LimitChoice& choice : kDriftLimits)
         driftLimitBox->addItem(tr(choice.text));
     driftLimitBox->setCurrentIndex(1);
+    // The long names of the limits open in the list; closed, the box stays narrow enough for a small screen.
+    driftLimitBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    driftLimitBox->setMinimumContentsLength(24);
+    driftLimitBox->view()->setMinimumWidth(driftLimitBox->view()->sizeHintForColumn(0) + 24);
     driftLimitBox->setToolTip(tr("层间位移角包络图上的限值（需层高：计算 › 单位与层高）"));
     connect(driftLimitBox, &QComboBox::currentIndexChanged, this, [this] { redrawChart(); });
     buttons->addWidget(new QLabel(tr("位移角限值"), this));
@@ -296,10 +302,7 @@ void PeaksWindow::createControls()
     buttons->addWidget(saveChartButton);
     layout->addLayout(buttons);
     // As large as a common screen allows, never larger than the screen.
-    QSize size(1100, 860);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        size = size.boundedTo(screen->availableSize() - QSize(16, 48));
-    resize(size);
+    keepPlacement(*this, QStringLiteral("peaks"), QSize(1100, 860));
 }
 
 bool PeaksWindow::eventFilter(QObject* watched, QEvent* event)

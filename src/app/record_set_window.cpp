@@ -1,4 +1,5 @@
 #include "app/record_set_window.h"
+#include "app/window_placement.h"
 
 #include "analysis/defaults.h"
 #include "studies/runs.h"
@@ -208,7 +209,7 @@ void RecordSetWindow::createControls()
     layout->addLayout(buttons);
     describeBuilding();
     clearResults();
-    resize(1280, 760);
+    keepPlacement(*this, QStringLiteral("record-set"), QSize(1280, 760));
 }
 
 void RecordSetWindow::describeBuilding()

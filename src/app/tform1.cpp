@@ -1,4 +1,5 @@
 #include "app/tform1.h"
+#include "app/window_placement.h"
 
 #include "app/value_text.h"
 #include "app/spectrum_window.h"
@@ -181,7 +182,9 @@ TForm1::TForm1(Workspace& workspace, platform::UiSeam& seam, QWidget* parent)
     createControls();
     createMenu();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
-    move(371, 212);
+    // Centred the first time and where it was left afterwards, always on the screen; scrolled where the screen is smaller.
+    app::scrollWhenLargerThanScreen(*this);
+    app::keepPlacement(*this, QStringLiteral("main"));
     connectHandlers();
     FormCreate();
 }
