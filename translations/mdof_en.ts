@@ -875,6 +875,18 @@ time history</translation>
         <source>计算 #%1 的峰值响应已取消：此窗口显示的是较早的计算 #%2。选 计算 › 峰值响应 可再显示计算 #%1。</source>
         <translation>The peak responses of calculation #%1 were cancelled: this window shows the earlier calculation #%2. Choose Calculate › Peak responses to show calculation #%1.</translation>
     </message>
+    <message>
+        <source>超过限值 %1</source>
+        <translation>Beyond the limit %1</translation>
+    </message>
+    <message>
+        <source>各层均不超过 %1</source>
+        <translation>No story beyond %1</translation>
+    </message>
+    <message>
+        <source>%1 层超过 %2</source>
+        <translation>%1 stories beyond %2</translation>
+    </message>
 </context>
 <context>
     <name>app::RecordSetWindow</name>

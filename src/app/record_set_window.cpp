@@ -501,7 +501,8 @@ void RecordSetWindow::showCheck(const std::vector<response::SetRecord>& records,
         number(9, m.d5_95);
         number(10, m.effectiveDuration);
         number(11, m.effectiveDuration / check.firstPeriod, 2);
-        number(12, record.peaks.stories.size() > 1 ? record.peaks.stories[1].shear.value : 0.0);
+        // A magnitude, as the ratio beside it; the CSV keeps the signed peak.
+        number(12, record.peaks.stories.size() > 1 ? std::fabs(record.peaks.stories[1].shear.value) : 0.0);
         number(13, check.baseShearRatios[r], 3);
         setResultCell(recordTable, row, 14, fromUtf8(record.error), false);
     }
