@@ -8,6 +8,7 @@
 #include "platform/image_file.h"
 #include "platform/number_text.h"
 #include "platform/save_file.h"
+#include "platform/table_clipboard.h"
 #include "response/peaks.h"
 #include "studies/record_set.h"
 #include "views/spectrum_chart.h"
@@ -178,6 +179,7 @@ void SpectrumWindow::createControls()
     tableLayout->addWidget(title);
     rsaTable = new QTableWidget(tableBox);
     rsaTable->setMinimumHeight(90);
+    platform::enableTableClipboard(rsaTable);
     tableLayout->addWidget(rsaTable);
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 2);

@@ -23,6 +23,7 @@
 #include "platform/spin_edit.h"
 #include "platform/status_panels.h"
 #include "platform/string_grid.h"
+#include "platform/table_clipboard.h"
 #include "views/chart.h"
 #include "views/mode_shape.h"
 #include "views/story_history.h"
@@ -228,6 +229,12 @@ void TForm1::createControls()
     StringGrid2 = place(new platform::StringGrid(2, 64, false, client), 224, 112, 185, 241);
     StringGrid2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     StringGrid2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Copied cells carry the story names of the fixed column; the story table
+    // also takes a block of masses and stiffnesses pasted from a spreadsheet.
+    platform::enableTableClipboard(StringGrid1, 0, [this](const std::vector<QStringList>& block) {
+        platform::runGuarded(seam_, [this, &block] { pasteStories(block); });
+    });
+    platform::enableTableClipboard(StringGrid2, 0);
 
     Button2 = button(tr("计算"), client, 440, 328, 75, 25);
     Button3 = button(tr("动画"), client, 520, 328, 75, 25);
@@ -421,6 +428,54 @@ void TForm1::SpinEdit1Change()
         StringGrid1->setCell(0, i, name);
         StringGrid2->setCell(0, i, name);
     }
+}
+
+void TForm1::pasteStories(const std::vector<QStringList>& block)
+{
+    StringGrid1->commitEdit();
+    // From the current cell; before the table has had one, from story 1's mass.
+    const QModelIndex current = StringGrid1->currentIndex();
+    const int firstColumn = current.isValid() ? std::max(current.column(), 1) : 1;
+    const int firstRow = current.isValid() ? std::max(current.row(), 1) : 1;
+    const int rows = static_cast<int>(block.size());
+    int columns = 0;
+    for (const QStringList& cells : block)
+        columns = std::max(columns, static_cast<int>(cells.size()));
+    const QString columnNames[] = {QString(), QStringLiteral("Mass"), QStringLiteral("Stiff")};
+    if (rows == 0 || firstColumn + columns - 1 > 2) {
+        seam_.showMessage(tr("粘贴的内容有 %1 列，从 %2 列起表格只容得下 %3 列（Mass、Stiff；层高在 计算 › 单位与层高 中粘贴）。"
+                             "表格未改动。")
+                              .arg(columns)
+                              .arg(columnNames[firstColumn])
+                              .arg(3 - firstColumn));
+        return;
+    }
+    // Stories beyond the most the table takes are left out, as the story count stops there.
+    const int taken = std::min(rows, kMaxStories - firstRow + 1);
+    const std::vector<QStringList> cells(block.begin(), block.begin() + taken);
+    if (const auto bad = platform::firstNonNumber(cells, columns)) {
+        const auto [row, column] = *bad;
+        const QStringList& line = cells[static_cast<std::size_t>(row)];
+        seam_.showMessage(tr("粘贴被拒绝：粘贴内容第 %1 行第 %2 列的“%3”不是数字（应填入 %4 的 %5 列）。表格未改动。")
+                              .arg(row + 1)
+                              .arg(column + 1)
+                              .arg(column < line.size() ? line[column].trimmed() : QString())
+                              .arg(QStringLiteral("Story_%1").arg(firstRow + row))
+                              .arg(columnNames[firstColumn + column]));
+        return;
+    }
+    const int lastRow = firstRow + taken - 1;
+    if (lastRow > ws_.NSTORY)
+        SpinEdit1->setValue(lastRow); // runs SpinEdit1Change, as the story count's own command does
+    for (int row = 0; row < taken; ++row)
+        for (int column = 0; column < columns; ++column)
+            StringGrid1->setCell(firstColumn + column, firstRow + row, cells[static_cast<std::size_t>(row)][column].trimmed());
+    StringGrid1->selectionModel()->select(
+        QItemSelection(StringGrid1->model()->index(firstRow, firstColumn),
+                       StringGrid1->model()->index(lastRow, firstColumn + columns - 1)),
+        QItemSelectionModel::ClearAndSelect);
+    if (taken < rows)
+        seam_.showMessage(tr("楼层数最多为 %1：粘贴内容的后 %2 行未填入。").arg(kMaxStories).arg(rows - taken));
 }
 
 // ---- Menu commands that forward -------------------------------------------

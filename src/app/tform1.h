@@ -127,6 +127,10 @@ public:
     void FormShow();
     void FormDestroy();
     void SpinEdit1Change();
+    // A block of cells from a spreadsheet into the story table from its
+    // current cell, the story count raised to fit (at most 100); refused
+    // whole, naming the cell, when a cell is not a number or the block is too wide.
+    void pasteStories(const std::vector<QStringList>& block);
     void Button2Click();
     void Button4Click();
     void ComboBox1Change();
