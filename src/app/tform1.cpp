@@ -1,6 +1,8 @@
 #include "app/tform1.h"
 
 #include "app/value_text.h"
+#include "app/report_print.h"
+#include "analysis/report.h"
 #include "app/spectrum_window.h"
 
 #include "workspace/calculate.h"
@@ -42,6 +44,8 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QActionGroup>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QShowEvent>
 #include <QTimer>
 
@@ -180,6 +184,7 @@ TForm1::TForm1(Workspace& workspace, platform::UiSeam& seam, QWidget* parent)
     setFont(arial);
     createControls();
     createMenu();
+    Memo2->addActions({saveReportAction, printReportAction});
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     move(371, 212);
     connectHandlers();
@@ -251,6 +256,7 @@ void TForm1::createControls()
     Memo2->setFont(courier);
     Memo2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo2->setContextMenuPolicy(Qt::ActionsContextMenu); // the report's save and print, also from the pane
 
     Label5 = label(tr("地震波(Ground Motion Data)"), client, 606, 70, 139, 14);
     Panel2 = loweredPanel(client, 604, 90, 437, 241);
@@ -279,6 +285,7 @@ void TForm1::createControls()
     SaveDialog1 = {tr("数据文件|*.dat"), QStringLiteral("*.dat"), QString(), true};
     OpenDialog1 = {tr("数据文件|*.dat"), QStringLiteral("*.dat"), QString(), false};
     SaveDialog2 = {tr("输出文件|*.out"), QStringLiteral("*.out"), QString(), true};
+    ReportDialog = {tr("文本文件|*.txt"), QStringLiteral("*.txt"), QStringLiteral("report.txt"), true};
     RecordDialog = {recordFilter(), QStringLiteral("*.txt"), QString(), false};
     ProjectOpenDialog = {tr("项目文件|*.json"), QStringLiteral("*.json"), QString(), false};
     ProjectSaveDialog = {tr("项目文件|*.json"), QStringLiteral("*.json"), QString(), true};
@@ -291,13 +298,21 @@ void TForm1::createControls()
 
 void TForm1::createMenu()
 {
-    // No shortcut keys and no accelerator letters.
+    // The window's own items have no shortcut keys and no accelerator letters;
+    // the keys everybody knows (Ctrl+O, Ctrl+S, Ctrl+P) belong to the later entries.
     N1 = menuBar()->addMenu(tr("文件"));
     N6 = N1->addAction(tr("打开"));
     N7 = N1->addAction(tr("保存"));
     openProjectAction = N1->addAction(tr("打开项目"));
+    openProjectAction->setShortcut(QKeySequence::Open);
     saveProjectAction = N1->addAction(tr("保存项目"));
+    saveProjectAction->setShortcut(QKeySequence::Save);
     recentProjectsMenu = N1->addMenu(tr("最近的项目"));
+    N1->addSeparator();
+    saveReportAction = N1->addAction(tr("保存报告"));
+    printReportAction = N1->addAction(tr("打印…"));
+    printReportAction->setShortcut(QKeySequence::Print);
+    N1->addSeparator();
     N8 = N1->addAction(tr("退出"));
     N2 = menuBar()->addMenu(tr("计算"));
     N3 = N2->addAction(tr("计算"));
@@ -375,6 +390,8 @@ void TForm1::connectHandlers()
     on(recordSetAction, &QAction::triggered, &TForm1::openRecordSetWindow);
     on(openProjectAction, &QAction::triggered, &TForm1::openProject);
     on(saveProjectAction, &QAction::triggered, &TForm1::saveProject);
+    on(saveReportAction, &QAction::triggered, &TForm1::saveReport);
+    on(printReportAction, &QAction::triggered, &TForm1::printReport);
     // The status panel says where the step in 时间间隔 came from, so it follows the box.
     connect(Edit6, &QLineEdit::textChanged, this, [this] { showRecordChoice(); });
 }
@@ -1074,6 +1091,65 @@ void TForm1::openSpectrumWindow()
 }
 
 // ---- The report pane -----------------------------------------------------------
+
+namespace {
+
+// The report streamed into the file being saved, which replaces the old one only when whole.
+class AtomicFileSink final : public platform::TextSink {
+public:
+    explicit AtomicFileSink(platform::AtomicFile& file) : file_(file) {}
+    void write(std::string_view text) override { file_.write(text); }
+
+private:
+    platform::AtomicFile& file_;
+};
+
+} // namespace
+
+std::shared_ptr<const analysis::Calculation> TForm1::reportedCalculation()
+{
+    // The report is formatted again from the calculation it was shown for, so
+    // it is there whatever the pane shows now (a story's listing, say).
+    if (!lastCalculation_)
+        seam_.showMessage(tr("还没有计算报告：请先按“计算”。"));
+    return lastCalculation_;
+}
+
+void TForm1::saveReport()
+{
+    const std::shared_ptr<const analysis::Calculation> calculation = reportedCalculation();
+    if (!calculation || !platform::executeSave(seam_, ReportDialog))
+        return;
+    platform::AtomicFile file(toUtf8(ReportDialog.FileName));
+    AtomicFileSink sink(file);
+    try {
+        stageRunner_.run(tr("保存计算报告"),
+                         [&](analysis::Progress& progress) { analysis::formatReport(*calculation, sink, progress); });
+    } catch (const analysis::Cancelled&) {
+        return; // the old file stays as it was
+    }
+    file.commit();
+}
+
+void TForm1::printReport()
+{
+    const std::shared_ptr<const analysis::Calculation> calculation = reportedCalculation();
+    if (!calculation)
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(tr("MDOF 计算报告"));
+    QPrintDialog dialog(&printer, this);
+    if (!seam_.runDialog(dialog))
+        return;
+    platform::StringSink report;
+    try {
+        stageRunner_.run(tr("准备打印计算报告"),
+                         [&](analysis::Progress& progress) { analysis::formatReport(*calculation, report, progress); });
+    } catch (const analysis::Cancelled&) {
+        return;
+    }
+    app::printReport(printer, report.text);
+}
 
 void TForm1::clearMemo()
 {
