@@ -13,6 +13,7 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QTableWidget>
 #include <QTest>
 
@@ -68,6 +69,13 @@ TEST_F(ClipboardTest, ABlockFromASpreadsheetFillsTheStoriesAndRaisesTheirCount)
         EXPECT_EQ(form->StringGrid1->cell(2, i), QString::number(1000 * i)) << i;
     }
     calculate(); // the pasted model is one Calculate reads
+    // Looking at it: MDOF_SCREENSHOTS=folder keeps the window after the paste, and its 文件 menu.
+    if (const QByteArray shots = qgetenv("MDOF_SCREENSHOTS"); !shots.isEmpty()) {
+        form->grab().save(QString::fromLocal8Bit(shots) + "/pasted.png");
+        form->N1->popup(form->mapToGlobal(QPoint(0, 0)));
+        form->N1->grab().save(QString::fromLocal8Bit(shots) + "/file_menu.png");
+        form->N1->hide();
+    }
 
     // A column into Stiff from story 3 leaves the masses and the stories above as they were.
     pasteAt(2, 3, QStringLiteral("7\n8\n"));
