@@ -429,9 +429,7 @@ public:
         std::vector<response::SpectrumPoint> points;
         {
             py::gil_scoped_release free;
-            const std::vector<double> chosen = periods.value_or(response::defaultPeriods(
-                std::vector<double>(values.solution.shapes.periods.begin() + 1,
-                                    values.solution.shapes.periods.begin() + 1 + stories())));
+            const std::vector<double> chosen = periods.value_or(response::buildingSpectrumPeriods(values.solution));
             points = response::inResultUnits(response::responseSpectrum(values.record.samples, values.record.timeStep,
                                                                          values.settings.damping, chosen),
                                              shown());
@@ -462,7 +460,13 @@ public:
     std::string modesCsv() const { return files::modesCsv(response::modalProperties(values)); }
     std::string rsaCsv() const
     {
-        return files::rsaCsv(response::inResultUnits(response::responseSpectrumAnalysis(values), shown()));
+        // With a design spectrum its columns follow the record's, as in mdof-batch --rsa.
+        std::optional<std::vector<response::StoryRsa>> designed;
+        if (design && values.settings.units.declared())
+            designed = response::inResultUnits(
+                studies::designRsa(values, *design, studies::buildingPeriods(values.model, values.solution)), shown());
+        return files::rsaCsv(response::inResultUnits(response::responseSpectrumAnalysis(values), shown()),
+                             designed ? &*designed : nullptr);
     }
 
     py::dict rsa() const

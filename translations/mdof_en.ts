@@ -563,6 +563,46 @@
         <source>（当前文件夹中没有 %1，计算读取示例 %2）</source>
         <translation> (no %1 in the current folder: Calculate reads the example %2)</translation>
     </message>
+    <message>
+        <source>文本文件|*.txt</source>
+        <translation>Text files|*.txt</translation>
+    </message>
+    <message>
+        <source>保存报告</source>
+        <translation>Save report</translation>
+    </message>
+    <message>
+        <source>打印…</source>
+        <translation>Print…</translation>
+    </message>
+    <message>
+        <source>粘贴的内容有 %1 列，从 %2 列起表格只容得下 %3 列（Mass、Stiff；层高在 计算 › 单位与层高 中粘贴）。表格未改动。</source>
+        <translation>The pasted cells have %1 columns; from column %2 the table has room for %3 (Mass, Stiff; paste story heights under Calculate › Units and story heights). The table is unchanged.</translation>
+    </message>
+    <message>
+        <source>粘贴被拒绝：粘贴内容第 %1 行第 %2 列的“%3”不是数字（应填入 %4 的 %5 列）。表格未改动。</source>
+        <translation>Paste refused: “%3” in row %1, column %2 of the pasted cells is not a number (it would go to %4, column %5). The table is unchanged.</translation>
+    </message>
+    <message>
+        <source>楼层数最多为 %1：粘贴内容的后 %2 行未填入。</source>
+        <translation>The table holds at most %1 stories: the last %2 rows of the pasted cells were left out.</translation>
+    </message>
+    <message>
+        <source>还没有计算报告：请先按“计算”。</source>
+        <translation>There is no calculation report yet: press “Calculate” first.</translation>
+    </message>
+    <message>
+        <source>保存计算报告</source>
+        <translation>Saving the calculation report</translation>
+    </message>
+    <message>
+        <source>MDOF 计算报告</source>
+        <translation>MDOF calculation report</translation>
+    </message>
+    <message>
+        <source>准备打印计算报告</source>
+        <translation>Preparing the calculation report for printing</translation>
+    </message>
 </context>
 <context>
     <name>app::ModelUnitsDialog</name>
@@ -633,6 +673,14 @@ Undeclared, every result is in &quot;record unit × multiplier&quot; (GM1.TXT in
     <message>
         <source> 的层高 &apos;%1&apos; 须为正数。</source>
         <translation>: the height &apos;%1&apos; must be a positive number.</translation>
+    </message>
+    <message>
+        <source>粘贴被拒绝：层高须为一列，且不多于从 Story_%1 起的 %2 层（粘贴内容为 %3 行 %4 列）。层高未改动。</source>
+        <translation>Paste refused: heights must be one column of at most the %2 stories from Story_%1 on (the pasted cells are %3 rows, %4 columns). The heights are unchanged.</translation>
+    </message>
+    <message>
+        <source>粘贴被拒绝：粘贴内容第 %1 行的“%2”不是数字（应填入 Story_%3）。层高未改动。</source>
+        <translation>Paste refused: “%2” in row %1 of the pasted cells is not a number (it would go to Story_%3). The heights are unchanged.</translation>
     </message>
 </context>
 <context>
@@ -1237,6 +1285,24 @@ CQC</translation>
     <message>
         <source>&#x3000;整组系数 %1</source>
         <translation>; suite factor %1</translation>
+    </message>
+</context>
+<context>
+    <name>app::ReportPrint</name>
+    <message>
+        <source>无法打印：打印机或输出文件 %1 无法打开。</source>
+        <translation>Cannot print: the printer or output file %1 cannot be opened.</translation>
+    </message>
+</context>
+<context>
+    <name>platform::TableClipboard</name>
+    <message>
+        <source>复制</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>粘贴</source>
+        <translation>Paste</translation>
     </message>
 </context>
 </TS>

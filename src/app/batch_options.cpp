@@ -117,13 +117,14 @@ const std::vector<OptionDeclaration>& optionTable()
          Output::Modes},
         {"--spectrum", "FILE", Scope::Single,
          "response spectrum of the record after the multiplier at --damping, as CSV "
-         "(period,sd,sv,sa,absolute_acceleration); alone it needs no model. Periods: 0.02 to 10 s, 200 evenly "
-         "in log T, plus the modal periods when the model is analysed for another output too",
+         "(period,sd,sv,sa,absolute_acceleration). Periods: 0.02 to 10 s, 200 evenly in log T, plus the "
+         "building's modal periods when a model or project is given or the model is analysed for another output "
+         "(the rows the window saves); alone without either it needs no model",
          Output::Spectrum},
         {"--periods", "LIST", Scope::Single, "the spectrum at these periods instead (seconds, comma-separated)", {}},
         {"--rsa", "FILE", Scope::Single,
          "response-spectrum analysis as CSV: every story's peak displacement, drift and shear combined over "
-         "the modes by SRSS and by CQC",
+         "the modes by SRSS and by CQC; with --design-spectrum, the design spectrum's beside them (design_...)",
          Output::Rsa},
         {"--record-info", "FILE", Scope::Single,
          "the record's measures as CSV, as the record is analysed (after the multiplier and any scaling): "

@@ -6,6 +6,7 @@
 #include "app/batch_output.h"
 #include "app/batch_progress.h"
 #include "app/batch_runs.h"
+#include "studies/record_set.h"
 #include "studies/runs.h"
 #include "files/csv.h"
 #include "response/record_set_check.h"
@@ -19,6 +20,7 @@
 #include "response/rsa.h"
 
 #include <memory>
+#include <optional>
 #include <ostream>
 
 namespace batch {
@@ -43,11 +45,6 @@ std::vector<OutputRequest> requestedOutputs(const Options& options)
 void sayScaled(const std::string& record, double factor, std::ostream& err)
 {
     err << "mdof-batch: \"" << record << "\" is scaled by " << files::csvNumber(factor) << "\n";
-}
-
-std::vector<double> modalPeriods(const analysis::ModalSolution& solution)
-{
-    return {solution.shapes.periods.begin() + 1, solution.shapes.periods.end()};
 }
 
 // Every output that reads the response step by step, attached to one pass
@@ -111,12 +108,16 @@ int runSingle(const Options& options, std::ostream& out, std::ostream& err)
 
     // The spectrum alone is a property of the record: no model is analysed;
     // with a design spectrum and no record of its own, the design spectrum alone.
-    // Scaling to the design spectrum over the code's range needs the building's periods.
-    const bool needsModes = request.scaleTo && request.scaleTo->kind == ScaleTarget::Kind::DesignSpectrum &&
-                            !request.scaleTo->periods;
+    // Scaling to the design spectrum over the code's range needs the building's periods,
+    // and so does the default grid of a run that names its building (a model or
+    // a project): its modal periods join the grid, as in the window's file.
+    const bool designAlone = design && request.records.empty();
+    const bool needsModes = (request.scaleTo && request.scaleTo->kind == ScaleTarget::Kind::DesignSpectrum &&
+                             !request.scaleTo->periods) ||
+                            (!designAlone && !options.periods && (request.modelFile || request.project));
     if (requests.size() == 1 && requests[0].output == Output::Spectrum && !needsModes) {
         const std::vector<double> periods = options.periods.value_or(response::defaultPeriods());
-        if (design && request.records.empty()) {
+        if (designAlone) {
             Outputs outputs(requests, out);
             outputs.find(Output::Spectrum)->write(files::designSpectrumCsv(periods, *design));
             outputs.commitAll();
@@ -162,7 +163,7 @@ int runSingle(const Options& options, std::ostream& out, std::ostream& err)
         modes->write(files::modesCsv(response::modalProperties(calculation)));
     if (OutputFile* spectrum = outputs.find(Output::Spectrum)) {
         const std::vector<double> periods =
-            options.periods.value_or(response::defaultPeriods(modalPeriods(calculation.solution)));
+            options.periods.value_or(response::buildingSpectrumPeriods(calculation.solution));
         spectrum->write(files::spectrumCsv(response::inResultUnits(
             response::responseSpectrum(calculation.record.samples, calculation.record.timeStep,
                                        calculation.settings.damping, periods),
@@ -175,8 +176,16 @@ int runSingle(const Options& options, std::ostream& out, std::ostream& err)
                                          response::shownMeasures(record.samples, record.timeStep, request.units,
                                                                  calculation.solution.shapes.periods[1])));
     }
-    if (OutputFile* rsa = outputs.find(Output::Rsa))
-        rsa->write(files::rsaCsv(response::inResultUnits(response::responseSpectrumAnalysis(calculation), shown)));
+    if (OutputFile* rsa = outputs.find(Output::Rsa)) {
+        // With a design spectrum, its analysis of the same building beside the record's, as the window's table has it.
+        std::optional<std::vector<response::StoryRsa>> designed;
+        if (design)
+            designed = response::inResultUnits(
+                studies::designRsa(calculation, *design, studies::buildingPeriods(calculation.model, calculation.solution)),
+                shown);
+        rsa->write(files::rsaCsv(response::inResultUnits(response::responseSpectrumAnalysis(calculation), shown),
+                                 designed ? &*designed : nullptr));
+    }
     writeStepOutputs(calculation, options, outputs);
     outputs.commitAll();
     return 0;

@@ -3,6 +3,7 @@
 
 #include "platform/errors.h"
 #include "platform/number_text.h"
+#include "platform/table_clipboard.h"
 
 #include <QCoreApplication>
 #include <QComboBox>
@@ -16,6 +17,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace app {
@@ -71,6 +73,9 @@ ModelUnitsDialog::ModelUnitsDialog(const analysis::Units& units, int storyCount,
                                                             ? QString::fromStdString(heights[static_cast<std::size_t>(i)])
                                                             : QString()));
     layout->addWidget(heightTable, 1);
+    // A column of heights copied from a spreadsheet goes in from the current story.
+    platform::enableTableClipboard(heightTable, std::nullopt,
+                                   [this](const std::vector<QStringList>& block) { pasteHeights(block); });
 
     auto* shortcuts = new QHBoxLayout;
     uniformHeight = new QLineEdit(this);
@@ -103,6 +108,35 @@ ModelUnitsDialog::ModelUnitsDialog(const analysis::Units& units, int storyCount,
     connect(modelUnitsBox, &QComboBox::currentIndexChanged, this, &ModelUnitsDialog::showHeightUnit);
     showHeightUnit();
     keepPlacement(*this, QStringLiteral("units"), QSize(460, 560));
+}
+
+void ModelUnitsDialog::pasteHeights(const std::vector<QStringList>& block)
+{
+    const int first = std::max(heightTable->currentRow(), 0);
+    const int rows = static_cast<int>(block.size());
+    int columns = 0;
+    for (const QStringList& cells : block)
+        columns = std::max(columns, static_cast<int>(cells.size()));
+    // The story count is the main window's: a block for more stories is refused, not cut.
+    if (columns != 1 || first + rows > heightTable->rowCount()) {
+        problemLabel->setText(tr("粘贴被拒绝：层高须为一列，且不多于从 Story_%1 起的 %2 层（粘贴内容为 %3 行 %4 列）。"
+                                 "层高未改动。")
+                                  .arg(first + 1)
+                                  .arg(heightTable->rowCount() - first)
+                                  .arg(rows)
+                                  .arg(columns));
+        return;
+    }
+    if (const auto bad = platform::firstNonNumber(block, 1)) {
+        problemLabel->setText(tr("粘贴被拒绝：粘贴内容第 %1 行的“%2”不是数字（应填入 Story_%3）。层高未改动。")
+                                  .arg(bad->first + 1)
+                                  .arg(block[static_cast<std::size_t>(bad->first)].value(0).trimmed())
+                                  .arg(first + bad->first + 1));
+        return;
+    }
+    for (int row = 0; row < rows; ++row)
+        heightTable->item(first + row, 0)->setText(block[static_cast<std::size_t>(row)][0].trimmed());
+    problemLabel->clear();
 }
 
 void ModelUnitsDialog::showHeightUnit()

@@ -5,6 +5,7 @@
 #include "analysis/units.h"
 
 #include <QDialog>
+#include <QStringList>
 
 #include <string>
 #include <vector>
@@ -43,6 +44,10 @@ public:
     QLabel* problemLabel = nullptr;
 
     void accept() override;
+
+    // A column of heights from a spreadsheet, from the current story down;
+    // refused whole, in problemLabel, when it does not fit or a cell is not a number.
+    void pasteHeights(const std::vector<QStringList>& block);
 
 private:
     void showHeightUnit();

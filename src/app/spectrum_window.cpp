@@ -9,7 +9,9 @@
 #include "platform/image_file.h"
 #include "platform/number_text.h"
 #include "platform/save_file.h"
+#include "platform/table_clipboard.h"
 #include "response/peaks.h"
+#include "studies/record_set.h"
 #include "views/spectrum_chart.h"
 
 #include <QComboBox>
@@ -48,7 +50,7 @@ SpectrumWindow::Values SpectrumWindow::computeValues(const app::ShownCalculation
     for (std::size_t k = 1; k < properties.modes.size(); ++k)
         values.modalMassRatios.push_back(properties.modes[k].effectiveMassRatio);
     const analysis::ResultUnits result = analysis::resultUnits(calculation.settings.units);
-    const std::vector<double> periods = response::defaultPeriods(values.modalPeriods);
+    const std::vector<double> periods = response::buildingSpectrumPeriods(solution);
     // The bar shares out the periods of the two spectra.
     const double chartPart = static_cast<double>(periods.size()) / (periods.size() + values.modalPeriods.size());
     analysis::PartProgress chartProgress(progress, 0.0, chartPart);
@@ -178,6 +180,7 @@ void SpectrumWindow::createControls()
     tableLayout->addWidget(title);
     rsaTable = new QTableWidget(tableBox);
     rsaTable->setMinimumHeight(90);
+    platform::enableTableClipboard(rsaTable);
     tableLayout->addWidget(rsaTable);
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 2);
@@ -242,8 +245,7 @@ void SpectrumWindow::computeDesignRsa()
         return;
     }
     designRsa_ = response::inResultUnits(
-        response::responseSpectrumAnalysis(
-            calculation, response::designModalDisplacements(*design_, modalPeriods_, analysis::modelGravity(units))),
+        studies::designRsa(calculation, *design_, studies::buildingPeriods(calculation.model, calculation.solution)),
         analysis::resultUnits(units));
     designNote->setText(tr("设计谱 %1，阻尼比 %2：曲线画在 Sa 图上，其振型分解反应谱法结果列在表的右侧。")
                             .arg(QString::fromStdString(design_->text))
@@ -333,7 +335,9 @@ void SpectrumWindow::saveRsa()
 {
     if (!platform::executeSave(seam_, rsaDialog_))
         return;
-    platform::saveFileAtomically(rsaDialog_.FileName.toStdString(), files::rsaCsv(stories_));
+    // Every column the table shows, the design spectrum's too, as mdof-batch --rsa writes them.
+    platform::saveFileAtomically(rsaDialog_.FileName.toStdString(),
+                                 files::rsaCsv(stories_, designRsa_.empty() ? nullptr : &designRsa_));
 }
 
 void SpectrumWindow::savePng()

@@ -2,6 +2,8 @@
 #include "app/window_placement.h"
 
 #include "app/value_text.h"
+#include "app/report_print.h"
+#include "analysis/report.h"
 #include "app/spectrum_window.h"
 
 #include "workspace/calculate.h"
@@ -24,6 +26,7 @@
 #include "platform/spin_edit.h"
 #include "platform/status_panels.h"
 #include "platform/string_grid.h"
+#include "platform/table_clipboard.h"
 #include "views/chart.h"
 #include "views/mode_shape.h"
 #include "views/story_history.h"
@@ -43,6 +46,8 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QActionGroup>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QShowEvent>
 #include <QTimer>
 
@@ -181,6 +186,7 @@ TForm1::TForm1(Workspace& workspace, platform::UiSeam& seam, QWidget* parent)
     setFont(arial);
     createControls();
     createMenu();
+    Memo2->addActions({saveReportAction, printReportAction});
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     // Centred the first time and where it was left afterwards, always on the screen; scrolled where the screen is smaller.
     app::scrollWhenLargerThanScreen(*this);
@@ -232,6 +238,12 @@ void TForm1::createControls()
     StringGrid2 = place(new platform::StringGrid(2, 64, false, client), 224, 112, 185, 241);
     StringGrid2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     StringGrid2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Copied cells carry the story names of the fixed column; the story table
+    // also takes a block of masses and stiffnesses pasted from a spreadsheet.
+    platform::enableTableClipboard(StringGrid1, 0, [this](const std::vector<QStringList>& block) {
+        platform::runGuarded(seam_, [this, &block] { pasteStories(block); });
+    });
+    platform::enableTableClipboard(StringGrid2, 0);
 
     Button2 = button(tr("计算"), client, 440, 328, 75, 25);
     Button3 = button(tr("动画"), client, 520, 328, 75, 25);
@@ -248,6 +260,7 @@ void TForm1::createControls()
     Memo2->setFont(courier);
     Memo2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo2->setContextMenuPolicy(Qt::ActionsContextMenu); // the report's save and print, also from the pane
 
     Label5 = label(tr("地震波(Ground Motion Data)"), client, 606, 70, 139, 14);
     Panel2 = loweredPanel(client, 604, 90, 437, 241);
@@ -276,6 +289,7 @@ void TForm1::createControls()
     SaveDialog1 = {tr("数据文件|*.dat"), QStringLiteral("*.dat"), QString(), true};
     OpenDialog1 = {tr("数据文件|*.dat"), QStringLiteral("*.dat"), QString(), false};
     SaveDialog2 = {tr("输出文件|*.out"), QStringLiteral("*.out"), QString(), true};
+    ReportDialog = {tr("文本文件|*.txt"), QStringLiteral("*.txt"), QStringLiteral("report.txt"), true};
     RecordDialog = {recordFilter(), QStringLiteral("*.txt"), QString(), false};
     ProjectOpenDialog = {tr("项目文件|*.json"), QStringLiteral("*.json"), QString(), false};
     ProjectSaveDialog = {tr("项目文件|*.json"), QStringLiteral("*.json"), QString(), true};
@@ -288,13 +302,21 @@ void TForm1::createControls()
 
 void TForm1::createMenu()
 {
-    // No shortcut keys and no accelerator letters.
+    // The window's own items have no shortcut keys and no accelerator letters;
+    // the keys everybody knows (Ctrl+O, Ctrl+S, Ctrl+P) belong to the later entries.
     N1 = menuBar()->addMenu(tr("文件"));
     N6 = N1->addAction(tr("打开"));
     N7 = N1->addAction(tr("保存"));
     openProjectAction = N1->addAction(tr("打开项目"));
+    openProjectAction->setShortcut(QKeySequence::Open);
     saveProjectAction = N1->addAction(tr("保存项目"));
+    saveProjectAction->setShortcut(QKeySequence::Save);
     recentProjectsMenu = N1->addMenu(tr("最近的项目"));
+    N1->addSeparator();
+    saveReportAction = N1->addAction(tr("保存报告"));
+    printReportAction = N1->addAction(tr("打印…"));
+    printReportAction->setShortcut(QKeySequence::Print);
+    N1->addSeparator();
     N8 = N1->addAction(tr("退出"));
     N2 = menuBar()->addMenu(tr("计算"));
     N3 = N2->addAction(tr("计算"));
@@ -372,6 +394,8 @@ void TForm1::connectHandlers()
     on(recordSetAction, &QAction::triggered, &TForm1::openRecordSetWindow);
     on(openProjectAction, &QAction::triggered, &TForm1::openProject);
     on(saveProjectAction, &QAction::triggered, &TForm1::saveProject);
+    on(saveReportAction, &QAction::triggered, &TForm1::saveReport);
+    on(printReportAction, &QAction::triggered, &TForm1::printReport);
     // The status panel says where the step in 时间间隔 came from, so it follows the box.
     connect(Edit6, &QLineEdit::textChanged, this, [this] { showRecordChoice(); });
 }
@@ -445,6 +469,54 @@ void TForm1::SpinEdit1Change()
         StringGrid1->setCell(0, i, name);
         StringGrid2->setCell(0, i, name);
     }
+}
+
+void TForm1::pasteStories(const std::vector<QStringList>& block)
+{
+    StringGrid1->commitEdit();
+    // From the current cell; before the table has had one, from story 1's mass.
+    const QModelIndex current = StringGrid1->currentIndex();
+    const int firstColumn = current.isValid() ? std::max(current.column(), 1) : 1;
+    const int firstRow = current.isValid() ? std::max(current.row(), 1) : 1;
+    const int rows = static_cast<int>(block.size());
+    int columns = 0;
+    for (const QStringList& cells : block)
+        columns = std::max(columns, static_cast<int>(cells.size()));
+    const QString columnNames[] = {QString(), QStringLiteral("Mass"), QStringLiteral("Stiff")};
+    if (rows == 0 || firstColumn + columns - 1 > 2) {
+        seam_.showMessage(tr("粘贴的内容有 %1 列，从 %2 列起表格只容得下 %3 列（Mass、Stiff；层高在 计算 › 单位与层高 中粘贴）。"
+                             "表格未改动。")
+                              .arg(columns)
+                              .arg(columnNames[firstColumn])
+                              .arg(3 - firstColumn));
+        return;
+    }
+    // Stories beyond the most the table takes are left out, as the story count stops there.
+    const int taken = std::min(rows, kMaxStories - firstRow + 1);
+    const std::vector<QStringList> cells(block.begin(), block.begin() + taken);
+    if (const auto bad = platform::firstNonNumber(cells, columns)) {
+        const auto [row, column] = *bad;
+        const QStringList& line = cells[static_cast<std::size_t>(row)];
+        seam_.showMessage(tr("粘贴被拒绝：粘贴内容第 %1 行第 %2 列的“%3”不是数字（应填入 %4 的 %5 列）。表格未改动。")
+                              .arg(row + 1)
+                              .arg(column + 1)
+                              .arg(column < line.size() ? line[column].trimmed() : QString())
+                              .arg(QStringLiteral("Story_%1").arg(firstRow + row))
+                              .arg(columnNames[firstColumn + column]));
+        return;
+    }
+    const int lastRow = firstRow + taken - 1;
+    if (lastRow > ws_.NSTORY)
+        SpinEdit1->setValue(lastRow); // runs SpinEdit1Change, as the story count's own command does
+    for (int row = 0; row < taken; ++row)
+        for (int column = 0; column < columns; ++column)
+            StringGrid1->setCell(firstColumn + column, firstRow + row, cells[static_cast<std::size_t>(row)][column].trimmed());
+    StringGrid1->selectionModel()->select(
+        QItemSelection(StringGrid1->model()->index(firstRow, firstColumn),
+                       StringGrid1->model()->index(lastRow, firstColumn + columns - 1)),
+        QItemSelectionModel::ClearAndSelect);
+    if (taken < rows)
+        seam_.showMessage(tr("楼层数最多为 %1：粘贴内容的后 %2 行未填入。").arg(kMaxStories).arg(rows - taken));
 }
 
 // ---- Menu commands that forward -------------------------------------------
@@ -1048,6 +1120,65 @@ void TForm1::openSpectrumWindow()
 }
 
 // ---- The report pane -----------------------------------------------------------
+
+namespace {
+
+// The report streamed into the file being saved, which replaces the old one only when whole.
+class AtomicFileSink final : public platform::TextSink {
+public:
+    explicit AtomicFileSink(platform::AtomicFile& file) : file_(file) {}
+    void write(std::string_view text) override { file_.write(text); }
+
+private:
+    platform::AtomicFile& file_;
+};
+
+} // namespace
+
+std::shared_ptr<const analysis::Calculation> TForm1::reportedCalculation()
+{
+    // The report is formatted again from the calculation it was shown for, so
+    // it is there whatever the pane shows now (a story's listing, say).
+    if (!lastCalculation_)
+        seam_.showMessage(tr("还没有计算报告：请先按“计算”。"));
+    return lastCalculation_;
+}
+
+void TForm1::saveReport()
+{
+    const std::shared_ptr<const analysis::Calculation> calculation = reportedCalculation();
+    if (!calculation || !platform::executeSave(seam_, ReportDialog))
+        return;
+    platform::AtomicFile file(toUtf8(ReportDialog.FileName));
+    AtomicFileSink sink(file);
+    try {
+        stageRunner_.run(tr("保存计算报告"),
+                         [&](analysis::Progress& progress) { analysis::formatReport(*calculation, sink, progress); });
+    } catch (const analysis::Cancelled&) {
+        return; // the old file stays as it was
+    }
+    file.commit();
+}
+
+void TForm1::printReport()
+{
+    const std::shared_ptr<const analysis::Calculation> calculation = reportedCalculation();
+    if (!calculation)
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(tr("MDOF 计算报告"));
+    QPrintDialog dialog(&printer, this);
+    if (!seam_.runDialog(dialog))
+        return;
+    platform::StringSink report;
+    try {
+        stageRunner_.run(tr("准备打印计算报告"),
+                         [&](analysis::Progress& progress) { analysis::formatReport(*calculation, report, progress); });
+    } catch (const analysis::Cancelled&) {
+        return;
+    }
+    app::printReport(printer, report.text);
+}
 
 void TForm1::clearMemo()
 {

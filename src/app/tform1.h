@@ -110,6 +110,8 @@ public:
     QAction* openProjectAction = nullptr; // 文件 › 打开项目
     QAction* saveProjectAction = nullptr; // 文件 › 保存项目
     QMenu* recentProjectsMenu = nullptr;  // 文件 › 最近的项目
+    QAction* saveReportAction = nullptr;  // 文件 › 保存报告, also in the report pane's context menu
+    QAction* printReportAction = nullptr; // 文件 › 打印…, Ctrl+P
     QMenu* languageMenu = nullptr;        // 帮助 › 语言: 中文 or English, from the next start
     QAction* chineseAction = nullptr;
     QAction* englishAction = nullptr;
@@ -121,6 +123,7 @@ public:
     // The record import's own dialog: its formats, and the folder and file of
     // the last record chosen, apart from the model file's.
     platform::FileDialog RecordDialog;
+    platform::FileDialog ReportDialog; // 保存报告
 
     // Handlers.
     void FormCreate();
@@ -133,6 +136,10 @@ public:
     void FormShow();
     void FormDestroy();
     void SpinEdit1Change();
+    // A block of cells from a spreadsheet into the story table from its
+    // current cell, the story count raised to fit (at most 100); refused
+    // whole, naming the cell, when a cell is not a number or the block is too wide.
+    void pasteStories(const std::vector<QStringList>& block);
     void Button2Click();
     void Button4Click();
     void ComboBox1Change();
@@ -156,6 +163,11 @@ public:
     void openRecordSetWindow();
     void openProject();
     void saveProject();
+    // The last completed calculation's report, the bytes mdof-batch --report
+    // writes for the same inputs; saved whole or not at all.
+    void saveReport();
+    // The same report through the print dialog (a printer, or a PDF file).
+    void printReport();
     // Reads the project file and puts every value of it into the window; a
     // file that cannot be read or taken changes nothing.
     void loadProject(const QString& path);
@@ -226,6 +238,8 @@ private:
     // The recent projects, newest first, from the settings into the menu.
     void showRecentProjects();
     void rememberProject(const QString& path);
+    // The calculation whose report the commands save and print; says so when there is none.
+    std::shared_ptr<const analysis::Calculation> reportedCalculation();
     // After a Calculate that replaced the results without completing.
     void afterUnfinishedCalculation();
     // The story-history chart without a history, as before any was drawn.

@@ -2,6 +2,7 @@
 
 #include "files/csv.h"
 #include "platform/number_text.h"
+#include "platform/table_clipboard.h"
 
 #include <QHeaderView>
 #include <QTableWidget>
@@ -36,6 +37,7 @@ QTableWidget* resultTable(const QStringList& headers, QWidget* parent)
     widget->setEditTriggers(QAbstractItemView::NoEditTriggers);
     widget->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     widget->horizontalHeader()->setStretchLastSection(true);
+    platform::enableTableClipboard(widget);
     return widget;
 }
 

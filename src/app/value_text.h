@@ -31,7 +31,8 @@ QString shortText(double value);
 
 // A read-only table of results with these column headers and no rows yet.
 // Every column keeps its header and numbers whole (a narrow window scrolls
-// the table); the last takes the width left over.
+// the table); the last takes the width left over. Ctrl+C copies its
+// selection with the headers, as a spreadsheet takes it.
 QTableWidget* resultTable(const QStringList& headers, QWidget* parent);
 // A cell's text, numbers to the right, words (number = false) to the left.
 void setResultCell(QTableWidget* table, int row, int column, const QString& text, bool number = true);

@@ -70,7 +70,7 @@ OutputTable modesTable(const response::ModalProperties& properties)
     return table;
 }
 
-OutputTable rsaTable(const std::vector<response::StoryRsa>& stories)
+OutputTable rsaTable(const std::vector<response::StoryRsa>& stories, const std::vector<response::StoryRsa>* design)
 {
     OutputTable table{{{"story", Quantity::Count},
                        {"displacement_srss", Quantity::Length},
@@ -80,9 +80,24 @@ OutputTable rsaTable(const std::vector<response::StoryRsa>& stories)
                        {"shear_srss", Quantity::Force},
                        {"shear_cqc", Quantity::Force}},
                       {}};
-    for (const response::StoryRsa& story : stories)
-        table.rows.push_back({static_cast<double>(story.story), story.displacementSrss, story.displacementCqc,
-                              story.driftSrss, story.driftCqc, story.shearSrss, story.shearCqc});
+    if (design)
+        table.columns.insert(table.columns.end(), {{"design_displacement_srss", Quantity::Length},
+                                                   {"design_displacement_cqc", Quantity::Length},
+                                                   {"design_drift_srss", Quantity::Length},
+                                                   {"design_drift_cqc", Quantity::Length},
+                                                   {"design_shear_srss", Quantity::Force},
+                                                   {"design_shear_cqc", Quantity::Force}});
+    for (std::size_t i = 0; i < stories.size(); ++i) {
+        const response::StoryRsa& story = stories[i];
+        std::vector<double> row{static_cast<double>(story.story), story.displacementSrss, story.displacementCqc,
+                                story.driftSrss, story.driftCqc, story.shearSrss, story.shearCqc};
+        if (design) {
+            const response::StoryRsa& coded = design->at(i);
+            row.insert(row.end(), {coded.displacementSrss, coded.displacementCqc, coded.driftSrss, coded.driftCqc,
+                                   coded.shearSrss, coded.shearCqc});
+        }
+        table.rows.push_back(std::move(row));
+    }
     return table;
 }
 

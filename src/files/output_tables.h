@@ -30,8 +30,11 @@ struct OutputTable {
 OutputTable peaksTable(const response::StoryPeaks& peaks);
 // mode, period, frequency, participation, effective mass, its ratio and the cumulative ratio.
 OutputTable modesTable(const response::ModalProperties& properties);
-// story, then the SRSS and CQC of displacement, drift and shear.
-OutputTable rsaTable(const std::vector<response::StoryRsa>& stories);
+// story, then the SRSS and CQC of displacement, drift and shear; with the
+// design spectrum's analysis of the same stories (story 1 first, as the
+// record's), its six columns after them, each name prefixed with design_.
+OutputTable rsaTable(const std::vector<response::StoryRsa>& stories,
+                     const std::vector<response::StoryRsa>* design = nullptr);
 
 // The table as CSV: the header of its column names, a Count as an integer,
 // every other value the shortest text that reads back as the same double.

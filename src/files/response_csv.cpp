@@ -46,9 +46,9 @@ std::string designSpectrumCsv(const std::vector<double>& periods, const response
     return table.take();
 }
 
-std::string rsaCsv(const std::vector<response::StoryRsa>& stories)
+std::string rsaCsv(const std::vector<response::StoryRsa>& stories, const std::vector<response::StoryRsa>* design)
 {
-    return csvText(rsaTable(stories));
+    return csvText(rsaTable(stories, design));
 }
 
 std::string setCheckCsv(const response::SetCheck& check, const std::vector<response::SetRecord>& records,

@@ -29,7 +29,10 @@ std::string recordInfoCsv(const std::string& record, int samples, double timeSte
 // period,design_sa: the design spectrum alone.
 std::string designSpectrumCsv(const std::vector<double>& periods, const response::DesignSpectrum& design);
 // story,displacement_srss,displacement_cqc,drift_srss,drift_cqc,shear_srss,shear_cqc
-std::string rsaCsv(const std::vector<response::StoryRsa>& stories);
+// With the design spectrum's analysis, design_displacement_srss, ...,
+// design_shear_cqc follow.
+std::string rsaCsv(const std::vector<response::StoryRsa>& stories,
+                   const std::vector<response::StoryRsa>* design = nullptr);
 
 // The record-set check: a first line naming the design spectrum and the
 // verdict, then four tables parted by blank lines: the records, the tests,

@@ -57,6 +57,13 @@ Qt::ItemFlags StringGridModel::flags(const QModelIndex& index) const
     return flags;
 }
 
+QVariant StringGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return {};
+    return orientation == Qt::Horizontal ? cell(section, 0) : cell(0, section);
+}
+
 void StringGridModel::setRows(int rows)
 {
     if (rows == rows_)

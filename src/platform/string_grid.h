@@ -26,6 +26,9 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // The fixed row's text over a column, the fixed column's beside a row:
+    // the captions a copied selection carries.
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
     void setRows(int rows);
     QString cell(int column, int row) const;

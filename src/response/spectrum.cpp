@@ -555,6 +555,12 @@ std::vector<double> defaultPeriods(std::span<const double> extra)
     return periods;
 }
 
+std::vector<double> buildingSpectrumPeriods(const analysis::ModalSolution& solution)
+{
+    const auto first = solution.shapes.periods.begin() + 1;
+    return defaultPeriods(std::vector<double>(first, first + solution.storyCount));
+}
+
 std::vector<SpectrumPoint> responseSpectrum(std::span<const double> groundAcceleration, double timeStep,
                                             double damping, std::span<const double> periods, int threads,
                                             analysis::Progress* progress)

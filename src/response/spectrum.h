@@ -2,6 +2,7 @@
 // The response spectrum of a ground-motion record: the peak response of a
 // single-storey oscillator of each period under the record, integrated by the
 // same exact piecewise-linear steps as the building's modes. Plain C++: no Qt.
+#include "analysis/modal_solution.h"
 #include "analysis/progress.h"
 
 #include <span>
@@ -29,6 +30,12 @@ constexpr int kDefaultPeriodCount = 200;
 // (e.g. the building's modal periods) merged in; sorted ascending, exact
 // repeats removed. Extra periods that are not positive and finite are left out.
 std::vector<double> defaultPeriods(std::span<const double> extra = {});
+
+// The periods a building's calculation gives its record's spectrum at, in
+// the window's chart and file, mdof-batch's --spectrum and Python alike: the
+// default periods with the building's modal periods merged in, so that Sa at
+// T1, T2, ... is read off the file itself.
+std::vector<double> buildingSpectrumPeriods(const analysis::ModalSolution& solution);
 
 // `count` periods from `shortest` to `longest` evenly spaced in log T (the
 // last one may miss `longest` by an ulp).

@@ -2,6 +2,8 @@
 
 #include "app/batch.h"
 #include "app/batch_runs.h"
+#include "app/model_units_dialog.h"
+#include "app/spectrum_window.h"
 #include "studies/record_input.h"
 #include "views/story_history.h"
 #include "files/csv.h"
@@ -11,7 +13,9 @@
 #include "response/rsa.h"
 #include "response/spectrum.h"
 
+#include <QComboBox>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QProcess>
 #include <QTest>
 
@@ -448,4 +452,54 @@ TEST_F(FormTest, LongRecordNamesAreCheckedBeforeTheAnalysis)
     EXPECT_TRUE(refused.err.contains(QStringLiteral("longer than the 255 bytes a file name may have")))
         << refused.err.toStdString();
     EXPECT_FALSE(QFile::exists(path("s2.csv")));
+}
+
+// The spectrum window's two files for a building of its own, against a design
+// spectrum: mdof-batch writes the same bytes for the same model, units and
+// spectrum, its spectrum on the same periods (the building's among them) and
+// its response-spectrum table with the design spectrum's columns the window shows.
+TEST_F(FormTest, TheSpectrumWindowsFilesAreMdofBatchsForTheSameBuilding)
+{
+    write(path("six.dat"), "6\n3\n3\n2\n2\n2\n1\n4000\n3600\n3200\n2400\n1600\n800\n");
+    seam.answers.push_back(path("six.dat"));
+    form->N6->trigger();
+    seam.dialogScript = [](QDialog& dialog) {
+        auto& units = dynamic_cast<app::ModelUnitsDialog&>(dialog);
+        units.modelUnitsBox->setCurrentText(QStringLiteral("t-kN-m"));
+        units.recordUnitBox->setCurrentText(QStringLiteral("m/s2"));
+        return true;
+    };
+    form->unitsAction->trigger();
+    seam.dialogScript = nullptr;
+    calculate();
+    form->spectrumAction->trigger();
+    auto* window = form->findChild<SpectrumWindow*>();
+    ASSERT_NE(window, nullptr);
+    const QString design = QStringLiteral("gb50011:alpha_max=0.08,tg=0.4");
+    window->setDesignSpectrum(design);
+    seam.answers = {path("window_spectrum.csv"), path("window_rsa.csv")};
+    window->saveCsvButton->click();
+    window->saveRsaButton->click();
+    ASSERT_TRUE(seam.errors.empty()) << seam.errors.front().toStdString();
+
+    // The record named, since without one --design-spectrum --spectrum writes the design spectrum alone.
+    const QStringList common{"--model", "six.dat", "--record", "GM1.TXT", "--units", "t-kN-m", "--record-unit", "m/s2",
+                             "--steps", "1000", "--design-spectrum", design};
+    // The spectrum alone, and the table: each in a run of its own, as a script asks for them.
+    for (const auto& [option, file] : {std::pair{"--spectrum", "spectrum.csv"}, std::pair{"--rsa", "rsa.csv"}}) {
+        const BatchRun run = runBatch(folder.path(), common + QStringList{option, file});
+        ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    }
+    const QByteArray spectrum = bytes(path("spectrum.csv"));
+    EXPECT_EQ(bytes(path("window_spectrum.csv")), spectrum);
+    EXPECT_EQ(spectrum.count('\n'), 1 + response::kDefaultPeriodCount + 6) << "the six modal periods among the rows";
+    EXPECT_TRUE(spectrum.startsWith("period,sd,sv,sa,absolute_acceleration,design_sa\n"));
+
+    const QByteArray rsa = bytes(path("rsa.csv"));
+    EXPECT_EQ(bytes(path("window_rsa.csv")), rsa);
+    EXPECT_TRUE(rsa.startsWith("story,displacement_srss,displacement_cqc,drift_srss,drift_cqc,shear_srss,shear_cqc,"
+                               "design_displacement_srss,design_displacement_cqc,design_drift_srss,design_drift_cqc,"
+                               "design_shear_srss,design_shear_cqc\n"))
+        << rsa.left(200).toStdString();
+    EXPECT_EQ(rsa.count('\n'), 7);
 }
