@@ -223,6 +223,8 @@ void LibrarySelectDialog::showSettings()
     perEventBox->setValue(settings_.perEvent);
     whereEdit->setText(fromUtf8(settings_.where));
     scaleBox->setEditText(settings_.scaleTo ? fromUtf8(*settings_.scaleTo) : kNoScaling);
+    if (settings_.library.empty())
+        libraryLabel->setText(tr("尚未选择记录库：打开一个，或从文件夹建库。"));
 }
 
 const std::string& LibrarySelectDialog::chosenList() const
