@@ -41,23 +41,6 @@ constexpr int kFailuresNamed = 12;
 
 const QString kNoScaling = QStringLiteral("none");
 
-// "2/3" or "0.67": a share from 0 to 1; nothing for any other text.
-std::optional<double> shareOf(const QString& text)
-{
-    try {
-        const std::string share = toUtf8(text.trimmed());
-        const std::size_t slash = share.find('/');
-        const double value = slash == std::string::npos
-                                 ? platform::textToFloat(share)
-                                 : platform::textToFloat(share.substr(0, slash)) /
-                                       platform::textToFloat(share.substr(slash + 1));
-        if (value >= 0.0 && value <= 1.0)
-            return value;
-    } catch (const platform::AppError&) {
-    }
-    return std::nullopt;
-}
-
 std::optional<double> factorOf(const QString& text)
 {
     try {
@@ -353,7 +336,7 @@ std::optional<files::ProjectSelection> LibrarySelectDialog::readSettings()
     asked.count = countBox->value();
     asked.naturalShare.reset();
     if (!naturalShareEdit->text().trimmed().isEmpty()) {
-        asked.naturalShare = shareOf(naturalShareEdit->text());
+        asked.naturalShare = studies::naturalShareOf(toUtf8(naturalShareEdit->text().trimmed()));
         if (!asked.naturalShare) {
             seam_.showMessage(tr("天然波比例 \"%1\" 不是 0 到 1 之间的比例（如 2/3 或 0.67）；留空则按规范。")
                                   .arg(naturalShareEdit->text().trimmed()));
