@@ -50,7 +50,7 @@ protected:
     }
 
     // 记录组检验 of the two-story building as the main window opens it, spectrum-scaled.
-    std::unique_ptr<app::RecordSetWindow> open(const analysis::Units& units)
+    std::unique_ptr<app::RecordSetWindow> open(const analysis::Units& units, const QString& design = kDesign)
     {
         auto shown = calculation;
         shown.settings.units = units;
@@ -64,7 +64,7 @@ protected:
         const app::ShownCalculation calculated{std::make_shared<const analysis::Calculation>(shown),
                                                QStringLiteral("two.dat"), QStringLiteral("1"), 1,
                                                std::make_shared<const studies::RequestTexts>(texts), std::nullopt, {}};
-        auto window = std::make_unique<app::RecordSetWindow>(calculated, kDesign, seam);
+        auto window = std::make_unique<app::RecordSetWindow>(calculated, design, seam);
         window->setAttribute(Qt::WA_DeleteOnClose, false);
         window->scaleBox->setEditText(QStringLiteral("spectrum"));
         window->show();
@@ -90,10 +90,10 @@ protected:
         return runProgram(folder.path(), QStringLiteral(MDOF_BATCH_EXE), arguments);
     }
     // mdof-batch --select with the inputs the window's test gives the dialog.
-    QStringList selectArguments(const QString& list, const QString& check) const
+    QStringList selectArguments(const QString& list, const QString& check, const QString& design = kDesign) const
     {
         return {"--library", "lib.sqlite", "--select", "4", "--model", "two.dat", "--units", "t-kN-m", "--record-unit",
-                "g", "--design-spectrum", kDesign, "--scale-to", "spectrum", "--per-event", "1", "--list", list,
+                "g", "--design-spectrum", design, "--scale-to", "spectrum", "--per-event", "1", "--list", list,
                 "--check", check};
     }
     // The candidates' column of what became of each: "✓", why it was barred, or nothing.
@@ -188,6 +188,44 @@ TEST_F(LibrarySelectTest, PicksTheSetMdofBatchPicksAndTheWindowChecksIt)
     EXPECT_TRUE(window->verdictLabel->text().contains(QStringLiteral("PASS")));
 }
 
+// No set of the library meets EN 1998-1's 90 % of the spectrum: the closest
+// is shown with the tests it fails, and can still be used, as mdof-batch
+// writes it.
+TEST_F(LibrarySelectTest, WhenNoSetPassesTheClosestIsShownWithWhatItFails)
+{
+    ASSERT_EQ(batch({"--library", "lib.sqlite", "--add", "set"}).status, 1) << "notes.AT2 is no record";
+    const QString ec8 = QStringLiteral("ec8:ag=0.25,ground=C,type=1");
+    const ProgramRun picked = batch(selectArguments("batch.txt", "batch.csv", ec8));
+    ASSERT_EQ(picked.status, 1) << picked.err.toStdString();
+    ASSERT_TRUE(picked.err.contains(QStringLiteral("not ≥ 90 %"))) << picked.err.toStdString();
+
+    auto window = open(declared, ec8);
+    inDialog(*window, [&](app::LibrarySelectDialog& dialog) {
+        seam.answers = {path("lib.sqlite")};
+        dialog.openButton->click();
+        EXPECT_TRUE(dialog.libraryLabel->text().contains(QStringLiteral("12 条记录（天然 12 条，人工 0 条）")))
+            << dialog.libraryLabel->text().toStdString();
+        dialog.countBox->setValue(4);
+        dialog.perEventBox->setValue(1);
+        dialog.selectButton->click();
+        EXPECT_TRUE(seam.messages.empty()) << seam.messages.front().toStdString();
+        const QString verdict = dialog.verdictLabel->text();
+        EXPECT_TRUE(verdict.contains(QStringLiteral("FAIL"))) << verdict.toStdString();
+        EXPECT_TRUE(verdict.contains(QStringLiteral("没有一组能通过检验"))) << verdict.toStdString();
+        EXPECT_TRUE(verdict.contains(QStringLiteral("not ≥ 90 %"))) << "the test it fails, with its figures";
+        EXPECT_TRUE(verdict.contains(QStringLiteral("检验了 1 组"))) << verdict.toStdString();
+        EXPECT_EQ(outcomes(dialog).count(QStringLiteral("✓")), 4);
+        EXPECT_EQ(QString::fromStdString(dialog.chosenList()).toUtf8(), bytes("batch.txt"));
+        EXPECT_TRUE(dialog.useButton->isEnabled());
+        seam.answers = {path("closest.txt")};
+        dialog.useButton->click();
+        return dialog.result() == QDialog::Accepted;
+    });
+    EXPECT_EQ(bytes("closest.txt"), bytes("batch.txt"));
+    EXPECT_EQ(window->checkCsv(), bytes("batch.csv").toStdString());
+    EXPECT_TRUE(window->verdictLabel->text().contains(QStringLiteral("FAIL")));
+}
+
 TEST_F(LibrarySelectTest, RefusesWithAMessageNamingWhatIsWrong)
 {
     ASSERT_EQ(batch({"--library", "lib.sqlite", "--add", "set"}).status, 1) << "notes.AT2 is no record";
@@ -216,6 +254,8 @@ TEST_F(LibrarySelectTest, RefusesWithAMessageNamingWhatIsWrong)
          QStringLiteral("\"spectrum,suite\"")},
         {"no library there", [this](auto& d) { d.libraryEdit->setText(path("missing.sqlite")); },
          QStringLiteral("missing.sqlite\" 不存在")},
+        {"a file that is no library", [this](auto& d) { d.libraryEdit->setText(path("set/notes.AT2")); },
+         QStringLiteral("未能选出记录组：\"%1\" is not a record library").arg(path("set/notes.AT2"))},
         {"units not declared", [](auto&) {}, QStringLiteral("声明单位"), false},
     };
     for (const Case& c : cases) {
