@@ -555,6 +555,14 @@
         <source>（按 %1 缩放 × %2）</source>
         <translation> (scaled to %1 × %2)</translation>
     </message>
+    <message>
+        <source>（当前文件夹 %1 中没有 %2：请先导入地震波或打开工程）</source>
+        <translation> (the current folder %1 holds no %2: import a record or open a project first)</translation>
+    </message>
+    <message>
+        <source>（当前文件夹中没有 %1，计算读取示例 %2）</source>
+        <translation> (no %1 in the current folder: Calculate reads the example %2)</translation>
+    </message>
 </context>
 <context>
     <name>app::LibrarySelectDialog</name>
@@ -1121,6 +1129,18 @@ time history</translation>
     <message>
         <source>计算 #%1 的峰值响应已取消：此窗口显示的是较早的计算 #%2。选 计算 › 峰值响应 可再显示计算 #%1。</source>
         <translation>The peak responses of calculation #%1 were cancelled: this window shows the earlier calculation #%2. Choose Calculate › Peak responses to show calculation #%1.</translation>
+    </message>
+    <message>
+        <source>超过限值 %1</source>
+        <translation>Beyond the limit %1</translation>
+    </message>
+    <message>
+        <source>各层均不超过 %1</source>
+        <translation>No story beyond %1</translation>
+    </message>
+    <message>
+        <source>%1 层超过 %2</source>
+        <translation>%1 stories beyond %2</translation>
     </message>
 </context>
 <context>

@@ -478,3 +478,16 @@ def test_a_set_picked_from_the_library_is_mdof_batchs(tmp_path):
     assert (tmp_path / "py.txt").read_text() == text == (tmp_path / "batch.txt").read_text()
     assert check.csv() == (tmp_path / "batch.csv").read_text(encoding="utf-8")
     assert len(text.splitlines()) == 3
+    # The same filter through both doors.
+    where = "event != EVENT0 AND pga < 1"
+    text, _ = library.select(3, model=model, design_spectrum=design, units="t-kN-m", record_unit="g",
+                             scale_to="spectrum", where=where, list=tmp_path / "where.txt")
+    run = subprocess.run([BATCH, "--library", str(tmp_path / "lib.sqlite"), "--select", "3", "--model", str(model),
+                          "--units", "t-kN-m", "--record-unit", "g", "--design-spectrum", design, "--scale-to",
+                          "spectrum", "--where", where, "--list", str(tmp_path / "batch-where.txt")],
+                         capture_output=True, text=True)
+    assert text == (tmp_path / "batch-where.txt").read_text(), run.stderr
+    assert "r0.AT2" not in text and "r4.AT2" not in text
+    with pytest.raises(mdof.Error, match="at character 5, expected an operator"):
+        library.select(3, model=model, design_spectrum=design, units="t-kN-m", record_unit="g",
+                       where="pga 0.1", list=tmp_path / "bad.txt")

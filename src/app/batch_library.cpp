@@ -254,9 +254,9 @@ int selectSet(const LibraryOptions& options, files::RecordLibrary& library, std:
         << chosen.setsTried << (chosen.setsTried == 1 ? " set" : " sets") << " checked\n";
     if (chosen.failing.empty())
         return 0;
-    err << "mdof-batch: no set of the library passes the check"
-        << (chosen.setsTried > 1 ? " (" + std::to_string(chosen.setsTried) + " sets checked)" : std::string())
-        << "; the closest, written to \"" << *options.chosenList << "\", fails: " << chosen.failing << "\n";
+    err << "mdof-batch: no set found passes the check; the closest of the " << chosen.setsTried
+        << (chosen.setsTried == 1 ? " set" : " sets") << " checked, written to \"" << *options.chosenList
+        << "\", fails: " << chosen.failing << "\n";
     return 1;
 }
 

@@ -1,4 +1,5 @@
 #include "app/model_units_dialog.h"
+#include "app/window_placement.h"
 
 #include "platform/errors.h"
 #include "platform/number_text.h"
@@ -101,7 +102,7 @@ ModelUnitsDialog::ModelUnitsDialog(const analysis::Units& units, int storyCount,
     layout->addWidget(buttons);
     connect(modelUnitsBox, &QComboBox::currentIndexChanged, this, &ModelUnitsDialog::showHeightUnit);
     showHeightUnit();
-    resize(460, 560);
+    keepPlacement(*this, QStringLiteral("units"), QSize(460, 560));
 }
 
 void ModelUnitsDialog::showHeightUnit()

@@ -1,4 +1,5 @@
 #include "app/peaks_window.h"
+#include "app/window_placement.h"
 
 #include "files/csv.h"
 #include "files/output_tables.h"
@@ -11,6 +12,7 @@
 #include "response/result_units.h"
 
 #include <QCoreApplication>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -26,6 +28,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace app {
 
@@ -202,6 +205,7 @@ bool PeaksWindow::showCalculation(const ShownCalculation& shown)
     modeTable->setRowCount(static_cast<int>(modes_.modes.size()) - 1);
     rsaTable->setRowCount(peaks_.storyCount);
     fillStoryTable();
+    markDriftLimit();
     fillModeTable();
     fillRsaTable();
     modeNote_->setText(tr("Γ 随振型的缩放而变（此处振型顶层为 1）；Γφ 和有效质量与缩放无关。总质量 %1。")
@@ -281,10 +285,19 @@ void PeaksWindow::createControls()
     for (const LimitChoice& choice : kDriftLimits)
         driftLimitBox->addItem(tr(choice.text));
     driftLimitBox->setCurrentIndex(1);
+    // The long names of the limits open in the list; closed, the box stays narrow enough for a small screen.
+    driftLimitBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    driftLimitBox->setMinimumContentsLength(24);
+    driftLimitBox->view()->setMinimumWidth(driftLimitBox->view()->sizeHintForColumn(0) + 24);
     driftLimitBox->setToolTip(tr("层间位移角包络图上的限值（需层高：计算 › 单位与层高）"));
-    connect(driftLimitBox, &QComboBox::currentIndexChanged, this, [this] { redrawChart(); });
+    connect(driftLimitBox, &QComboBox::currentIndexChanged, this, [this] {
+        redrawChart();
+        markDriftLimit();
+    });
     buttons->addWidget(new QLabel(tr("位移角限值"), this));
     buttons->addWidget(driftLimitBox);
+    driftLimitNote = new QLabel(this);
+    buttons->addWidget(driftLimitNote);
     saveStoriesButton = new QPushButton(tr("保存楼层峰值 CSV"), this);
     saveModesButton = new QPushButton(tr("保存振型参数 CSV"), this);
     saveRsaButton = new QPushButton(tr("保存反应谱法 CSV"), this);
@@ -296,10 +309,7 @@ void PeaksWindow::createControls()
     buttons->addWidget(saveChartButton);
     layout->addLayout(buttons);
     // As large as a common screen allows, never larger than the screen.
-    QSize size(1100, 860);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        size = size.boundedTo(screen->availableSize() - QSize(16, 48));
-    resize(size);
+    keepPlacement(*this, QStringLiteral("peaks"), QSize(1100, 860));
 }
 
 bool PeaksWindow::eventFilter(QObject* watched, QEvent* event)
@@ -318,6 +328,37 @@ void PeaksWindow::redrawChart()
     chart_ = views::drawEnvelopes(peaks_, area.width(), area.height(), lengthUnit_,
                                   choice.ratio > 0.0 ? &limit : nullptr);
     chartLabel->setPixmap(QPixmap::fromImage(chart_));
+}
+
+void PeaksWindow::markDriftLimit()
+{
+    const LimitChoice& choice = kDriftLimits[std::clamp(driftLimitBox->currentIndex(), 0,
+                                                        static_cast<int>(std::size(kDriftLimits)) - 1)];
+    const files::OutputTable table = files::peaksTable(peaks_);
+    int column = -1;
+    for (std::size_t c = 0; c < table.columns.size(); ++c)
+        if (std::string_view(table.columns[c].name) == "drift_ratio")
+            column = static_cast<int>(c);
+    const QString limitText = tr(choice.text).section(u' ', 0, 0);
+    int beyond = 0;
+    for (std::size_t row = 0; column >= 0 && row < table.rows.size(); ++row) {
+        QTableWidgetItem* cell = storyTable->item(static_cast<int>(row), column);
+        if (!cell)
+            continue;
+        // Beyond the limit: red on pink, and said in words for a reader who does not see colour.
+        const bool exceeds = choice.ratio > 0.0 && std::fabs(table.rows[row][static_cast<std::size_t>(column)]) > choice.ratio;
+        beyond += exceeds ? 1 : 0;
+        cell->setBackground(exceeds ? QColor(255, 220, 220) : QBrush());
+        cell->setForeground(exceeds ? QColor(176, 0, 0) : QBrush());
+        cell->setToolTip(exceeds ? tr("超过限值 %1").arg(limitText) : QString());
+    }
+    if (column < 0 || choice.ratio <= 0.0)
+        driftLimitNote->clear();
+    else if (beyond == 0)
+        driftLimitNote->setText(tr("各层均不超过 %1").arg(limitText));
+    else
+        driftLimitNote->setText(tr("%1 层超过 %2").arg(beyond).arg(limitText));
+    driftLimitNote->setStyleSheet(beyond > 0 ? QStringLiteral("color: #b00000; font-weight: bold") : QString());
 }
 
 void PeaksWindow::fillStoryTable()

@@ -61,6 +61,7 @@ public:
     QTableWidget* rsaTable = nullptr;
     QLabel* chartLabel = nullptr;
     QComboBox* driftLimitBox = nullptr; // the drift-ratio limit drawn on its envelope
+    QLabel* driftLimitNote = nullptr;   // how many stories exceed it; their table cells are marked
     QPushButton* saveStoriesButton = nullptr;
     QPushButton* saveModesButton = nullptr;
     QPushButton* saveRsaButton = nullptr;
@@ -76,6 +77,8 @@ public:
     void saveChart();
     // Draws the envelopes at the chart area's size.
     void redrawChart();
+    // Marks the drift ratios beyond the chosen limit in the story table and counts their stories.
+    void markDriftLimit();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,4 +1,5 @@
 #include "app/record_set_window.h"
+#include "app/window_placement.h"
 
 #include "app/fitted_image.h"
 #include "app/library_select_dialog.h"
@@ -181,7 +182,7 @@ void RecordSetWindow::createControls()
     layout->addLayout(buttons);
     describeBuilding();
     clearResults();
-    resize(1280, 760);
+    keepPlacement(*this, QStringLiteral("record-set"), QSize(1280, 760));
 }
 
 void RecordSetWindow::describeBuilding()
@@ -530,7 +531,8 @@ void RecordSetWindow::showCheck(const std::vector<response::SetRecord>& records,
         number(9, m.d5_95);
         number(10, m.effectiveDuration);
         number(11, m.effectiveDuration / check.firstPeriod, 2);
-        number(12, record.peaks.stories.size() > 1 ? record.peaks.stories[1].shear.value : 0.0);
+        // A magnitude, as the ratio beside it; the CSV keeps the signed peak.
+        number(12, record.peaks.stories.size() > 1 ? std::fabs(record.peaks.stories[1].shear.value) : 0.0);
         number(13, check.baseShearRatios[r], 3);
         setResultCell(recordTable, row, 14, fromUtf8(record.error), false);
     }

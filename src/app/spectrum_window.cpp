@@ -1,4 +1,5 @@
 #include "app/spectrum_window.h"
+#include "app/window_placement.h"
 
 #include "response/record_set_check.h"
 #include "response/result_units.h"
@@ -201,10 +202,7 @@ void SpectrumWindow::createControls()
     connect(designButton, &QPushButton::clicked, this, guarded(&SpectrumWindow::applyDesignSpectrum));
     connect(designEdit, &QLineEdit::returnPressed, this, guarded(&SpectrumWindow::applyDesignSpectrum));
     // As large as a common screen allows, never larger than the screen.
-    QSize size(880, 800);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        size = size.boundedTo(screen->availableSize() - QSize(16, 48));
-    resize(size);
+    app::keepPlacement(*this, QStringLiteral("spectrum"), QSize(880, 800));
 }
 
 bool SpectrumWindow::eventFilter(QObject* watched, QEvent* event)

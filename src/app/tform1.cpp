@@ -1,4 +1,5 @@
 #include "app/tform1.h"
+#include "app/window_placement.h"
 
 #include "app/value_text.h"
 #include "app/spectrum_window.h"
@@ -30,6 +31,7 @@
 #include <QCoreApplication>
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
@@ -180,7 +182,9 @@ TForm1::TForm1(Workspace& workspace, platform::UiSeam& seam, QWidget* parent)
     createControls();
     createMenu();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
-    move(371, 212);
+    // Centred the first time and where it was left afterwards, always on the screen; scrolled where the screen is smaller.
+    app::scrollWhenLargerThanScreen(*this);
+    app::keepPlacement(*this, QStringLiteral("main"));
     connectHandlers();
     FormCreate();
 }
@@ -386,8 +390,28 @@ void TForm1::showEvent(QShowEvent* event)
 void TForm1::FormCreate()
 {
     ws_.FILE_LINES = std::make_unique<platform::TextLines>();
-    showRecordChoice();
+    chooseStartRecord(QCoreApplication::applicationDirPath());
     showRecentProjects();
+}
+
+void TForm1::chooseStartRecord(const QString& programFolder)
+{
+    const QString name = QString::fromLatin1(analysis::defaults::kRecordFile);
+    startRecordNote_.clear();
+    if (!QFileInfo::exists(name)) {
+        QString example;
+        for (const char* folder : {"../share/mdof/examples", "../examples"}) {
+            const QFileInfo file(QDir(programFolder).filePath(QString::fromLatin1(folder) + u'/' + name));
+            if (file.isFile() && example.isEmpty())
+                example = file.canonicalFilePath();
+        }
+        projectRecordPath_ = example;
+        startRecordNote_ = example.isEmpty()
+                               ? tr("（当前文件夹 %1 中没有 %2：请先导入地震波或打开工程）")
+                                     .arg(QDir::toNativeSeparators(QDir::currentPath()), name)
+                               : tr("（当前文件夹中没有 %1，计算读取示例 %2）").arg(name, QDir::toNativeSeparators(example));
+    }
+    showRecordChoice();
 }
 
 void TForm1::FormShow()
@@ -660,7 +684,8 @@ void TForm1::showRecordChoice()
     const bool stepFromRecord = imported && !recordStepText_.isEmpty() && Edit6->text() == recordStepText_;
     const QString origin = stepFromRecord ? tr("取自 %1").arg(name) : tr("用户输入");
     StatusBar1->setPanelText(kRecordPanel, tr("计算用地震波: %1，时间间隔 %2 s（%3）%4")
-                                               .arg(name, Edit6->text().trimmed(), origin, coverageNote_));
+                                               .arg(name, Edit6->text().trimmed(), origin, coverageNote_) +
+                                               (imported ? QString() : startRecordNote_));
 }
 
 void TForm1::DRAW_IMAGE_GM(int KI, int GM_STEP, platform::ImageView* IMAGE2)
@@ -893,6 +918,10 @@ void TForm1::loadProject(const QString& path)
     projectRecordPath_ = project.recordPath && !project.useImportedRecord
                              ? fromUtf8(files::projectRecordFile(file, *project.recordPath))
                              : QString();
+    if (projectRecordPath_.isEmpty())
+        chooseStartRecord(QCoreApplication::applicationDirPath()); // GM1.TXT where the window runs, or the example
+    else
+        startRecordNote_.clear();
     modelFile_.clear();
     showRecordChoice();
     rememberProject(path);

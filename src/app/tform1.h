@@ -125,6 +125,12 @@ public:
 
     // Handlers.
     void FormCreate();
+    // Without GM1.TXT in the current folder (a start from the desktop menu
+    // opens in the home folder), Calculate reads the example record installed
+    // beside the program under `programFolder` (../share/mdof/examples, or
+    // ../examples in a build tree); the status bar says which, or that there
+    // is none and what to do.
+    void chooseStartRecord(const QString& programFolder);
     void FormShow();
     void FormDestroy();
     void SpinEdit1Change();
@@ -241,6 +247,7 @@ private:
     // The record of the opened project while 使用导入的地震波计算 is off: read
     // one sample a line from where the project names it, as mdof-batch --project reads it.
     QString projectRecordPath_;
+    QString startRecordNote_; // why the record Calculate reads is not GM1.TXT here, until a project names one
     std::optional<double> importedTimeStep_; // seconds, when the imported file states it
     int importedSamples_ = 0;                // samples of the last successful import
     // 时间间隔 and 总计算步数 as the user had them before an imported record

@@ -12,6 +12,7 @@
 #include "platform/number_text.h"
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -672,6 +673,40 @@ std::optional<double> naturalShareOf(const std::string& text)
     return std::nullopt;
 }
 
+void proveSet(ChosenSet& chosen, bool gb, const std::function<std::string(Selection&)>& listOf,
+              const std::function<RecordSetRun(const std::string&)>& check)
+{
+    SelectionRules rules = chosen.rules;
+    Selection selection = chosen.selection;
+    std::string list = chosen.list;
+    std::size_t fewestFailing = 0;
+    chosen.check.reset();
+    for (int tried = 1;; ++tried) {
+        RecordSetRun run = check(list);
+        const std::vector<std::string> failing = failingTests(run);
+        const std::vector<std::size_t> blamed = toBlame(run, selection, gb);
+        chosen.setsTried = tried;
+        if (!chosen.check || failing.size() < fewestFailing) {
+            fewestFailing = failing.size();
+            chosen.selection = selection;
+            chosen.list = list;
+            chosen.check = std::move(run);
+            chosen.failing.clear();
+            for (const std::string& test : failing)
+                chosen.failing += (chosen.failing.empty() ? "" : "; ") + test;
+        }
+        if (fewestFailing == 0 || tried >= kMostSetsTried || blamed.empty())
+            break;
+        rules.leftOut.insert(rules.leftOut.end(), blamed.begin(), blamed.end());
+        try {
+            selection = selectRecords(chosen.records, chosen.libraryPeriods, rules);
+        } catch (const platform::AppError&) {
+            break; // the library holds no further set under the rules
+        }
+        list = listOf(selection);
+    }
+}
+
 ChosenSet chooseSet(const Request& request, const files::RecordLibrary& library, const SelectionAsked& asked,
                     bool check, int jobs, analysis::Progress* progress)
 {
@@ -700,37 +735,16 @@ ChosenSet chooseSet(const Request& request, const files::RecordLibrary& library,
     // The list's own check: its factors are its multipliers, so nothing is scaled again.
     chosen.checkRequest = std::make_unique<Request>(request);
     chosen.checkRequest->scaleTo.reset();
-    const bool gb = request.design->code == response::DesignCode::Gb50011;
-    SelectionRules rules = chosen.rules;
-    Selection selection = chosen.selection;
-    std::string list = chosen.list;
-    std::size_t fewestFailing = 0;
-    for (int tried = 1;; ++tried) {
-        const std::vector<files::SuiteEntry> entries = files::recordListEntries(list, "chosen list");
-        RecordSetRun run = runRecordSet(*chosen.checkRequest, chosen.model, chosen.solution, entries, jobs, progress);
-        const std::vector<std::string> failing = failingTests(run);
-        const std::vector<std::size_t> blamed = toBlame(run, selection, gb);
-        chosen.setsTried = tried;
-        if (!chosen.check || failing.size() < fewestFailing) {
-            fewestFailing = failing.size();
-            chosen.selection = selection;
-            chosen.list = list;
-            chosen.check = std::move(run);
-            chosen.failing.clear();
-            for (const std::string& test : failing)
-                chosen.failing += (chosen.failing.empty() ? "" : "; ") + test;
-        }
-        if (fewestFailing == 0 || tried >= kMostSetsTried || blamed.empty())
-            break;
-        rules.leftOut.insert(rules.leftOut.end(), blamed.begin(), blamed.end());
-        try {
-            selection = selectRecords(chosen.records, chosen.libraryPeriods, rules);
-        } catch (const platform::AppError&) {
-            break; // the library holds no further set under the rules
-        }
-        convertFactors(request, chosen.records, selection);
-        list = chosenList(chosen.records, selection);
-    }
+    proveSet(
+        chosen, request.design->code == response::DesignCode::Gb50011,
+        [&](Selection& selection) {
+            convertFactors(request, chosen.records, selection);
+            return chosenList(chosen.records, selection);
+        },
+        [&](const std::string& list) {
+            return runRecordSet(*chosen.checkRequest, chosen.model, chosen.solution,
+                                files::recordListEntries(list, "the chosen list"), jobs, progress);
+        });
     return chosen;
 }
 

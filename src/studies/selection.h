@@ -10,6 +10,7 @@
 #include "studies/runs.h"
 
 #include <cstddef>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -159,5 +160,11 @@ struct ChosenSet {
 };
 ChosenSet chooseSet(const Request& request, const files::RecordLibrary& library, const SelectionAsked& asked,
                     bool check = false, int jobs = 0, analysis::Progress* progress = nullptr);
+
+// chooseSet's proof of a chosen set (its records, periods, rules, selection
+// and list set), with the list of a selection and the check of a list given.
+// `gb`: GB 50011's base shear decides which records a failed set leaves out.
+void proveSet(ChosenSet& chosen, bool gb, const std::function<std::string(Selection&)>& listOf,
+              const std::function<RecordSetRun(const std::string&)>& check);
 
 } // namespace studies

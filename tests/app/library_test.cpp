@@ -151,17 +151,33 @@ TEST_F(LibraryTest, ASetIsPickedByTheCodesRulesAndProvedByTheCheck)
               namedAt2(names.constData(), shortRecord ? 300 : 2000, 0.1 + 0.02 * r, 0.6 + 0.25 * r));
     }
     ASSERT_EQ(batch({"--library", "lib.sqlite", "--add", "set"}).status, 0);
+    // Records that fit as well but break a rule each: too weak for the scale
+    // limits, and artificial beyond GB 50011's third (the list names them).
+    write("weak/w.AT2", at2("WEAK, FAR AWAY, 0", 2000, 0.0005, 1.5));
+    for (int r = 0; r < 3; ++r)
+        write(QStringLiteral("made/a%1.AT2").arg(r), at2(QByteArray("MADE" + QByteArray::number(r) + ", NONE, 0"), 2000,
+                                                          0.15, 1.1 + 0.1 * r));
+    ASSERT_EQ(batch({"--library", "lib.sqlite", "--add", "weak"}).status, 0);
+    ASSERT_EQ(batch({"--library", "lib.sqlite", "--add", "made", "--artificial"}).status, 0);
     const QStringList select{"--library", "lib.sqlite", "--select", "4", "--model", "two.dat", "--units", "t-kN-m",
                              "--record-unit", "g", "--design-spectrum", "gb50011:alpha_max=0.16,tg=0.4", "--scale-to",
                              "spectrum", "--per-event", "1"};
     const ProgramRun picked = batch(select + QStringList{"--list", "chosen.txt", "--check", "check.csv", "--jobs", "1"});
     const QByteArray check = bytes("check.csv");
-    EXPECT_EQ(picked.status, check.startsWith("# record-set check") && check.contains(": PASS;") ? 0 : 1)
-        << picked.err.toStdString();
+    EXPECT_EQ(picked.status, 0) << picked.err.toStdString();
+    EXPECT_TRUE(check.startsWith("# record-set check") && check.contains(": PASS;")) << check.toStdString();
     const QStringList chosen = QString::fromUtf8(bytes("chosen.txt")).split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(chosen.size(), 4);
     QStringList events;
+    int artificial = 0;
     for (const QString& line : chosen) {
+        EXPECT_FALSE(line.contains(QStringLiteral("weak/"))) << "a record beyond the scale limits";
+        if (line.contains(QStringLiteral("made/"))) {
+            EXPECT_TRUE(line.endsWith(QStringLiteral("# artificial"))) << line.toStdString();
+            events << line;
+            ++artificial;
+            continue;
+        }
         const int r = line.section(u',', 0, 0).right(6).left(2).toInt();
         EXPECT_NE(r % 4, 3) << "a record shorter than 5 T1 is not chosen: " << line.toStdString();
         events << QString::number(r % 6);
@@ -171,6 +187,7 @@ TEST_F(LibraryTest, ASetIsPickedByTheCodesRulesAndProvedByTheCheck)
     }
     events.removeDuplicates();
     EXPECT_EQ(events.size(), 4) << "one record per event";
+    EXPECT_LE(artificial, 1) << "at most a third of 4 artificial";
 
     // The list's own check, its factors as multipliers, is the same file.
     batch({"--model", "two.dat", "--records", "chosen.txt", "--units", "t-kN-m", "--record-unit", "g",
@@ -179,6 +196,31 @@ TEST_F(LibraryTest, ASetIsPickedByTheCodesRulesAndProvedByTheCheck)
     batch(select + QStringList{"--list", "again.txt", "--check", "again.csv", "--jobs", "2"});
     EXPECT_EQ(bytes("again.txt"), bytes("chosen.txt"));
     EXPECT_EQ(bytes("again.csv"), check);
+
+    // A filter over the library's columns: no artificial record, none of EVENT0.
+    const ProgramRun filtered = batch(select + QStringList{"--where", "class = natural AND NOT event = EVENT0",
+                                                           "--list", "filtered.txt"});
+    EXPECT_EQ(filtered.status, 0) << filtered.err.toStdString();
+    const QByteArray kept = bytes("filtered.txt");
+    EXPECT_FALSE(kept.contains("made/") || kept.contains("r00.AT2") || kept.contains("r06.AT2")) << kept.toStdString();
+    const ProgramRun tooStrict = batch(select + QStringList{"--where", "pga > 10", "--list", "none.txt"});
+    EXPECT_EQ(tooStrict.status, 1);
+    EXPECT_TRUE(tooStrict.err.contains(QStringLiteral("only 0 of 16 records pass the record filter")))
+        << tooStrict.err.toStdString();
+
+    // No set meets EN 1998-1's mean spectrum: the closest is written, and the
+    // test it fails is named with its figure and clause.
+    const ProgramRun failing = batch({"--library", "lib.sqlite", "--select", "3", "--model", "two.dat", "--units",
+                                      "t-kN-m", "--record-unit", "g", "--design-spectrum", "ec8:ag=0.3,ground=C,type=1",
+                                      "--scale-to", "spectrum", "--list", "closest.txt", "--check", "closest.csv"});
+    EXPECT_EQ(failing.status, 1);
+    EXPECT_TRUE(failing.err.contains(QStringLiteral(
+        "no set found passes the check; the closest of the 1 set checked, written to \"closest.txt\", fails: mean 5 % "
+        "spectrum / 5 % elastic spectrum, lowest from 0.2 T1 to 2 T1 0.")))
+        << failing.err.toStdString();
+    EXPECT_TRUE(failing.err.contains(QStringLiteral(", not ≥ 90 % (EN 1998-1 §3.2.3.1.2(4))"))) << failing.err.toStdString();
+    EXPECT_TRUE(bytes("closest.csv").contains(": FAIL;"));
+    EXPECT_EQ(QString::fromUtf8(bytes("closest.txt")).count(u'\n'), 3);
 
     // More records than the rules leave: refused, naming the rule.
     const ProgramRun tooMany = batch(select + QStringList{"--select", "10", "--list", "many.txt"});
@@ -204,6 +246,9 @@ TEST_F(LibraryTest, WrongOptionsAreRefusedByName)
         {{"--library", "lib.sqlite", "--add", "downloads", "--list", "c.txt"}, "--list goes with --select"},
         {{"--library", "lib.sqlite", "--select", "7", "--list", "c.txt", "--natural-share", "3/2"},
          "--natural-share: '3/2' is not a share"},
+        {{"--library", "lib.sqlite", "--select", "7", "--list", "c.txt", "--where", "pga >> 1"},
+         "--where: The filter \"pga >> 1\": at character 6, expected a number after pga"},
+        {{"--library", "lib.sqlite", "--add", "downloads", "--where", "pga > 1"}, "--where goes with --select"},
     };
     for (const Case& c : cases) {
         const ProgramRun run = batch(c.arguments);

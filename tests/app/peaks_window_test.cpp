@@ -1,4 +1,5 @@
 #include "app/peaks_window.h"
+#include "app/model_units_dialog.h"
 
 #include "files/response_csv.h"
 #include "form_fixture.h"
@@ -354,3 +355,56 @@ TEST_F(PeaksWindowTest, CancelWhileAWindowComputesLeavesItOnTheEarlierCalculatio
         EXPECT_TRUE(c.earlier->isHidden());
     }
 }
+
+namespace {
+
+// A drift ratio beyond the limit chosen is marked in the table, in colour and
+// in words, and the stories beyond it are counted beside the choice.
+TEST_F(PeaksWindowTest, DriftRatiosBeyondTheChosenLimitAreMarkedAndCounted)
+{
+    seam.dialogScript = [](QDialog& dialog) {
+        auto& units = dynamic_cast<app::ModelUnitsDialog&>(dialog);
+        units.modelUnitsBox->setCurrentText(QStringLiteral("t-kN-m"));
+        units.recordUnitBox->setCurrentText(QStringLiteral("m/s2"));
+        units.uniformHeight->setText(QStringLiteral("3"));
+        units.uniformButton->click();
+        return true;
+    };
+    form->unitsAction->trigger();
+    seam.dialogScript = nullptr;
+    form->Edit3->setText(QStringLiteral("1"));
+    calculate();
+    app::PeaksWindow* window = openWindow();
+    ASSERT_NE(window, nullptr);
+    int column = -1;
+    for (int c = 0; c < window->storyTable->columnCount(); ++c)
+        if (window->storyTable->horizontalHeaderItem(c)->text().startsWith(QStringLiteral("层间位移角")))
+            column = c;
+    ASSERT_GE(column, 0);
+    std::vector<int> counts;
+    for (int choice = 0; choice < window->driftLimitBox->count(); ++choice) {
+        window->driftLimitBox->setCurrentIndex(choice);
+        const QString limitText = window->driftLimitBox->currentText().section(u' ', 0, 0);
+        const double limit = choice == 0 ? 0.0
+                             : limitText.contains(u'/') ? 1.0 / limitText.section(u'/', 1).toDouble()
+                                                        : limitText.toDouble();
+        int beyond = 0;
+        for (int row = 0; row < window->storyTable->rowCount(); ++row) {
+            const double ratio = std::fabs(window->peaks().stories[row + 1].driftRatio.value);
+            const bool exceeds = limit > 0.0 && ratio > limit;
+            beyond += exceeds;
+            const QTableWidgetItem* cell = window->storyTable->item(row, column);
+            EXPECT_EQ(cell->toolTip(), exceeds ? QStringLiteral("超过限值 ") + limitText : QString()) << choice;
+            EXPECT_EQ(cell->background().color() == QColor(255, 220, 220), exceeds) << choice;
+        }
+        const QString note = window->driftLimitNote->text();
+        EXPECT_EQ(note, choice == 0  ? QString()
+                        : beyond > 0 ? QStringLiteral("%1 层超过 %2").arg(beyond).arg(limitText)
+                                     : QStringLiteral("各层均不超过 ") + limitText);
+        counts.push_back(beyond);
+    }
+    EXPECT_GT(*std::max_element(counts.begin(), counts.end()), 0) << "some limit is exceeded";
+    EXPECT_TRUE(std::count(counts.begin() + 1, counts.end(), 0) > 0) << "and some is not";
+}
+
+} // namespace

@@ -192,6 +192,14 @@ TEST_F(RecordSetWindowTest, ARecordThatStatesItsTimeStepIsReadAtIt)
     for (const double sample : inG)
         largest = std::max(largest, std::fabs(sample));
     EXPECT_NEAR(window->recordTable->item(1, 4)->text().toDouble(), largest, 1e-3 * largest);
+    // Base shear shows as a magnitude; the file keeps its sign.
+    const QStringList lines = QString::fromStdString(window->checkCsv()).split(u'\n');
+    for (int row = 0; row < 2; ++row) {
+        const double signedShear = lines[row + 2].section(u',', 12, 12).toDouble();
+        const double shown = window->recordTable->item(row, 12)->text().toDouble();
+        EXPECT_GE(shown, 0.0);
+        EXPECT_NEAR(shown, std::fabs(signedShear), 1e-3 * std::fabs(signedShear));
+    }
 }
 
 TEST_F(RecordSetWindowTest, SavesTheChartItShows)

@@ -491,3 +491,33 @@ TEST_F(FormTest, SixStoryModeShapeStaysInsideItsPanel)
         EXPECT_NE(figure.pixel(figure.width() - 1, y), platform::colors::red) << y;
     }
 }
+
+// Started where there is no GM1.TXT (the desktop menu starts the program in
+// the home folder), the window says so at once and reads the example record
+// installed beside the program; with no example either, it says what to do,
+// and Calculate fails with the file's name rather than silently.
+TEST_F(FormTest, WithoutGm1InTheFolderTheExampleRecordIsReadAndSaid)
+{
+    ASSERT_TRUE(QFile::remove(path("GM1.TXT")));
+    QTemporaryDir installed;
+    ASSERT_TRUE(QDir(installed.path()).mkpath(QStringLiteral("bin")));
+    ASSERT_TRUE(QDir(installed.path()).mkpath(QStringLiteral("share/mdof/examples")));
+    const QString example = installed.filePath(QStringLiteral("share/mdof/examples/GM1.TXT"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(MDOF_SOURCE_DIR "/examples/GM1.TXT"), example));
+
+    form->chooseStartRecord(installed.filePath(QStringLiteral("bin")));
+    const QString said = form->StatusBar1->panelText(7);
+    EXPECT_TRUE(said.contains(QStringLiteral("当前文件夹中没有 GM1.TXT，计算读取示例"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QDir::toNativeSeparators(QFileInfo(example).canonicalFilePath()))) << said.toStdString();
+    calculate();
+    EXPECT_EQ(form->StatusBar1->panelText(1), QStringLiteral("4"));
+    EXPECT_EQ(form->StatusBar1->panelText(3), QStringLiteral("0.473")) << "the example is the record GM1.TXT holds";
+
+    QTemporaryDir bare;
+    form->chooseStartRecord(bare.path());
+    EXPECT_TRUE(form->StatusBar1->panelText(7).contains(QStringLiteral("中没有 GM1.TXT：请先导入地震波或打开工程")))
+        << form->StatusBar1->panelText(7).toStdString();
+    form->Button2->click();
+    ASSERT_EQ(seam.errors.size(), 1u);
+    EXPECT_TRUE(seam.errors.front().contains(QStringLiteral("GM1.TXT"))) << seam.errors.front().toStdString();
+}

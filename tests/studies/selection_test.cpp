@@ -4,6 +4,7 @@
 
 #include "app/program_run.h"
 #include "files/record_list.h"
+#include "studies/runs.h"
 #include "platform/errors.h"
 #include "studies/library.h"
 
@@ -12,6 +13,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -395,3 +397,189 @@ TEST(Selection, TheFirstChoiceLeavesRoomForTheRecordsTheRulesStillNeed)
 }
 
 } // namespace
+
+namespace {
+
+// Two periods with a flat target of 1 g and no scaling, so a record's own
+// values are its scaled spectrum.
+studies::SelectionRules twoPeriodRules(int count)
+{
+    studies::SelectionRules rules;
+    rules.count = count;
+    rules.periods = {periods()[40], periods()[60]};
+    rules.target = {1.0, 1.0};
+    rules.scaling = studies::SelectionScaling::None;
+    return rules;
+}
+
+// A record worth `low` g below the knee between the two periods and `high` g above it.
+LibraryRecord step(const std::string& name, double low, double high, double pga = 1.0, const std::string& event = {})
+{
+    const double knee = std::sqrt(periods()[40] * periods()[60]);
+    LibraryRecord r = record(name, [=](double t) { return t < knee ? low : high; }, true, event);
+    r.pga = pga;
+    return r;
+}
+
+} // namespace
+
+// The codes test the set's mean against the target: a set whose mean dips
+// below the lowest ratio loses to one that stays within, though it fits better.
+TEST(Selection, TheMeansTestsComeBeforeTheMisfit)
+{
+    // A: ln 0.86 at one period (misfit 0.0114), below 90 %; B: further off (0.0262) but within.
+    const std::vector<LibraryRecord> library{step("A", 1.0, 0.86, 0.3), step("B", 1.25, 0.95, 0.2)};
+    studies::SelectionRules rules = twoPeriodRules(1);
+    EXPECT_EQ(studies::selectRecords(library, periods(), rules).records, indices({0}));
+
+    rules.lowestRatio = 0.9;
+    studies::Selection chosen = studies::selectRecords(library, periods(), rules);
+    EXPECT_EQ(chosen.records, indices({1}));
+    EXPECT_TRUE(chosen.meetsMeanTests);
+    rules.highestRatio = 1.1; // B is now well above it: no set meets both, and the smaller breach wins
+    chosen = studies::selectRecords(library, periods(), rules);
+    EXPECT_EQ(chosen.records, indices({0}));
+    EXPECT_FALSE(chosen.meetsMeanTests);
+
+    // EN 1998-1's mean pga: A's 0.3 g meets 0.25 g, B's 0.2 g does not.
+    rules = twoPeriodRules(1);
+    rules.leastMeanPga = 0.25;
+    EXPECT_EQ(studies::selectRecords(library, periods(), rules).records, indices({0}));
+    rules.leastMeanPga = 0.35;
+    rules.lowestRatio = 0.0;
+    chosen = studies::selectRecords(library, periods(), rules);
+    EXPECT_FALSE(chosen.meetsMeanTests) << "neither reaches 0.35 g";
+}
+
+// Every library record is ranked: candidates by their own fit, best first,
+// then the barred in library order, each with the first rule it fails.
+TEST(Selection, EveryRecordIsRankedOrToldWhyItIsBarred)
+{
+    std::vector<LibraryRecord> library{step("far", 1.5, 1.5), step("near", 1.05, 0.98), step("mid", 1.2, 0.9)};
+    library.push_back(step("short", 1.0, 1.0));
+    library.back().effectiveDuration = 2.0;
+    library.push_back(step("weak", 0.01, 0.01));
+    library.push_back(step("filtered", 1.0, 1.0));
+    library.push_back(step("undamped", 1.0, 1.0));
+    library.back().dampings = {0.02};
+    studies::SelectionRules rules = twoPeriodRules(2);
+    rules.scaling = studies::SelectionScaling::PeakGroundAcceleration;
+    rules.targetPga = 1.0;
+    rules.scaleLimits = {0.5, 2.0};
+    rules.shortestDuration = 5.0;
+    rules.leftOut = {5};
+    library[4].pga = 0.01; // a factor of 100
+
+    const studies::Selection chosen = studies::selectRecords(library, periods(), rules);
+    EXPECT_EQ(chosen.records, indices({1, 2}));
+    using studies::Barred;
+    const std::vector<std::pair<std::size_t, Barred>> expected{
+        {1, Barred::No}, {2, Barred::No}, {0, Barred::No}, {3, Barred::TooShort},
+        {4, Barred::OutsideLimits}, {5, Barred::LeftOut}, {6, Barred::NoSpectrum}};
+    ASSERT_EQ(chosen.ranked.size(), expected.size());
+    for (std::size_t n = 0; n < expected.size(); ++n) {
+        const studies::RankedRecord& ranked = chosen.ranked[n];
+        EXPECT_EQ(ranked.record, expected[n].first) << n;
+        EXPECT_EQ(ranked.barred, expected[n].second) << n;
+        EXPECT_EQ(ranked.chosen, n < 2) << n;
+        EXPECT_EQ(std::isfinite(ranked.misfit), n < 3) << n;
+    }
+    EXPECT_NEAR(chosen.ranked[0].misfit, (std::pow(std::log(1.05), 2) + std::pow(std::log(0.98), 2)) / 2, 1e-15);
+    EXPECT_DOUBLE_EQ(chosen.ranked[4].factor, 100.0) << "a barred record still shows the factor it would need";
+}
+
+namespace {
+
+// A check that knows each record's base shear ratio by its path, and fails
+// a record whose path it is told to.
+studies::RecordSetRun fakeCheck(const std::string& list, const std::map<std::string, double>& ratios,
+                                const std::string& unreadable = {})
+{
+    studies::RecordSetRun run;
+    double smallest = 1e300, mean = 0.0;
+    const std::vector<files::SuiteEntry> entries = files::recordListEntries(list, "list");
+    for (const files::SuiteEntry& entry : entries) {
+        response::SetRecord record;
+        record.name = entry.path;
+        const double ratio = entry.path == unreadable ? 0.0 : ratios.at(entry.path);
+        if (entry.path == unreadable)
+            record.error = "cannot be read";
+        run.result.records.push_back(record);
+        run.result.check.baseShearRatios.push_back(ratio);
+        smallest = std::min(smallest, ratio);
+        mean += ratio / static_cast<double>(entries.size());
+    }
+    run.result.check.tests = {
+        {"smallest record base shear / CQC base shear", "GB 50011-2010 §5.1.2", smallest, "≥ 65 %", smallest >= 0.65},
+        {"mean record base shear / CQC base shear", "GB 50011-2010 §5.1.2", mean, "≥ 80 %", mean >= 0.80}};
+    run.csv = list;
+    return run;
+}
+
+} // namespace
+
+// The library cannot judge GB 50011's base shear; the check can. A set that
+// fails it gives way to the next best without the records to blame, and when
+// none passes the closest is kept with its figures.
+TEST(Selection, ASetTheCheckFailsGivesWayToTheNextBest)
+{
+    studies::ChosenSet chosen;
+    chosen.records = {step("a", 1.0, 1.0), step("b", 1.02, 0.99), step("c", 0.97, 1.03), step("d", 1.1, 0.9),
+                      step("e", 1.15, 0.88)};
+    chosen.libraryPeriods = periods();
+    chosen.rules = twoPeriodRules(2);
+    const auto listOf = [&](studies::Selection& selection) { return studies::chosenList(chosen.records, selection); };
+    const auto start = [&] {
+        chosen.selection = studies::selectRecords(chosen.records, chosen.libraryPeriods, chosen.rules);
+        chosen.list = listOf(chosen.selection);
+    };
+    start();
+    ASSERT_EQ(chosen.selection.records, indices({0, 1}));
+
+    struct Case {
+        const char* name;
+        std::map<char, double> ratios;
+        bool gb;
+        std::vector<std::size_t> set;
+        int tried;
+        const char* failing; // empty: passes
+    };
+    const Case cases[] = {
+        {"the best set passes", {{'a', 0.9}, {'b', 0.9}, {'c', 0.9}, {'d', 0.9}, {'e', 0.9}}, true, {0, 1}, 1, ""},
+        {"b below 65 %: the next best without it",
+         {{'a', 0.9}, {'b', 0.5}, {'c', 0.9}, {'d', 0.9}, {'e', 0.9}}, true, {0, 2}, 2, ""},
+        {"the mean below 80 %: the weakest gives way",
+         {{'a', 0.7}, {'b', 0.75}, {'c', 0.95}, {'d', 0.9}, {'e', 0.9}}, true, {1, 2}, 2, ""},
+        {"only EN 1998-1's tests: nobody to blame, one set",
+         {{'a', 0.5}, {'b', 0.5}, {'c', 0.9}, {'d', 0.9}, {'e', 0.9}}, false, {0, 1}, 1, "smallest record base shear"},
+        {"none passes: the closest, with its figures",
+         {{'a', 0.5}, {'b', 0.5}, {'c', 0.64}, {'d', 0.99}, {'e', 0.5}}, true, {2, 3}, 3,
+         "smallest record base shear / CQC base shear 0.64, not ≥ 65 % (GB 50011-2010 §5.1.2)"},
+    };
+    for (const Case& c : cases) {
+        start();
+        std::map<std::string, double> ratios;
+        for (const auto& [name, ratio] : c.ratios)
+            ratios["/records/" + std::string(1, name) + ".at2"] = ratio;
+        studies::proveSet(chosen, c.gb, listOf, [&](const std::string& list) { return fakeCheck(list, ratios); });
+        EXPECT_EQ(chosen.selection.records, c.set) << c.name;
+        EXPECT_EQ(chosen.setsTried, c.tried) << c.name;
+        EXPECT_EQ(chosen.list, listOf(chosen.selection)) << c.name;
+        ASSERT_TRUE(chosen.check) << c.name;
+        EXPECT_EQ(chosen.check->csv, chosen.list) << c.name << ": the check is the kept list's";
+        if (*c.failing)
+            EXPECT_NE(chosen.failing.find(c.failing), std::string::npos) << c.name << ": " << chosen.failing;
+        else
+            EXPECT_EQ(chosen.failing, "") << c.name;
+    }
+
+    // A record the check cannot read is left out like one that fails.
+    start();
+    std::map<std::string, double> good;
+    for (const char name : std::string("abcde"))
+        good["/records/" + std::string(1, name) + ".at2"] = 0.9;
+    studies::proveSet(chosen, false, listOf,
+                      [&](const std::string& list) { return fakeCheck(list, good, "/records/a.at2"); });
+    EXPECT_EQ(chosen.selection.records, indices({1, 2}));
+    EXPECT_EQ(chosen.failing, "");
+}
