@@ -3,6 +3,7 @@
 #include "app/fitted_image.h"
 #include "app/record_set_window.h"
 #include "app/value_text.h"
+#include "app/window_placement.h"
 #include "files/record_library.h"
 #include "files/record_list.h"
 #include "platform/errors.h"
@@ -193,7 +194,7 @@ void LibrarySelectDialog::createControls()
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
     buttons->addWidget(closeButton);
     layout->addLayout(buttons);
-    resize(1180, 720);
+    keepPlacement(*this, QStringLiteral("library-select"), QSize(1180, 720));
 }
 
 void LibrarySelectDialog::showSettings()

@@ -153,10 +153,10 @@ TEST_F(LibraryTest, ASetIsPickedByTheCodesRulesAndProvedByTheCheck)
     ASSERT_EQ(batch({"--library", "lib.sqlite", "--add", "set"}).status, 0);
     // Records that fit as well but break a rule each: too weak for the scale
     // limits, and artificial beyond GB 50011's third (the list names them).
-    write("weak/w.AT2", at2("WEAK, FAR AWAY, 0", 2000, 0.0005, 1.5));
+    write("weak/w.AT2", namedAt2("WEAK, FAR AWAY, 0", 2000, 0.0005, 1.5));
     for (int r = 0; r < 3; ++r)
-        write(QStringLiteral("made/a%1.AT2").arg(r), at2(QByteArray("MADE" + QByteArray::number(r) + ", NONE, 0"), 2000,
-                                                          0.15, 1.1 + 0.1 * r));
+        write(QStringLiteral("made/a%1.AT2").arg(r), namedAt2(QByteArray("MADE" + QByteArray::number(r) + ", NONE, 0"), 2000,
+                                                               0.15, 1.1 + 0.1 * r));
     ASSERT_EQ(batch({"--library", "lib.sqlite", "--add", "weak"}).status, 0);
     ASSERT_EQ(batch({"--library", "lib.sqlite", "--add", "made", "--artificial"}).status, 0);
     const QStringList select{"--library", "lib.sqlite", "--select", "4", "--model", "two.dat", "--units", "t-kN-m",
