@@ -38,7 +38,7 @@ namespace {
 constexpr int kChartWidth = 640;
 constexpr int kChartHeight = 420;
 // A folder's unreadable files named in the message after it is added; the rest counted.
-constexpr int kFailuresNamed = 12;
+constexpr std::size_t kFailuresNamed = 12;
 
 const QString kNoScaling = QStringLiteral("none");
 

@@ -3,7 +3,6 @@
 
 #include "app/fitted_image.h"
 #include "app/library_select_dialog.h"
-
 #include "analysis/defaults.h"
 #include "studies/runs.h"
 #include "app/value_text.h"
@@ -26,9 +25,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPixmap>
 #include <QPushButton>
-#include <QResizeEvent>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QTabWidget>
