@@ -1,5 +1,6 @@
 #include "app/record_set_window.h"
 #include "app/window_placement.h"
+#include "platform/ui_seam.h"
 
 #include "app/fitted_image.h"
 #include "app/library_select_dialog.h"
@@ -40,6 +41,12 @@
 namespace app {
 
 namespace {
+
+// An engine's text (a test, a class source, an error) in the window's language.
+QString engineText(const std::string& text)
+{
+    return platform::localisedMessage(QString::fromUtf8(text));
+}
 
 constexpr int kChartWidth = 760;
 constexpr int kChartHeight = 470;
@@ -454,7 +461,7 @@ void RecordSetWindow::run()
     QStringList failures;
     for (const response::SetRecord& record : checked_.result.records)
         if (!record.error.empty())
-            failures << fromUtf8(record.error);
+            failures << engineText(record.error);
     if (!failures.isEmpty())
         seam_.showMessage(tr("%1 条记录（共 %2 条）未能计算，不参与检验：\r")
                               .arg(failures.size())
@@ -485,7 +492,7 @@ void RecordSetWindow::showCheck(const std::vector<response::SetRecord>& records,
     QStringList failing;
     for (const response::SetTest& test : check.tests)
         if (!test.pass && !test.advice)
-            failing << fromUtf8(test.name).toHtmlEscaped();
+            failing << engineText(test.name).toHtmlEscaped();
     if (!failing.isEmpty())
         verdict += tr("<br>未通过：") + failing.join(tr("；"));
     if (failed > 0)
@@ -507,8 +514,8 @@ void RecordSetWindow::showCheck(const std::vector<response::SetRecord>& records,
         }
         const bool chosenHere = r < listed_.size() && choices_.count(listed_[r].listed) > 0;
         setResultCell(recordTable, row, 2,
-                      chosenHere ? tr("在本窗口选定（列表 %1）").arg(fromUtf8(listed_[r].classSource))
-                                 : fromUtf8(record.classSource),
+                      chosenHere ? tr("在本窗口选定（列表 %1）").arg(engineText(listed_[r].classSource))
+                                 : engineText(record.classSource),
                       false);
         // A failed record's numbers were never computed: its cells stay empty.
         const bool ran = record.error.empty();
@@ -531,19 +538,19 @@ void RecordSetWindow::showCheck(const std::vector<response::SetRecord>& records,
         // A magnitude, as the ratio beside it; the CSV keeps the signed peak.
         number(12, record.peaks.stories.size() > 1 ? std::fabs(record.peaks.stories[1].shear.value) : 0.0);
         number(13, check.baseShearRatios[r], 3);
-        setResultCell(recordTable, row, 14, fromUtf8(record.error), false);
+        setResultCell(recordTable, row, 14, engineText(record.error), false);
     }
 
     testTable->setRowCount(static_cast<int>(check.tests.size()));
     for (std::size_t t = 0; t < check.tests.size(); ++t) {
         const response::SetTest& test = check.tests[t];
         const int row = static_cast<int>(t);
-        setResultCell(testTable, row, 0, fromUtf8(test.name), false);
-        setResultCell(testTable, row, 1, fromUtf8(test.clause), false);
+        setResultCell(testTable, row, 0, engineText(test.name), false);
+        setResultCell(testTable, row, 1, engineText(test.clause), false);
         // Counts read as counts ("3", not "3.000").
         const bool count = test.value == std::round(test.value) && std::fabs(test.value) < 1e9;
         setResultCell(testTable, row, 2, count ? QString::number(static_cast<long long>(test.value)) : valueText(test.value));
-        setResultCell(testTable, row, 3, fromUtf8(test.limit), false);
+        setResultCell(testTable, row, 3, engineText(test.limit), false);
         const QString outcome = test.advice ? (test.pass ? tr("ok（建议）") : tr("advice 建议"))
                                             : (test.pass ? QStringLiteral("PASS") : QStringLiteral("FAIL"));
         setResultCell(testTable, row, 4, outcome, false);

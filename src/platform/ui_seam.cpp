@@ -64,6 +64,8 @@ const char* const kQuotedWords[] = {
 
 QString localisedMessage(const QString& text)
 {
+    if (windowInChinese())
+        return chineseMessage(text);
     // "时间间隔 (time step)" reads "time step" where the window is in English:
     // the translation replaces the caption and its gloss together.
     static const QRegularExpression glossed(QStringLiteral("(\\p{Han}+) \\(([^()]*)\\)"));

@@ -12,10 +12,17 @@ class QDialog;
 
 namespace platform {
 
-// A message for a box in the window's language: the window's captions that
-// the engine's messages quote ("时间间隔 (time step)", "计算") in their
-// translation; unchanged in Chinese.
+// A message for a box in the window's language: in English, the window's
+// captions that the engine's messages quote ("时间间隔 (time step)", "计算")
+// in their translation; in Chinese, the engine's English put into Chinese
+// (chineseMessage).
 QString localisedMessage(const QString& text);
+
+// Whether the window speaks Chinese (no English translation is installed).
+bool windowInChinese();
+// The engine's English phrases of a message in Chinese, and the English gloss
+// after a Chinese caption dropped; names, numbers and paths unchanged.
+QString chineseMessage(const QString& text);
 
 // The program's name, the caption of every message box.
 QString applicationTitle();

@@ -54,7 +54,7 @@ TEST_F(FormTest, AFileOnTheCommandLineThatIsNoProjectIsToldByName)
             EXPECT_TRUE(seam.errors.empty()) << seam.errors.front().toStdString();
         } else {
             ASSERT_EQ(seam.errors.size(), 1u) << c.names.toStdString();
-            EXPECT_TRUE(seam.errors.front().contains("\"" + c.names + "\"")) << seam.errors.front().toStdString();
+            EXPECT_TRUE(seam.errors.front().contains(c.names)) << seam.errors.front().toStdString();
         }
         EXPECT_EQ(form->Edit4->text(), damping);
         EXPECT_EQ(form->SpinEdit1->value(), stories);

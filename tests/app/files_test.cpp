@@ -114,12 +114,12 @@ TEST_F(FilesTest, RefusedModelsLeaveTheWindowAsItWas)
         const char* says;
     };
     const Case cases[] = {
-        {"", "is empty"},
-        {"four\r\n1\r\n", "line 1: 'four' is not a valid integer value"},
-        {"1\r\n5\r\n7\r\n", "the story count 1 lies outside 2..100"},
-        {"101\r\n", "the story count 101 lies outside 2..100"},
-        {"3\r\n1\r\n2\r\n3\r\n10\r\n20\r\n", "has 6 lines; a 3-story model needs 7 (line 7 is missing)"},
-        {"2\r\n1\r\n2\r\n10\r\n20\r\n\r\nextra\r\n", "line 7: 'extra' follows the 5 lines of a 2-story model"},
+        {"", "是空的：第 1 行应为楼层数"},
+        {"four\r\n1\r\n", "第 1 行：“four”不是有效的整数"},
+        {"1\r\n5\r\n7\r\n", "楼层数 1 不在 2..100 之内"},
+        {"101\r\n", "楼层数 101 不在 2..100 之内"},
+        {"3\r\n1\r\n2\r\n3\r\n10\r\n20\r\n", "只有 6 行；3 层模型需要 7 行（缺第 7 行）"},
+        {"2\r\n1\r\n2\r\n10\r\n20\r\n\r\nextra\r\n", "第 7 行：“extra”出现在 2 层模型的 5 行之后"},
     };
     for (const Case& c : cases) {
         write(path("bad.dat"), c.content);

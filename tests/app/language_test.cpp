@@ -102,6 +102,23 @@ QStringList chineseIn(const QStringList& texts)
     return found;
 }
 
+// Two or more English words in a row: a sentence or phrase left untranslated.
+// Single words (the fixed captions Mass, Stiff, Mode; PASS, CSV) and names with
+// digits or underscores (GM1.TXT, Story_1) are not.
+QStringList englishIn(const QStringList& texts)
+{
+    static const QRegularExpression phrase(QStringLiteral("(?<![\\w./\\\\-])[A-Za-z]{2,}(?: [A-Za-z]{2,})+(?![\\w.-])"));
+    // The captions the window's own design sets in English.
+    const QStringList fixed{QStringLiteral("地震波(Ground Motion Data)"), QStringLiteral("Story Displacement")};
+    QStringList found;
+    static const QRegularExpression markup(QStringLiteral("<[^>]*>"));
+    for (const QString& text : texts)
+        if (QString(text).remove(markup).contains(phrase) && !fixed.contains(text))
+            found << text;
+    found.removeDuplicates();
+    return found;
+}
+
 // The window built with the translators of one language installed.
 template <app::Language language>
 class WindowIn : public FormTest {
@@ -227,6 +244,85 @@ TEST_F(EnglishWindow, ShowsNoChineseInAnyWindowDialogMenuOrMessage)
     EXPECT_EQ(box.button(QMessageBox::Yes)->text().remove(u'&'), QStringLiteral("Yes"));
 }
 
+// The Chinese window walked as the English one is: no English sentence is
+// left, the engine's messages included; only the captions its own design
+// fixes in English, units, clause numbers and names the user gave stay.
+TEST_F(ChineseWindow, ShowsNoEnglishSentenceInAnyWindowDialogMenuOrMessage)
+{
+    QStringList texts = readableTexts(form);
+    // Units and heights declared through the dialog, read as it shows itself.
+    seam.dialogScript = [&](QDialog& dialog) {
+        auto& units = static_cast<app::ModelUnitsDialog&>(dialog);
+        units.modelUnitsBox->setCurrentText(QStringLiteral("t-kN-m"));
+        units.recordUnitBox->setCurrentText(QStringLiteral("m/s2"));
+        units.uniformHeight->setText(QStringLiteral("3"));
+        units.uniformButton->click();
+        texts << readableTexts(&dialog);
+        return true;
+    };
+    form->unitsAction->trigger();
+    seam.dialogScript = nullptr;
+    // The progress dialog of a calculation, read as it shows itself.
+    form->stageRunner().setDialogDelay(0);
+    form->stageRunner().setDialogShownHook([&](QProgressDialog& dialog) {
+        texts << readableTexts(&dialog) << dialog.labelText();
+    });
+    calculate();
+    form->stageRunner().setDialogShownHook(nullptr);
+    EXPECT_TRUE(texts.contains(QStringLiteral("积分振型方程")));
+    form->peaksAction->trigger();
+    form->spectrumAction->trigger();
+    auto* spectrum = form->findChild<SpectrumWindow*>();
+    ASSERT_NE(spectrum, nullptr);
+    spectrum->designEdit->setText(QStringLiteral("gb50011:intensity=8,level=frequent,site=II,group=1"));
+    spectrum->designButton->click();
+
+    write(path("set.txt"), "GM1.TXT\nGM1.TXT 0.5   # artificial\nmissing.txt\n");
+    form->recordSetAction->trigger();
+    auto* check = form->findChild<app::RecordSetWindow*>();
+    ASSERT_NE(check, nullptr);
+    seam.answers.push_back(path("set.txt"));
+    check->listButton->click();
+    check->designEdit->setText(QStringLiteral("gb50011:intensity=8,level=frequent,site=II,group=1"));
+    check->scaleBox->setEditText(QStringLiteral("pga=code"));
+    check->runButton->click();
+    ASSERT_GT(check->testTable->rowCount(), 0);
+    texts << readableTexts(form);
+    // A class chosen in a row, then another list: the row's source, the note and the word that the choice is dropped.
+    qobject_cast<QComboBox*>(check->recordTable->cellWidget(0, 1))->setCurrentIndex(1);
+    texts << readableTexts(form);
+    write(path("other.txt"), "GM1.TXT\n");
+    check->listEdit->setText(path("other.txt"));
+    check->runButton->click();
+
+    // The file dialogs of every command that saves or opens, each cancelled.
+    for (QAbstractButton* button : {static_cast<QAbstractButton*>(form->Button4), static_cast<QAbstractButton*>(spectrum->saveCsvButton),
+                                    static_cast<QAbstractButton*>(check->saveCsvButton),
+                                    static_cast<QAbstractButton*>(check->saveListButton)})
+        button->click();
+    for (QAction* action : {form->N6, form->N7, form->N4, form->openProjectAction, form->saveProjectAction})
+        action->trigger();
+    for (QPushButton* button : form->findChild<app::PeaksWindow*>()->findChildren<QPushButton*>())
+        button->click();
+    ASSERT_GE(seam.shown.size(), 10u);
+    for (const platform::FileDialog& dialog : seam.shown)
+        texts << dialog.Filter;
+
+    // Messages: the about box, a refusal, and an engine's error that quotes a box's caption.
+    form->N10->trigger();
+    form->Edit6->setText(QStringLiteral("abc"));
+    form->Button2->click();
+    ASSERT_FALSE(seam.errors.empty());
+    EXPECT_TRUE(seam.errors.back().startsWith(QStringLiteral("时间间隔"))) << seam.errors.back().toStdString();
+    form->SpinEdit1->setValue(5);
+    form->peaksAction->trigger();
+    for (const auto* said : {&seam.messages, &seam.errors, &seam.screenCentredMessages, &seam.questions})
+        texts += QStringList(said->begin(), said->end());
+    ASSERT_GE(seam.messages.size(), 3u) << "the failed record, the choice dropped and the refusal";
+
+    EXPECT_EQ(englishIn(texts), QStringList{});
+}
+
 TEST_F(ChineseWindow, KeepsItsFixedTextsAndSpeaksChineseInQtsOwnBoxes)
 {
     EXPECT_EQ(form->windowTitle(), QStringLiteral("MDOF多自由度体系时程分析方法（振型叠加法）"));
@@ -251,9 +347,12 @@ TEST_F(ChineseWindow, KeepsItsFixedTextsAndSpeaksChineseInQtsOwnBoxes)
     // The buttons of Qt's own boxes (file dialogs, Yes and No) are Chinese, not English by accident.
     QMessageBox box(QMessageBox::Question, {}, {}, QMessageBox::Yes | QMessageBox::No);
     EXPECT_TRUE(box.button(QMessageBox::Yes)->text().startsWith(QStringLiteral("是"))) << box.button(QMessageBox::Yes)->text().toStdString();
-    // An engine's message is left as it is.
-    const QString message = QStringLiteral("时间间隔 (time step): 'abc' is not a number");
-    EXPECT_EQ(platform::localisedMessage(message), message);
+    // An engine's message in Chinese, its names and numbers as they were.
+    EXPECT_EQ(platform::localisedMessage(QStringLiteral("时间间隔 (time step): 'abc' is not a valid floating point value")),
+              QStringLiteral("时间间隔: “abc”不是有效的数"));
+    EXPECT_EQ(platform::localisedMessage(QStringLiteral(
+                  "Cannot open file \"GM1.TXT\": there is no such file in the folder \"/home/li\".")),
+              QStringLiteral("无法打开文件“GM1.TXT”：文件夹“/home/li”中没有此文件。"));
 }
 
 TEST_F(ChineseWindow, WritesTheSameReportAndFilesAsTheEnglishWindow)

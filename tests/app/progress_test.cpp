@@ -20,7 +20,7 @@ TEST_F(FormTest, CancelInTheProgressDialogLeavesTheStateOfAFailure)
     });
     form->Button2->click();
 
-    EXPECT_EQ(stages, QStringList{QStringLiteral("积分振型方程 (integrating the modal equations)")});
+    EXPECT_EQ(stages, QStringList{QStringLiteral("积分振型方程")});
     EXPECT_TRUE(seam.errors.empty()); // the user asked for it: no error box
     EXPECT_TRUE(form->memoLines().isEmpty());
     EXPECT_EQ(ws.CALC_NSTORY, 0);

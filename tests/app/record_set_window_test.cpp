@@ -102,7 +102,7 @@ protected:
     static QString naturalShare(const app::RecordSetWindow& window)
     {
         for (int row = 0; row < window.testTable->rowCount(); ++row)
-            if (window.testTable->item(row, 0)->text().startsWith(QStringLiteral("natural records")))
+            if (window.testTable->item(row, 0)->text().startsWith(QStringLiteral("天然记录所占比例")))
                 return window.testTable->item(row, 4)->text();
         return QStringLiteral("no such test");
     }
@@ -283,7 +283,7 @@ TEST_F(RecordSetWindowTest, AClassChosenInTheTableJudgesTheRecordsAlreadyRun)
     EXPECT_EQ(naturalShare(*window), QStringLiteral("FAIL")) << "one natural record of three";
     EXPECT_TRUE(window->verdictLabel->text().contains(QStringLiteral("FAIL")));
     EXPECT_EQ(window->recordTable->item(2, 1)->text(), QStringLiteral("人工"));
-    EXPECT_TRUE(window->recordTable->item(2, 2)->text().contains(QStringLiteral("line 3")));
+    EXPECT_TRUE(window->recordTable->item(2, 2)->text().contains(QStringLiteral("第 3 行")));
     seam.answers.push_back(path("chosen.csv"));
     window->saveCsvButton->click();
     EXPECT_EQ(bytes("chosen.csv").toStdString(), window->checkCsv());
@@ -329,7 +329,7 @@ TEST_F(RecordSetWindowTest, SavedListReadsBackWithTheClassesChosen)
         << bytes("classes.txt").toStdString();
     // The classes now come from the list's lines, which a new check reads to the same verdict.
     EXPECT_FALSE(window->verdictLabel->text().contains(QStringLiteral("保存列表")));
-    EXPECT_TRUE(window->recordTable->item(2, 2)->text().startsWith(QStringLiteral("line 5: comment")))
+    EXPECT_TRUE(window->recordTable->item(2, 2)->text().startsWith(QStringLiteral("第 5 行：注释")))
         << window->recordTable->item(2, 2)->text().toStdString();
     const std::string savedCheck = window->checkCsv();
     EXPECT_NE(savedCheck, chosenCheck) << "the class sources name the lines";

@@ -215,7 +215,7 @@ TEST_F(FormTest, AnErrorInAHandlerIsShownAndTheProgramGoesOn)
     form->Edit3->setText(QStringLiteral("abc"));
     form->Button2->click();
     ASSERT_EQ(seam.errors.size(), 1u);
-    EXPECT_TRUE(seam.errors[0].contains(QStringLiteral("'abc' is not a valid floating point value")));
+    EXPECT_TRUE(seam.errors[0].contains(QStringLiteral("“abc”不是有效的数"))) << seam.errors[0].toStdString();
     EXPECT_EQ(form->memoLines(), QStringList{QStringLiteral("Memo2")});
     form->Edit3->setText(QStringLiteral("1000"));
     seam.errors.clear();
@@ -272,9 +272,9 @@ TEST_F(FormTest, MissingRecordIsNamed)
     QFile::remove(path("GM1.TXT"));
     form->Button2->click();
     ASSERT_EQ(seam.errors.size(), 1u);
-    EXPECT_TRUE(seam.errors[0].contains(QStringLiteral("Cannot open file \"GM1.TXT\"")));
+    EXPECT_TRUE(seam.errors[0].contains(QStringLiteral("无法打开文件“GM1.TXT”")));
     // The working folder it was looked up in, as an absolute path.
-    EXPECT_TRUE(seam.errors[0].contains(QStringLiteral("in the folder \"%1\"").arg(QDir::currentPath())))
+    EXPECT_TRUE(seam.errors[0].contains(QStringLiteral("文件夹“%1”中没有此文件").arg(QDir::currentPath())))
         << seam.errors[0].toStdString();
 }
 
@@ -302,7 +302,7 @@ TEST_F(FormTest, ImportReadsScalesAndDrawsARecord)
     seam.answers = {path("bad.txt")};
     form->Button4->click();
     ASSERT_EQ(seam.errors.size(), 1u);
-    EXPECT_TRUE(seam.errors[0].contains(QStringLiteral("line 2"))) << seam.errors[0].toStdString();
+    EXPECT_TRUE(seam.errors[0].contains(QStringLiteral("第 2 行"))) << seam.errors[0].toStdString();
     EXPECT_EQ(ws.GM_COUNT, 3);
     // The import's dialog offers the record last chosen, never the model file.
     EXPECT_EQ(seam.shown.back().FileName, path("three.txt"));

@@ -1,0 +1,107 @@
+// The engine's messages as the Chinese window shows them. The engine (and
+// mdof-batch, and its files) speaks English; the window puts its messages in
+// Chinese where they reach a box, a progress dialog or a table. Each phrase is
+// replaced wherever it stands, so a message built of several parts is put
+// into Chinese part by part; names, numbers and paths stay as they are.
+#include "platform/ui_seam.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+struct Phrase {
+    QRegularExpression english;
+    QString chinese; // \1, \2: the parts the pattern captures
+};
+
+std::vector<Phrase> makePhrasebook()
+{
+    const std::pair<const char*, const char*> phrases[] = {
+        // Files and numbers.
+        {R"x(Cannot open file "(.+?)": there is no such file in the folder "(.+?)"\.)x",
+         "无法打开文件“\\1”：文件夹“\\2”中没有此文件。"},
+        {R"x(Cannot open file "(.+?)": there is no folder "(.+?)"\.)x", "无法打开文件“\\1”：没有文件夹“\\2”。"},
+        {R"x(Cannot open file "(.+?)"\. ?)x", "无法打开文件“\\1”："},
+        {R"x(Cannot read file "(.+?)"\. ?)x", "无法读取文件“\\1”："},
+        {R"x(Cannot read file "(.+?)": )x", "无法读取文件“\\1”："},
+        {R"x(No such file or directory)x", "没有这个文件或文件夹"},
+        {R"x(Permission denied)x", "没有访问权限"},
+        {R"x(Is a directory)x", "这是一个文件夹"},
+        {R"x('([^']*)' is not a valid floating point value)x", "“\\1”不是有效的数"},
+        {R"x('([^']*)' is not a valid integer value)x", "“\\1”不是有效的整数"},
+        {R"x(Ground-motion record "(.+?)", line (\d+) )x", "地震波记录“\\1”第 \\2 行："},
+        {R"x(Ground-motion record "(.+?)": sample (\d+) )x", "地震波记录“\\1”第 \\2 个采样值："},
+        {R"x(Ground-motion record "(.+?)": )x", "地震波记录“\\1”："},
+        {R"x(^(.+) holds no samples\.$)x", "\\1 中没有采样值。"},
+        {R"x("(.+?)" is a ground-motion record, not a record list)x", "“\\1”是地震波记录，不是记录列表"},
+        {R"x(The calculation was cancelled\.)x", "计算已取消。"},
+        // The model file.
+        {R"x(Model file "(.+?)" is empty: line 1 should hold the story count\.)x", "模型文件“\\1”是空的：第 1 行应为楼层数。"},
+        {R"x(Model file "(.+?)" has (\d+) lines; a (\d+)-story model with heights needs (\d+) \(line (\d+) is missing\)\.)x",
+         "模型文件“\\1”只有 \\2 行；含层高的 \\3 层模型需要 \\4 行（缺第 \\5 行）。"},
+        {R"x(Model file "(.+?)" has (\d+) lines; a (\d+)-story model needs (\d+) \(line (\d+) is missing\)\.)x",
+         "模型文件“\\1”只有 \\2 行；\\3 层模型需要 \\4 行（缺第 \\5 行）。"},
+        {R"x(Model file "(.+?)", line (\d+): )x", "模型文件“\\1”第 \\2 行："},
+        {R"x(the story count (\d+) lies outside 2\.\.(\d+)\.)x", "楼层数 \\1 不在 2..\\2 之内。"},
+        {R"x(the height of story (\d+) is blank; a model with heights has (\d+) lines \((\d+) heights\)\.)x",
+         "第 \\1 层的层高为空；含层高的模型有 \\2 行（\\3 个层高）。"},
+        {R"x('([^']*)' follows the (\d+) lines of a (\d+)-story model)x", "“\\1”出现在 \\3 层模型的 \\2 行之后"},
+        // How a record's class was decided.
+        {R"x(line (\d+): no comment marks it artificial)x", "第 \\1 行：没有注释标明人工波"},
+        {R"x(line (\d+): comment "(.*)" does not mark it artificial)x", "第 \\1 行：注释“\\2”未标明人工波"},
+        {R"x(line (\d+): comment "(.*)")x", "第 \\1 行：注释“\\2”"},
+        {R"x(given alone, counted as recorded)x", "单独给出，按天然记录计"},
+        // Any other line a message names.
+        {R"x(\bline (\d+): )x", "第 \\1 行："},
+        {R"x(chosen in the record-set window)x", "在记录组检验窗口选定"},
+        // The record-set check's tests, limits and clauses.
+        {R"x(^records analysed$)x", "参与计算的记录数"},
+        {R"x(^natural records, share of the set$)x", "天然记录所占比例"},
+        {R"x(^smallest record base shear / CQC base shear$)x", "单条记录基底剪力 / CQC 基底剪力，最小值"},
+        {R"x(^mean record base shear / CQC base shear$)x", "记录基底剪力平均值 / CQC 基底剪力"},
+        {R"x(^largest record base shear / CQC base shear$)x", "单条记录基底剪力 / CQC 基底剪力，最大值"},
+        {R"x(^mean spectrum against the design spectrum at the periods of the modes with 90 % of the mass, largest deviation$)x",
+         "平均反应谱与设计反应谱在累计质量 90 % 的各振型周期处的最大偏差"},
+        {R"x(^shortest effective duration / T1$)x", "最短有效持时 / T1"},
+        {R"x(^mean PGA / \(ag·S\)$)x", "平均 PGA / (ag·S)"},
+        {R"x(^mean 5 % spectrum / 5 % elastic spectrum, lowest from 0\.2 T1 to 2 T1$)x",
+         "5 % 阻尼平均反应谱 / 5 % 弹性反应谱，0.2 T1 至 2 T1 之间的最小值"},
+        {R"x(^mean 5 % spectrum / target spectrum, lowest over the period range$)x",
+         "5 % 阻尼平均反应谱 / 目标谱，周期范围内的最小值"},
+        {R"x( \(advice\))x", "（建议）"},
+        {R"x(^within ±(\d+) %$)x", "±\\1 % 以内"},
+        {R"x(§5\.1\.2 commentary)x", "§5.1.2 条文说明"},
+    };
+    std::vector<Phrase> book;
+    for (const auto& [english, chinese] : phrases)
+        book.push_back({QRegularExpression(QString::fromUtf8(english)), QString::fromUtf8(chinese)});
+    return book;
+}
+
+} // namespace
+
+bool windowInChinese()
+{
+    // The English translation renders the window's own word for Calculate; without it the window is Chinese.
+    return QCoreApplication::translate("Messages", "计算") == QStringLiteral("计算");
+}
+
+QString chineseMessage(const QString& text)
+{
+    static const std::vector<Phrase> book = makePhrasebook();
+    // "积分振型方程 (integrating the modal equations)": the caption says it; its English gloss goes.
+    static const QRegularExpression gloss(QStringLiteral("(\\p{Han}) \\([A-Za-z][A-Za-z ,'-]*\\)"));
+    QString result = text;
+    result.replace(gloss, QStringLiteral("\\1"));
+    for (const Phrase& phrase : book)
+        result.replace(phrase.english, phrase.chinese);
+    return result;
+}
+
+} // namespace platform
