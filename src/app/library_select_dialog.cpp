@@ -463,7 +463,7 @@ void LibrarySelectDialog::showSet()
                    .arg(chosen.setsTried);
     if (!chosen.failing.empty())
         verdict += tr("<br>没有一组能通过检验；下表 ✓ 为最接近的一组，它未通过：") +
-                   fromUtf8(chosen.failing).toHtmlEscaped();
+                   platform::localisedMessage(fromUtf8(chosen.failing)).toHtmlEscaped();
     verdictLabel->setText(verdict);
 
     // The filter tells which of the records left out by the door it left out; the others the check did.
