@@ -605,6 +605,261 @@
     </message>
 </context>
 <context>
+    <name>app::LibrarySelectDialog</name>
+    <message>
+        <source>从记录库选波</source>
+        <translation>Pick a set from a record library</translation>
+    </message>
+    <message>
+        <source>记录库|*.sqlite;*.db|所有文件|*</source>
+        <translation>Record libraries|*.sqlite;*.db|All files|*</translation>
+    </message>
+    <message>
+        <source>记录列表|*.txt;*.lst|所有文件|*</source>
+        <translation>Record lists|*.txt;*.lst|All files|*</translation>
+    </message>
+    <message>
+        <source>记录库：</source>
+        <translation>Library:</translation>
+    </message>
+    <message>
+        <source>mdof-batch --library 建立的 SQLite 文件，或从文件夹建库</source>
+        <translation>an SQLite file made by mdof-batch --library, or build one from a folder</translation>
+    </message>
+    <message>
+        <source>打开记录库…</source>
+        <translation>Open library…</translation>
+    </message>
+    <message>
+        <source>从文件夹建库…</source>
+        <translation>Build from folder…</translation>
+    </message>
+    <message>
+        <source>读入文件夹（含子文件夹）中程序能读的所有记录；已在库中且未改动的文件不再读。未注明时间间隔与单位的记录（每行一个数）按本次计算的 %1 s 与 %2 读入。</source>
+        <translation>Reads every record the program can read in the folder and its subfolders; files the library holds unchanged are not read again. Records that state no time step or unit (one sample a line) are read at this calculation&apos;s %1 s and in %2.</translation>
+    </message>
+    <message>
+        <source>未声明的单位</source>
+        <translation>undeclared units</translation>
+    </message>
+    <message>
+        <source>作为人工波</source>
+        <translation>As artificial</translation>
+    </message>
+    <message>
+        <source>从文件夹加入的记录是人工波（非实际记录），选波时按天然波比例计</source>
+        <translation>The records added from the folder are artificial (not recordings); the natural share counts them so</translation>
+    </message>
+    <message>
+        <source>记录数：</source>
+        <translation>Records:</translation>
+    </message>
+    <message>
+        <source>天然波比例：</source>
+        <translation>Natural share:</translation>
+    </message>
+    <message>
+        <source>按规范</source>
+        <translation>the code&apos;s</translation>
+    </message>
+    <message>
+        <source>组中天然记录至少占的比例，如 2/3 或 0.5；空：按规范（GB 50011 为 2/3，其他规范不限）</source>
+        <translation>The least share of natural records in the set, e.g. 2/3 or 0.5; empty: the code&apos;s (2/3 for GB 50011, none for the others)</translation>
+    </message>
+    <message>
+        <source>缩放系数范围：</source>
+        <translation>Scale factor limits:</translation>
+    </message>
+    <message>
+        <source>同一地震最多：</source>
+        <translation>Most of one earthquake:</translation>
+    </message>
+    <message>
+        <source>不限</source>
+        <translation>no limit</translation>
+    </message>
+    <message>
+        <source>筛选条件：</source>
+        <translation>Filter:</translation>
+    </message>
+    <message>
+        <source>按记录库的列筛选：pga (g)、pgv (m/s)、pgd (m)、arias_intensity (m/s)、d5_75、d5_95、effective_duration、dt (s)、samples 用 &lt; &lt;= &gt; &gt;= = !=；class (natural/artificial)、event、station、component、format、unit、path 用 = !=；AND、OR、NOT 与括号组合</source>
+        <translation>Filters on the library&apos;s columns: pga (g), pgv (m/s), pgd (m), arias_intensity (m/s), d5_75, d5_95, effective_duration, dt (s) and samples with &lt; &lt;= &gt; &gt;= = !=; class (natural/artificial), event, station, component, format, unit and path with = !=; joined with AND, OR, NOT and parentheses</translation>
+    </message>
+    <message>
+        <source>缩放：</source>
+        <translation>Scaling:</translation>
+    </message>
+    <message>
+        <source>选波时每条记录各自的缩放：none 不缩放；pga=code 或 pga=数值[g|gal|m/s2]；spectrum 在检验周期范围内与设计反应谱一致</source>
+        <translation>How each record is scaled to be compared: none, not scaled; pga=code or pga=VALUE[g|gal|m/s2]; spectrum, to the design spectrum over the check&apos;s periods</translation>
+    </message>
+    <message>
+        <source>选波</source>
+        <translation>Pick</translation>
+    </message>
+    <message>
+        <source>设计反应谱（记录组检验）：%1</source>
+        <translation>Design spectrum (record-set check): %1</translation>
+    </message>
+    <message>
+        <source>未给出</source>
+        <translation>not given</translation>
+    </message>
+    <message>
+        <source>排名</source>
+        <translation>Rank</translation>
+    </message>
+    <message>
+        <source>记录</source>
+        <translation>Record</translation>
+    </message>
+    <message>
+        <source>地震</source>
+        <translation>Earthquake</translation>
+    </message>
+    <message>
+        <source>类别</source>
+        <translation>Class</translation>
+    </message>
+    <message>
+        <source>缩放系数</source>
+        <translation>Scale factor</translation>
+    </message>
+    <message>
+        <source>自身失配</source>
+        <translation>Own misfit</translation>
+    </message>
+    <message>
+        <source>入选 / 排除原因</source>
+        <translation>Chosen / why left out</translation>
+    </message>
+    <message>
+        <source>使用此组…</source>
+        <translation>Use this set…</translation>
+    </message>
+    <message>
+        <source>保存所选记录组为记录列表（与 mdof-batch --select 的 --list 相同），并在记录组检验中检验</source>
+        <translation>Saves the chosen set as a record list (as mdof-batch --select writes its --list) and checks it in the record-set check</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>记录库中有 %1 条记录（天然 %2 条，人工 %3 条）。</source>
+        <translation>The library holds %1 records (%2 natural, %3 artificial).</translation>
+    </message>
+    <message>
+        <source>记录库 &quot;%1&quot; 不存在；可用“从文件夹建库…”建立。</source>
+        <translation>The record library &quot;%1&quot; does not exist; build one with &quot;Build from folder…&quot;.</translation>
+    </message>
+    <message>
+        <source>记录库未能打开：</source>
+        <translation>The record library could not be opened: </translation>
+    </message>
+    <message>
+        <source>文件夹 &quot;%1&quot; 不存在。</source>
+        <translation>The folder &quot;%1&quot; does not exist.</translation>
+    </message>
+    <message>
+        <source>从文件夹建库</source>
+        <translation>Building the library from the folder</translation>
+    </message>
+    <message>
+        <source>已取消建库。记录库 &quot;%1&quot; 中有 %2 条完整的记录；其余文件未加入，再次从同一文件夹建库可补全。</source>
+        <translation>Building cancelled. The record library &quot;%1&quot; holds %2 whole records; the other files were not added; building from the same folder again adds them.</translation>
+    </message>
+    <message>
+        <source>记录库未能建立：</source>
+        <translation>The record library could not be built: </translation>
+    </message>
+    <message>
+        <source>从 &quot;%1&quot; 加入 %2 条记录，%3 条未改动，%4 个文件未能读入。</source>
+        <translation>From &quot;%1&quot;: %2 records added, %3 unchanged, %4 files could not be read.</translation>
+    </message>
+    <message>
+        <source>……另有 %1 个文件未能读入。</source>
+        <translation>… and %1 more files could not be read.</translation>
+    </message>
+    <message>
+        <source>天然波比例 &quot;%1&quot; 不是 0 到 1 之间的比例（如 2/3 或 0.67）；留空则按规范。</source>
+        <translation>The natural share &quot;%1&quot; is not a share from 0 to 1 (such as 2/3 or 0.67); leave it empty for the code&apos;s.</translation>
+    </message>
+    <message>
+        <source>缩放系数范围 &quot;%1&quot; – &quot;%2&quot; 不是两个正数（下限不大于上限），如 0.25 – 4。</source>
+        <translation>The scale factor limits &quot;%1&quot; – &quot;%2&quot; are not two positive numbers, the lower not above the upper, such as 0.25 – 4.</translation>
+    </message>
+    <message>
+        <source>选波时每条记录各自缩放：缩放应为 none、pga=code、pga=数值 或 spectrum（不带周期范围，也不带 ,suite），而不是 &quot;%1&quot;。</source>
+        <translation>A pick scales each record on its own: the scaling is none, pga=code, pga=VALUE or spectrum (without a range of periods or ,suite), not &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>请先打开记录库，或从文件夹建库。</source>
+        <translation>Open a record library, or build one from a folder, first.</translation>
+    </message>
+    <message>
+        <source>选波已取消。</source>
+        <translation>The pick was cancelled.</translation>
+    </message>
+    <message>
+        <source>未能选出记录组：</source>
+        <translation>No set could be picked: </translation>
+    </message>
+    <message>
+        <source>&lt;b style=&apos;color:#007000&apos;&gt;PASS 通过&lt;/b&gt;</source>
+        <translation>&lt;b style=&apos;color:#007000&apos;&gt;PASS&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;b style=&apos;color:#c00000&apos;&gt;FAIL 不通过&lt;/b&gt;</source>
+        <translation>&lt;b style=&apos;color:#c00000&apos;&gt;FAIL&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;b style=&apos;color:#a06400&apos;&gt;INCOMPLETE 不完整&lt;/b&gt;</source>
+        <translation>&lt;b style=&apos;color:#a06400&apos;&gt;INCOMPLETE&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>&#x3000;从 %1 条记录中选出 %2 条，失配 %3，检验了 %4 组</source>
+        <translation>  %2 of %1 records chosen, misfit %3, %4 sets checked</translation>
+    </message>
+    <message>
+        <source>&lt;br&gt;没有一组能通过检验；下表 ✓ 为最接近的一组，它未通过：</source>
+        <translation>&lt;br&gt;No set passes the check; the closest (✓ below) fails: </translation>
+    </message>
+    <message>
+        <source>被筛选条件排除</source>
+        <translation>left out by the filter</translation>
+    </message>
+    <message>
+        <source>检验后排除</source>
+        <translation>left out after a check</translation>
+    </message>
+    <message>
+        <source>无该阻尼反应谱</source>
+        <translation>no spectrum at the damping</translation>
+    </message>
+    <message>
+        <source>有效持时不足</source>
+        <translation>effective duration too short</translation>
+    </message>
+    <message>
+        <source>缩放系数超限</source>
+        <translation>scale factor beyond the limits</translation>
+    </message>
+    <message>
+        <source>天然</source>
+        <translation>Natural</translation>
+    </message>
+    <message>
+        <source>人工</source>
+        <translation>Artificial</translation>
+    </message>
+    <message>
+        <source>尚未选择记录库：打开一个，或从文件夹建库。</source>
+        <translation>No record library chosen yet: open one, or build one from a folder.</translation>
+    </message>
+</context>
+<context>
     <name>app::ModelUnitsDialog</name>
     <message>
         <source>未声明（记录单位 × 倍数）</source>
@@ -1285,6 +1540,18 @@ CQC</translation>
     <message>
         <source>&#x3000;整组系数 %1</source>
         <translation>; suite factor %1</translation>
+    </message>
+    <message>
+        <source>从记录库选波…</source>
+        <translation>From library…</translation>
+    </message>
+    <message>
+        <source>按规范的规则从记录库中为本建筑选出一组记录，经检验后作为记录列表</source>
+        <translation>Picks a set of records from a record library for this building by the code&apos;s rules, checks it, and takes it as the record list</translation>
+    </message>
+    <message>
+        <source>&lt;br&gt;选自记录库：列表中的倍数即各记录的缩放系数，故缩放为 none。</source>
+        <translation>&lt;br&gt;Picked from the library: the list&apos;s multipliers are the records&apos; scale factors, so the scaling is none.</translation>
     </message>
 </context>
 <context>

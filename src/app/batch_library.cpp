@@ -42,17 +42,10 @@ struct LibraryOptions {
 
 double shareOf(const std::string& text)
 {
-    double share = -1.0;
-    try {
-        const std::size_t slash = text.find('/');
-        share = slash == std::string::npos
-                    ? platform::textToFloat(text)
-                    : platform::textToFloat(text.substr(0, slash)) / platform::textToFloat(text.substr(slash + 1));
-    } catch (const platform::AppError&) {
-    }
-    if (!(share >= 0.0 && share <= 1.0))
+    const std::optional<double> share = studies::naturalShareOf(text);
+    if (!share)
         throw UsageError{"--natural-share: '" + text + "' is not a share from 0 to 1 (0.67 or 2/3)"};
-    return share;
+    return *share;
 }
 
 std::vector<double> dampingList(const std::string& text)

@@ -2,6 +2,8 @@
 #include "app/window_placement.h"
 #include "platform/ui_seam.h"
 
+#include "app/fitted_image.h"
+#include "app/library_select_dialog.h"
 #include "analysis/defaults.h"
 #include "studies/runs.h"
 #include "app/value_text.h"
@@ -24,9 +26,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPixmap>
 #include <QPushButton>
-#include <QResizeEvent>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QTabWidget>
@@ -54,41 +54,6 @@ constexpr int kChartPeriods = 80;
 
 // Scaling left out: each record as listed, times its own multiplier.
 const QString kNoScaling = QStringLiteral("none");
-
-// The chart shown as large as its pane allows, keeping its proportions; the
-// saved PNG is the image at its own size.
-class FittedImage final : public QLabel {
-public:
-    explicit FittedImage(QWidget* parent) : QLabel(parent)
-    {
-        setAlignment(Qt::AlignCenter);
-        setMinimumSize(240, 160);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-    }
-    void setImage(const QImage& image)
-    {
-        image_ = image;
-        fit();
-    }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QLabel::resizeEvent(event);
-        fit();
-    }
-
-private:
-    void fit()
-    {
-        if (image_.isNull()) {
-            clear();
-            return;
-        }
-        setPixmap(QPixmap::fromImage(image_.scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-    }
-    QImage image_;
-};
 
 // Periods evenly in log T around the check's periods, reaching below the
 // check's range and past it, within what the code's spectrum defines.
@@ -130,6 +95,8 @@ RecordSetWindow::RecordSetWindow(const ShownCalculation& shown, const QString& d
     chartDialog = {tr("PNG 图像|*.png"), QStringLiteral("*.png"), QStringLiteral("set-check.png"), true};
     listSaveDialog = {tr("记录列表|*.txt;*.lst|所有文件|*"), QStringLiteral("*.txt"), QString(), true};
     connect(listButton, &QPushButton::clicked, this, [this] { platform::runGuarded(seam_, [this] { chooseList(); }); });
+    connect(selectButton, &QPushButton::clicked, this,
+            [this] { platform::runGuarded(seam_, [this] { selectFromLibrary(); }); });
     connect(runButton, &QPushButton::clicked, this, [this] { platform::runGuarded(seam_, [this] { run(); }); });
     connect(saveCsvButton, &QPushButton::clicked, this, [this] { platform::runGuarded(seam_, [this] { saveCsv(); }); });
     connect(saveChartButton, &QPushButton::clicked, this,
@@ -147,6 +114,9 @@ void RecordSetWindow::createControls()
     inputs->addWidget(listEdit, 0, 1, 1, 3);
     listButton = new QPushButton(tr("选择…"), this);
     inputs->addWidget(listButton, 0, 4);
+    selectButton = new QPushButton(tr("从记录库选波…"), this);
+    selectButton->setToolTip(tr("按规范的规则从记录库中为本建筑选出一组记录，经检验后作为记录列表"));
+    inputs->addWidget(selectButton, 0, 5);
 
     inputs->addWidget(new QLabel(tr("设计反应谱："), this), 1, 0);
     designEdit = new QLineEdit(this);
@@ -321,21 +291,110 @@ void RecordSetWindow::chooseList()
         listEdit->setText(listDialog.FileName);
 }
 
+QString RecordSetWindow::checkRefusal() const
+{
+    // The check is only worth its numbers with a known unit and spectrum.
+    if (!calculation().settings.units.declared())
+        return tr("记录组检验需要声明单位（菜单“单位与层高”）：设计反应谱以 g 计，"
+                  "记录必须换算到同一单位。");
+    if (designEdit->text().trimmed().isEmpty())
+        return tr("请输入设计反应谱，例如 gb50011:intensity=8,level=frequent,site=II,group=1。");
+    return {};
+}
+
+studies::RequestTexts RecordSetWindow::calculationTexts() const
+{
+    studies::RequestTexts texts = *shown_.texts;
+    texts.designSpectrum.reset();
+    texts.scaleTo.reset();
+    return texts;
+}
+
+studies::Request RecordSetWindow::checkRequest(const QString& scaling, const std::string& listPath) const
+{
+    // This window's spectrum, scaling and list over the request of the
+    // calculation checked, as mdof-batch --project lays --records over a
+    // project's: the calculation's step count and time step are its own record's.
+    const studies::RequestTexts under = calculationTexts();
+    studies::RequestTexts texts;
+    texts.designSpectrum = studies::Given{toUtf8(designEdit->text().trimmed()), toUtf8(tr("设计反应谱"))};
+    const QString scaleText = scaling.trimmed();
+    if (!scaleText.isEmpty() && scaleText != kNoScaling)
+        texts.scaleTo = studies::Given{toUtf8(scaleText), toUtf8(tr("缩放"))};
+    if (!listPath.empty())
+        texts.recordList = studies::Given{listPath, toUtf8(tr("记录列表"))};
+    texts.anyFormat = true;
+    texts.suite = true;
+    return studies::resolve(texts, &under);
+}
+
+studies::LibraryAdding RecordSetWindow::libraryAdding() const
+{
+    studies::RequestTexts suite;
+    suite.suite = true;
+    const studies::RequestTexts under = calculationTexts();
+    const studies::Request request = studies::resolve(suite, &under);
+    studies::LibraryAdding adding;
+    adding.timeStep = request.timeStep;
+    adding.unit = request.units.record;
+    return adding;
+}
+
+void RecordSetWindow::selectFromLibrary()
+{
+    LibrarySelectDialog dialog(*this, selection_, seam_, this);
+    const bool used = seam_.runDialog(dialog);
+    // What was asked is kept whether or not the set was used: the next pick starts from it.
+    if (dialog.settings() != selection_) {
+        selection_ = dialog.settings();
+        emit selectionSettingsChanged();
+    }
+    if (!used || dialog.savedList().isEmpty())
+        return;
+    listEdit->setText(dialog.savedList());
+    // The list's multipliers are the factors the records were picked with:
+    // scaled again, the check would no longer be the pick's.
+    scaleBox->setEditText(kNoScaling);
+    run();
+    if (!checkCsv().empty())
+        verdictLabel->setText(verdictLabel->text() +
+                              tr("<br>选自记录库：列表中的倍数即各记录的缩放系数，故缩放为 none。"));
+}
+
+views::SetCheckChart RecordSetWindow::checkChart(const response::DesignSpectrum& design, const studies::RecordSetRun& run,
+                                                 const std::vector<files::SuiteEntry>& entries)
+{
+    views::SetCheckChart chart;
+    chart.periods = chartPeriods(design, run.building.periods, run.result.check.checkPeriods);
+    for (std::vector<double>& sa : studies::recordSpectra(run.settings, entries, run.outcomes, chart.periods))
+        if (!sa.empty())
+            chart.records.push_back(std::move(sa));
+    // The records are compared with the code's target at its own damping (5 % for EN 1998-1 and ASCE 7).
+    const response::DesignSpectrum target = response::checkTarget(design);
+    for (const double period : chart.periods)
+        chart.design.push_back(target.sa(period).value_or(std::numeric_limits<double>::quiet_NaN()));
+    chart.mean.assign(chart.periods.size(), 0.0);
+    for (const std::vector<double>& sa : chart.records)
+        for (std::size_t k = 0; k < sa.size(); ++k)
+            chart.mean[k] += sa[k] / static_cast<double>(chart.records.size());
+    if (chart.records.empty())
+        chart.mean.clear();
+    chart.checkRange = response::checkPeriodRange(design, run.building.periods, run.building.massRatios);
+    // Forty log-spaced periods would hide the curves; a few modal periods are worth marking.
+    if (run.result.check.checkPeriods.size() <= 10)
+        chart.checkPeriods = run.result.check.checkPeriods;
+    chart.title = tr("%1  阻尼比 %2").arg(fromUtf8(design.text), fromUtf8(files::csvNumber(target.damping)));
+    return chart;
+}
+
 void RecordSetWindow::run()
 {
     clearResults();
     design_.reset();
     const analysis::Calculation& building = calculation();
-    // Refusals first, each before any record is read: the check is only
-    // worth its numbers with a known unit, spectrum and list.
-    if (!building.settings.units.declared()) {
-        seam_.showMessage(tr("记录组检验需要声明单位（菜单“单位与层高”）：设计反应谱以 g 计，"
-                                         "记录必须换算到同一单位。"));
-        return;
-    }
-    const std::string designText = toUtf8(designEdit->text().trimmed());
-    if (designText.empty()) {
-        seam_.showMessage(tr("请输入设计反应谱，例如 gb50011:intensity=8,level=frequent,site=II,group=1。"));
+    // Refusals first, each before any record is read.
+    if (const QString refusal = checkRefusal(); !refusal.isEmpty()) {
+        seam_.showMessage(refusal);
         return;
     }
     const std::string listPath = toUtf8(listEdit->text().trimmed());
@@ -343,23 +402,9 @@ void RecordSetWindow::run()
         seam_.showMessage(tr("请先选择记录列表文件。"));
         return;
     }
-    // This window's spectrum, scaling and list over the request of the
-    // calculation checked, as mdof-batch --project lays --records over a
-    // project's: the calculation's step count and time step are its own record's.
-    studies::RequestTexts calculationTexts = *shown_.texts;
-    calculationTexts.designSpectrum.reset();
-    calculationTexts.scaleTo.reset();
-    studies::RequestTexts texts;
-    texts.designSpectrum = studies::Given{designText, toUtf8(tr("设计反应谱"))};
-    const QString scaleText = scaleBox->currentText().trimmed();
-    if (!scaleText.isEmpty() && scaleText != kNoScaling)
-        texts.scaleTo = studies::Given{toUtf8(scaleText), toUtf8(tr("缩放"))};
-    texts.recordList = studies::Given{listPath, toUtf8(tr("记录列表"))};
-    texts.anyFormat = true;
-    texts.suite = true;
     studies::Request request;
     try {
-        request = studies::resolve(texts, &calculationTexts);
+        request = checkRequest(scaleBox->currentText(), listPath);
     } catch (const platform::AppError& error) {
         seam_.showMessage(fromUtf8(error.what()));
         return;
@@ -398,27 +443,9 @@ void RecordSetWindow::run()
     views::SetCheckChart chart;
     runner_.run(tr("记录组检验"), [&](analysis::Progress& progress) {
         checked = studies::runRecordSet(request, building.model, building.solution, chosen, 0, &progress);
-        chart.periods = chartPeriods(*design_, checked.building.periods, checked.result.check.checkPeriods);
-        for (std::vector<double>& sa : studies::recordSpectra(checked.settings, chosen, checked.outcomes, chart.periods))
-            if (!sa.empty())
-                chart.records.push_back(std::move(sa));
+        chart = checkChart(*design_, checked, chosen);
     });
     csv_ = checked.csv;
-    // The records are compared with the code's target at its own damping (5 % for EN 1998-1 and ASCE 7).
-    const response::DesignSpectrum target = response::checkTarget(*design_);
-    for (const double period : chart.periods)
-        chart.design.push_back(target.sa(period).value_or(std::numeric_limits<double>::quiet_NaN()));
-    chart.mean.assign(chart.periods.size(), 0.0);
-    for (const std::vector<double>& sa : chart.records)
-        for (std::size_t k = 0; k < sa.size(); ++k)
-            chart.mean[k] += sa[k] / static_cast<double>(chart.records.size());
-    if (chart.records.empty())
-        chart.mean.clear();
-    chart.checkRange = response::checkPeriodRange(*design_, checked.building.periods, checked.building.massRatios);
-    // Forty log-spaced periods would hide the curves; a few modal periods are worth marking.
-    if (checked.result.check.checkPeriods.size() <= 10)
-        chart.checkPeriods = checked.result.check.checkPeriods;
-    chart.title = tr("%1  阻尼比 %2").arg(fromUtf8(design_->text), fromUtf8(files::csvNumber(target.damping)));
     chart_ = views::drawSetCheckChart(chart, kChartWidth, kChartHeight);
 
     listed_ = std::move(entries);

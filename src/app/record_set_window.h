@@ -10,14 +10,19 @@
 // choice judges the records already run again, and 保存列表… writes the
 // classes into the list's comments. A new 检验 of the same list keeps the
 // choices not yet saved; a check of another list drops them, saying so.
+// 从记录库选波… picks the list from a record library instead (see
+// library_select_dialog.h) and checks it here.
 #include "analysis/calculation.h"
 #include "analysis/units.h"
 #include "app/shown_calculation.h"
 #include "app/stage_runner.h"
+#include "files/project_file.h"
 #include "platform/ui_seam.h"
 #include "response/design_spectrum.h"
 #include "response/record_set_check.h"
+#include "studies/library.h"
 #include "studies/runs.h"
+#include "views/set_check_chart.h"
 
 #include <QImage>
 #include <QWidget>
@@ -54,6 +59,7 @@ public:
 
     QLineEdit* listEdit = nullptr;
     QPushButton* listButton = nullptr;
+    QPushButton* selectButton = nullptr; // 从记录库选波…
     QLineEdit* designEdit = nullptr;
     QComboBox* scaleBox = nullptr; // editable: "none", "pga=code", "pga=0.2g", "spectrum", "spectrum:0.1-1.5"
     QPushButton* runButton = nullptr;
@@ -73,6 +79,8 @@ public:
     platform::FileDialog listSaveDialog;
 
     void chooseList();
+    // 从记录库选波…: a set picked in its dialog becomes the list, checked here unscaled (its multipliers are the factors).
+    void selectFromLibrary();
     // Runs the check with the texts as they stand; a refusal is a message and leaves the tables empty.
     void run();
     void saveCsv();
@@ -88,6 +96,30 @@ public:
     // Runs the check; tests set its dialog delay and press Cancel.
     StageRunner& stageRunner() { return runner_; }
 
+    // Why this window's building and spectrum cannot be checked (units not
+    // declared, no design spectrum), or empty.
+    QString checkRefusal() const;
+    // The check's request: this window's design spectrum, the scaling given
+    // ("none", "pga=code", ...) and the list (empty: none, for a pick from the
+    // library) over the calculation's own request. Throws AppError naming the text at fault.
+    studies::Request checkRequest(const QString& scaling, const std::string& listPath) const;
+    // How records that state no time step or unit are read into a library:
+    // as this window's check reads them, at the calculation's.
+    studies::LibraryAdding libraryAdding() const;
+    // The check's chart: each record's spectrum, read again and scaled as it
+    // was run, over periods wider than the check's; their mean and the code's target.
+    static views::SetCheckChart checkChart(const response::DesignSpectrum& design, const studies::RecordSetRun& run,
+                                           const std::vector<files::SuiteEntry>& entries);
+
+    // What the last pick from the library asked, the library's path as the
+    // file system names it; nothing before one (or a project that keeps one).
+    const std::optional<files::ProjectSelection>& selectionSettings() const { return selection_; }
+    void setSelectionSettings(const std::optional<files::ProjectSelection>& settings) { selection_ = settings; }
+
+signals:
+    // A pick from the library asked something else than the last: the project keeps it.
+    void selectionSettingsChanged();
+
 private:
     void createControls();
     void describeBuilding();
@@ -100,6 +132,8 @@ private:
 
     ShownCalculation shown_;
     const analysis::Calculation& calculation() const { return *shown_.calculation; }
+    // The calculation's own texts without its spectrum and scaling, under this window's.
+    studies::RequestTexts calculationTexts() const;
     platform::UiSeam& seam_;
     StageRunner runner_{this}; // the records run away from the event loop, with progress and 取消
     std::optional<response::DesignSpectrum> design_;
@@ -113,6 +147,7 @@ private:
     // Classes chosen here and not yet saved, by the record's path as listed, for the list choicesList_.
     std::map<std::string, bool> choices_;
     QString choicesList_;
+    std::optional<files::ProjectSelection> selection_;
 };
 
 } // namespace app

@@ -943,6 +943,9 @@ void TForm1::openRecordSetWindow()
         scaleToText = text.trimmed() == QStringLiteral("none") ? QString() : text.trimmed();
         scaleToOrigin = tr("记录组检验");
     });
+    window->setSelectionSettings(selectionSettings);
+    connect(window, &app::RecordSetWindow::selectionSettingsChanged, this,
+            [this, window] { selectionSettings = window->selectionSettings(); });
     window->show();
 }
 
@@ -978,6 +981,11 @@ void TForm1::loadProject(const QString& path)
     scaleToText = project.scaleTo ? fromUtf8(*project.scaleTo) : QString();
     designSpectrumOrigin = fromUtf8("design.spectrum in \"" + file + "\"");
     scaleToOrigin = fromUtf8("design.scale_to in \"" + file + "\"");
+    selectionSettings = project.selection;
+    if (selectionSettings && !selectionSettings->library.empty())
+        selectionSettings->library = files::projectRecordFile(file, selectionSettings->library);
+    if (recordSetWindow_)
+        recordSetWindow_->setSelectionSettings(selectionSettings);
     // The record the project names, where it names it, whoever opens it and from where.
     projectRecordPath_ = project.recordPath && !project.useImportedRecord
                              ? fromUtf8(files::projectRecordFile(file, *project.recordPath))
@@ -1025,6 +1033,9 @@ void TForm1::saveProject()
                            : !projectRecordPath_.isEmpty() ? projectRecordPath_
                                                            : QFileInfo(QString::fromUtf8(analysis::defaults::kRecordFile)).absoluteFilePath();
     project.recordPath = files::projectRecordPath(file, toUtf8(record));
+    project.selection = selectionSettings;
+    if (project.selection && !project.selection->library.empty())
+        project.selection->library = files::projectRecordPath(file, project.selection->library);
     platform::saveFileAtomically(file, files::projectJson(project));
     rememberProject(ProjectSaveDialog.FileName);
     setWindowFilePath(ProjectSaveDialog.FileName);

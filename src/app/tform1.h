@@ -8,6 +8,7 @@
 #include "app/shown_calculation.h"
 #include "app/stage_runner.h"
 #include "files/model_file.h"
+#include "files/project_file.h"
 #include "platform/ui_seam.h"
 #include "studies/request.h"
 #include "workspace/workspace.h"
@@ -183,6 +184,9 @@ public:
     // Where each came from, for messages: the project's key, or the window that set it.
     QString designSpectrumOrigin;
     QString scaleToOrigin;
+    // What the last pick from the record library asked (记录组检验 › 从记录库选波…), its library's path as
+    // the file system names it; the project keeps it.
+    std::optional<files::ProjectSelection> selectionSettings;
     // What the window is given for a Calculate: its boxes, table, units,
     // record and scaling, each named as the window shows it.
     studies::RequestTexts requestTexts() const;

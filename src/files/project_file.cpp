@@ -270,6 +270,48 @@ std::string joined(const std::vector<std::string>& names)
     return list;
 }
 
+// The "selection" object: every key may be left out for its default, and a
+// value given is of its kind and within what a selection takes.
+ProjectSelection readSelection(const ProjectReader& reader, const ordered_json& object)
+{
+    const std::string where = "selection";
+    reader.onlyKeys(object, where,
+                    {"library", "count", "natural_share", "scale_limits", "per_event", "where", "scale_to"});
+    ProjectSelection selection;
+    const auto whole = [&](const char* key, int least, int fallback) {
+        const auto found = object.find(key);
+        if (found == object.end())
+            return fallback;
+        if (!found->is_number_integer() || *found < least || *found > 100000)
+            reader.fail(where, "\"" + std::string(key) + "\" must be a whole number from " + std::to_string(least) +
+                                   " to 100000, not " + found->dump() + ".");
+        return found->get<int>();
+    };
+    if (object.contains("library"))
+        selection.library = reader.text(object, "library", where);
+    selection.count = whole("count", 1, selection.count);
+    if (object.contains("natural_share")) {
+        const double share = reader.number(object, "natural_share", where);
+        if (!(share >= 0.0 && share <= 1.0))
+            reader.fail(where, "\"natural_share\" must be a share from 0 to 1, not " +
+                                   object.at("natural_share").dump() + ".");
+        selection.naturalShare = share;
+    }
+    if (const auto limits = object.find("scale_limits"); limits != object.end()) {
+        if (!limits->is_array() || limits->size() != 2 || !(*limits)[0].is_number() || !(*limits)[1].is_number())
+            reader.fail(where, "\"scale_limits\" must be a list of two numbers [low, high], not " + limits->dump() + ".");
+        selection.scaleLimits = {(*limits)[0].get<double>(), (*limits)[1].get<double>()};
+        if (!(selection.scaleLimits.first > 0.0 && selection.scaleLimits.second >= selection.scaleLimits.first))
+            reader.fail(where, "\"scale_limits\" " + limits->dump() + " must have 0 < low <= high.");
+    }
+    selection.perEvent = whole("per_event", 0, selection.perEvent);
+    if (object.contains("where"))
+        selection.where = reader.text(object, "where", where);
+    if (object.contains("scale_to"))
+        selection.scaleTo = reader.text(object, "scale_to", where);
+    return selection;
+}
+
 } // namespace
 
 std::string projectJson(const Project& project)
@@ -304,6 +346,22 @@ std::string projectJson(const Project& project)
             design["scale_to"] = *project.scaleTo;
         root["design"] = std::move(design);
     }
+    if (project.selection) {
+        const ProjectSelection& asked = *project.selection;
+        ordered_json selection = ordered_json::object();
+        if (!asked.library.empty())
+            selection["library"] = asked.library;
+        selection["count"] = asked.count;
+        if (asked.naturalShare)
+            selection["natural_share"] = *asked.naturalShare;
+        selection["scale_limits"] = {asked.scaleLimits.first, asked.scaleLimits.second};
+        selection["per_event"] = asked.perEvent;
+        if (!asked.where.empty())
+            selection["where"] = asked.where;
+        if (asked.scaleTo)
+            selection["scale_to"] = *asked.scaleTo;
+        root["selection"] = std::move(selection);
+    }
     return root.dump(2) + "\n";
 }
 
@@ -331,7 +389,7 @@ Project parseProject(const std::string& text, const std::string& path)
         reader.fail("", "version " + (version == root.end() ? std::string("(none)") : version->dump()) +
                             " is not one this program reads; it reads version " + std::to_string(kProjectVersion) +
                             ".");
-    reader.onlyKeys(root, "", {"format", "version", "units", "stories", "record", "analysis", "design"});
+    reader.onlyKeys(root, "", {"format", "version", "units", "stories", "record", "analysis", "design", "selection"});
 
     Project project;
     if (root.contains("units")) {
@@ -405,6 +463,8 @@ Project parseProject(const std::string& text, const std::string& path)
         if (design.contains("scale_to"))
             project.scaleTo = reader.text(design, "scale_to", "design");
     }
+    if (root.contains("selection"))
+        project.selection = readSelection(reader, reader.object(root, "selection", "selection"));
     return project;
 }
 

@@ -9,23 +9,40 @@
 //     "stories": [ { "mass": 3, "stiffness": 3200, "height": 3.6 }, ... ],
 //     "record": { "path": "records/GM1.TXT", "use_imported": true },
 //     "analysis": { "multiplier": 1, "damping": 0.05, "time_step": 0.02, "steps": 1000 },
-//     "design": { "spectrum": "gb50011:intensity=8,level=frequent,site=II,group=1", "scale_to": "pga=code" }
+//     "design": { "spectrum": "gb50011:intensity=8,level=frequent,site=II,group=1", "scale_to": "pga=code" },
+//     "selection": { "library": "records/library.sqlite", "count": 7, "natural_share": 0.6667,
+//                    "scale_limits": [0.25, 4], "per_event": 1, "where": "pga > 0.1", "scale_to": "spectrum" }
 //   }
 //
 // "units" and every story's "height" may be left out (all stories have a
-// height or none); "record" and "design" (and either of its keys) may be
-// left out. The design spectrum and the scaling target are written as
+// height or none); "record", "design" and "selection" (and any of their keys
+// but the record's path) may be left out. The design spectrum and the scaling target are written as
 // mdof-batch's --design-spectrum and --scale-to take them. Story 1 is the first story, at
-// the ground. The record's path is relative to the project file's folder.
+// the ground. The record's path and the library's are relative to the project file's folder.
 // Numbers are written with the shortest digits that read back as the same
 // double, so a project reproduces the calculation it was saved from.
 #include "analysis/units.h"
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace files {
+
+// What the last pick of a set from the record library asked (记录组检验 ›
+// 从记录库选波…), so that the same question can be asked again.
+struct ProjectSelection {
+    std::string library;                             // the library file; empty: none chosen
+    int count = 7;                                   // records in the set
+    std::optional<double> naturalShare;              // least share of natural records; none: the code's
+    std::pair<double, double> scaleLimits{0.25, 4.0}; // each record's scale factor within these
+    int perEvent = 0;                                // most records of one earthquake; 0: no limit
+    std::string where;                               // a record filter, as --where takes it; empty: every record
+    std::optional<std::string> scaleTo;              // how each record is scaled to be compared; none: not scaled
+
+    bool operator==(const ProjectSelection&) const = default;
+};
 
 struct Project {
     analysis::Units units;
@@ -40,6 +57,8 @@ struct Project {
     int steps = 1000;
     std::optional<std::string> designSpectrum; // "gb50011:...", as --design-spectrum takes it
     std::optional<std::string> scaleTo;        // "pga=code", "spectrum:0.2-2", as --scale-to takes it
+    // The library's path as written in the file: relative to its folder, '/' between names.
+    std::optional<ProjectSelection> selection;
 };
 
 constexpr int kProjectVersion = 1;
@@ -54,7 +73,8 @@ std::string projectJson(const Project& project);
 // number beyond a double, lists and objects nested far deeper than a project
 // nests them, another format or version, an unknown key, a value of the
 // wrong kind, a story count outside 2..100, heights for some stories only,
-// an unknown unit.
+// an unknown unit, a selection's count, share, scale limits or per-event
+// limit out of range.
 Project parseProject(const std::string& text, const std::string& path);
 
 // The file a project's record path names, for a project file at `projectPath`.

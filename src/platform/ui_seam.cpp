@@ -154,7 +154,8 @@ bool DesktopSeam::execute(FileDialog& dialog)
     fileDialog.setAcceptMode(dialog.forSaving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     // No check that an opened file exists (reading it reports a missing one).
     // executeSave asks before a file is replaced, the same way in every seam.
-    fileDialog.setFileMode(QFileDialog::AnyFile);
+    fileDialog.setFileMode(dialog.forFolder ? QFileDialog::Directory : QFileDialog::AnyFile);
+    fileDialog.setOption(QFileDialog::ShowDirsOnly, dialog.forFolder);
     fileDialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     if (!dialog.FileName.isEmpty())
         fileDialog.selectFile(dialog.FileName);

@@ -35,6 +35,7 @@ struct FileDialog {
     QString DefaultExt;
     QString FileName;
     bool forSaving = false;
+    bool forFolder = false; // a folder is chosen, not a file (Filter and DefaultExt unused)
 };
 
 // A Filter as Qt's file dialog spells it: "数据文件 (*.dat)", types joined by

@@ -9,6 +9,7 @@
 #include "files/csv.h"
 #include "platform/errors.h"
 #include "platform/file_access.h"
+#include "platform/number_text.h"
 
 #include <algorithm>
 #include <functional>
@@ -656,6 +657,21 @@ std::vector<std::size_t> toBlame(const RecordSetRun& run, const Selection& selec
 }
 
 } // namespace
+
+std::optional<double> naturalShareOf(const std::string& text)
+{
+    try {
+        const std::size_t slash = text.find('/');
+        const double share = slash == std::string::npos
+                                 ? platform::textToFloat(text)
+                                 : platform::textToFloat(text.substr(0, slash)) /
+                                       platform::textToFloat(text.substr(slash + 1));
+        if (share >= 0.0 && share <= 1.0)
+            return share;
+    } catch (const platform::AppError&) {
+    }
+    return std::nullopt;
+}
 
 void proveSet(ChosenSet& chosen, bool gb, const std::function<std::string(Selection&)>& listOf,
               const std::function<RecordSetRun(const std::string&)>& check)

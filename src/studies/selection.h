@@ -122,6 +122,10 @@ struct SelectionAsked {
     std::string where;          // a record filter (studies/record_filter.h); empty: every record
 };
 
+// A natural share as a door is given it, "2/3" or "0.67": a share from 0 to 1;
+// nothing for any other text.
+std::optional<double> naturalShareOf(const std::string& text);
+
 // A set picked for the request's building from the library: the building
 // solved, the rules made, the set chosen and written as a record list whose
 // multipliers are the factors (converted, for a record without a stated

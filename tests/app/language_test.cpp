@@ -4,6 +4,7 @@
 #include "app/model_units_dialog.h"
 #include "app/peaks_window.h"
 #include "app/program_settings.h"
+#include "app/library_select_dialog.h"
 #include "app/record_set_window.h"
 #include "app/spectrum_window.h"
 #include "form_fixture.h"
@@ -186,6 +187,25 @@ TEST_F(EnglishWindow, ShowsNoChineseInAnyWindowDialogMenuOrMessage)
     write(path("other.txt"), "GM1.TXT\n");
     check->listEdit->setText(path("other.txt"));
     check->runButton->click();
+    // 从记录库选波…, read as it shows itself, its file dialogs and its refusal without a library.
+    seam.dialogScript = [&](QDialog& dialog) {
+        auto& select = dynamic_cast<app::LibrarySelectDialog&>(dialog);
+        texts << readableTexts(&dialog);
+        // The English captions are longer: the dialog still fits a 1024 × 600 screen.
+        EXPECT_LE(dialog.minimumSizeHint().width(), 1024);
+        EXPECT_LE(dialog.minimumSizeHint().height(), 600);
+        if (const QByteArray shots = qgetenv("MDOF_SCREENSHOTS"); !shots.isEmpty()) {
+            dialog.resize(1024, 600);
+            dialog.grab().save(QString::fromLocal8Bit(shots) + "/select-english.png");
+        }
+        select.openButton->click();
+        select.buildButton->click();
+        select.selectButton->click();
+        return false;
+    };
+    check->selectButton->click();
+    seam.dialogScript = nullptr;
+    EXPECT_TRUE(texts.contains(QStringLiteral("Use this set…")));
 
     // The file dialogs of every command that saves or opens, each cancelled.
     for (QAbstractButton* button : {static_cast<QAbstractButton*>(form->Button4), static_cast<QAbstractButton*>(spectrum->saveCsvButton),

@@ -15,29 +15,15 @@ namespace {
 
 constexpr double kGravity = 9.80665;
 
-// An NGA record in g: `count` samples every 0.01 s of a decaying sine.
-QByteArray at2(const char* names, int count, double amplitude, double frequency)
-{
-    QByteArray text = "PEER NGA STRONG MOTION DATABASE RECORD\n" + QByteArray(names) +
-                      "\nACCELERATION TIME SERIES IN UNITS OF G\nNPTS= " + QByteArray::number(count) +
-                      ", DT= .0100 SEC\n";
-    for (int k = 0; k < count; ++k) {
-        const double t = 0.01 * k;
-        text += QByteArray::number(amplitude * std::exp(-0.2 * t) * std::sin(2 * M_PI * frequency * t), 'e', 8);
-        text += k % 5 == 4 ? "\n" : "  ";
-    }
-    return text + "\n";
-}
-
 class LibraryTest : public ::testing::Test, protected TestFolder {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
         write("downloads/RSN6_IMPVALL.I_I-ELC180.AT2",
-              at2("IMPERIAL VALLEY 5/19/40 0437, EL CENTRO ARRAY #9, 180", 1000, 0.3, 1.5));
+              namedAt2("IMPERIAL VALLEY 5/19/40 0437, EL CENTRO ARRAY #9, 180", 1000, 0.3, 1.5));
         write("downloads/nested/RSN68_SFERN_PEL090.AT2",
-              at2("San Fernando, 2/9/1971, LA - Hollywood Stor FF, 90", 800, 0.2, 2.5));
+              namedAt2("San Fernando, 2/9/1971, LA - Hollywood Stor FF, 90", 800, 0.2, 2.5));
         // One sample a line in m/s²: a constant 1 m/s² for 2 s at the --dt given.
         write("downloads/pulse.txt", QByteArray("1\n").repeated(201));
         write("downloads/notes.AT2", "this is not a record\n");
@@ -131,7 +117,7 @@ TEST_F(LibraryTest, AKilledAddLeavesWholeRecordsOnly)
 {
     for (int r = 0; r < 200; ++r)
         write(QStringLiteral("many/r%1.AT2").arg(r, 3, 10, QChar(u'0')),
-              at2("EVENT, STATION, 0", 3000, 0.1 + 0.001 * r, 1.0 + 0.01 * r));
+              namedAt2("EVENT, STATION, 0", 3000, 0.1 + 0.001 * r, 1.0 + 0.01 * r));
     QProcess process;
     process.setWorkingDirectory(folder.path());
     // Ten dampings on one thread: several seconds of work, killed well before its end.
@@ -162,15 +148,15 @@ TEST_F(LibraryTest, ASetIsPickedByTheCodesRulesAndProvedByTheCheck)
         const bool shortRecord = r % 4 == 3;
         const QByteArray names = "EVENT" + QByteArray::number(r % 6) + ", STATION" + QByteArray::number(r) + ", 0";
         write(QStringLiteral("set/r%1.AT2").arg(r, 2, 10, QChar(u'0')),
-              at2(names.constData(), shortRecord ? 300 : 2000, 0.1 + 0.02 * r, 0.6 + 0.25 * r));
+              namedAt2(names.constData(), shortRecord ? 300 : 2000, 0.1 + 0.02 * r, 0.6 + 0.25 * r));
     }
     ASSERT_EQ(batch({"--library", "lib.sqlite", "--add", "set"}).status, 0);
     // Records that fit as well but break a rule each: too weak for the scale
     // limits, and artificial beyond GB 50011's third (the list names them).
-    write("weak/w.AT2", at2("WEAK, FAR AWAY, 0", 2000, 0.0005, 1.5));
+    write("weak/w.AT2", namedAt2("WEAK, FAR AWAY, 0", 2000, 0.0005, 1.5));
     for (int r = 0; r < 3; ++r)
-        write(QStringLiteral("made/a%1.AT2").arg(r), at2(QByteArray("MADE" + QByteArray::number(r) + ", NONE, 0"), 2000,
-                                                          0.15, 1.1 + 0.1 * r));
+        write(QStringLiteral("made/a%1.AT2").arg(r), namedAt2(QByteArray("MADE" + QByteArray::number(r) + ", NONE, 0"), 2000,
+                                                               0.15, 1.1 + 0.1 * r));
     ASSERT_EQ(batch({"--library", "lib.sqlite", "--add", "weak"}).status, 0);
     ASSERT_EQ(batch({"--library", "lib.sqlite", "--add", "made", "--artificial"}).status, 0);
     const QStringList select{"--library", "lib.sqlite", "--select", "4", "--model", "two.dat", "--units", "t-kN-m",

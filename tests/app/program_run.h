@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -77,6 +78,21 @@ inline QByteArray peerAt2(const std::vector<double>& samplesInG, double timeStep
             text += '\n';
     }
     return text;
+}
+
+// An NGA record in g with the names of its event, station and component
+// (line 2): `count` samples every 0.01 s of a decaying sine.
+inline QByteArray namedAt2(const char* names, int count, double amplitude, double frequency)
+{
+    QByteArray text = "PEER NGA STRONG MOTION DATABASE RECORD\n" + QByteArray(names) +
+                      "\nACCELERATION TIME SERIES IN UNITS OF G\nNPTS= " + QByteArray::number(count) +
+                      ", DT= .0100 SEC\n";
+    for (int k = 0; k < count; ++k) {
+        const double t = 0.01 * k;
+        text += QByteArray::number(amplitude * std::exp(-0.2 * t) * std::sin(2 * M_PI * frequency * t), 'e', 8);
+        text += k % 5 == 4 ? "\n" : "  ";
+    }
+    return text + "\n";
 }
 
 // A CSV table of numbers without quoted fields, header dropped, row by row.

@@ -87,12 +87,16 @@ TEST_P(SmallScreen, EveryWindowOpensWithinTheScreenWithItsButtonsWhole)
     auto* check = form->findChild<app::RecordSetWindow*>();
     ASSERT_NE(check, nullptr);
     expectFits(*check, area);
+    int dialogs = 0;
     seam.dialogScript = [&](QDialog& dialog) {
+        ++dialogs;
         dialog.show();
         expectFits(dialog, area);
         return false;
     };
+    check->selectButton->click(); // 从记录库选波…
     form->unitsAction->trigger();
+    EXPECT_EQ(dialogs, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, SmallScreen,

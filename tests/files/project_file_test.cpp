@@ -54,6 +54,8 @@ TEST(ProjectFile, WhatIsWrittenReadsBackTheSame)
     project.steps = 12000;
     project.designSpectrum = "gb50011:intensity=8,level=frequent,site=II,group=1";
     project.scaleTo = "pga=code";
+    project.selection = files::ProjectSelection{"../库/records.sqlite", 11, 0.1 + 0.2, {0.3, 2.5}, 2,
+                                                "pga > 0.1 AND event != \"Kobe, Japan\"", "spectrum"};
     const std::string text = files::projectJson(project);
     const files::Project back = files::parseProject(text, "p.json");
     EXPECT_EQ(back.units.model, project.units.model);
@@ -69,7 +71,18 @@ TEST(ProjectFile, WhatIsWrittenReadsBackTheSame)
     EXPECT_EQ(back.steps, 12000);
     EXPECT_EQ(back.designSpectrum, project.designSpectrum);
     EXPECT_EQ(back.scaleTo, project.scaleTo);
+    EXPECT_EQ(back.selection, project.selection);
     EXPECT_EQ(files::projectJson(back), text);
+
+    // A selection left at the code's share, without filter, scaling or library, keeps them unsaid.
+    project.selection = files::ProjectSelection{};
+    const std::string defaults = files::projectJson(project);
+    for (const char* unsaid : {"natural_share", "\"where\"", "library", "\"scale_to\": \"spectrum"})
+        EXPECT_EQ(defaults.find(unsaid), std::string::npos) << unsaid;
+    EXPECT_EQ(files::parseProject(defaults, "p.json").selection, files::ProjectSelection{});
+    // And a selection of a person's hand, every key left out, reads as the defaults.
+    EXPECT_EQ(files::parseProject(spoiled("100 } }", "100 }, \"selection\": {} }"), "p.json").selection,
+              files::ProjectSelection{});
 
     // Undeclared units and no heights leave their keys out.
     files::Project plain;
@@ -123,6 +136,20 @@ TEST(ProjectFile, RefusesWhatIsNotQuiteAProjectNamingThePlace)
         {malformedUtf8, {"not well-formed UTF-8: the byte at " + std::to_string(malformedUtf8.find('\xC3')) + " "}},
         {lastOfKind + "\x00\xD8"s, {"not well-formed UTF-16 (little-endian", std::to_string(lastOfKind.size())}},
         {lastOfKind + "}", {"not well-formed UTF-16", "a last byte is left over"}},
+        // A selection's values of the wrong kind or out of range.
+        {spoiled("100 } }", "100 }, \"selection\": [7] }"), {"selection: \"selection\" must be an object"}},
+        {spoiled("100 } }", "100 }, \"selection\": { \"count\": \"7\" } }"),
+         {"selection: \"count\" must be a whole number from 1", "not \"7\""}},
+        {spoiled("100 } }", "100 }, \"selection\": { \"count\": 0 } }"), {"\"count\" must be a whole number from 1"}},
+        {spoiled("100 } }", "100 }, \"selection\": { \"per_event\": 1.5 } }"),
+         {"\"per_event\" must be a whole number from 0"}},
+        {spoiled("100 } }", "100 }, \"selection\": { \"natural_share\": 1.5 } }"),
+         {"\"natural_share\" must be a share from 0 to 1, not 1.5"}},
+        {spoiled("100 } }", "100 }, \"selection\": { \"scale_limits\": [4] } }"),
+         {"\"scale_limits\" must be a list of two numbers"}},
+        {spoiled("100 } }", "100 }, \"selection\": { \"scale_limits\": [4, 0.25] } }"), {"must have 0 < low <= high"}},
+        {spoiled("100 } }", "100 }, \"selection\": { \"where\": 0.1 } }"), {"selection: \"where\" must be a text"}},
+        {spoiled("100 } }", "100 }, \"selection\": { \"jobs\": 2 } }"), {"selection: the key \"jobs\" is unknown"}},
         {platform::utf8ToUtf16(spoiled("\xE8\xAE\xB0\xE5\xBD\x95/", ""), false), {"it is not JSON: parse error at line 1, column 2", "UTF-16 without a byte-order mark"}},
     };
     for (const Case& c : cases) {
