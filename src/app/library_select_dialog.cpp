@@ -358,7 +358,7 @@ std::optional<files::ProjectSelection> LibrarySelectDialog::readSettings()
         try {
             const studies::RecordFilter filter(asked.where);
         } catch (const platform::AppError& error) {
-            seam_.showMessage(tr("筛选条件：") + fromUtf8(error.what()));
+            seam_.showMessage(fromUtf8(error.what())); // "The filter ...": it names the box itself
             return std::nullopt;
         }
     }

@@ -471,3 +471,25 @@ TEST(ProgramSettings, TakesOverTheEarlierVersionsSettingsOnce)
     earlier.clear();
     QCoreApplication::setOrganizationName(organisation);
 }
+
+// The selection's refusals in the Chinese window: the rule that binds, and
+// where a filter goes wrong, in Chinese with the names and numbers kept.
+TEST_F(ChineseWindow, TheSelectionsRefusalsAreChinese)
+{
+    const struct {
+        const char* english;
+        const char* chinese;
+    } cases[] = {
+        {"No set of 7 records: only 3 of 12 records pass the record filter; 7 are needed.",
+         "无法组成 7 条记录的记录组：12 条记录中只有 3 条符合筛选条件；需要 7 条。"},
+        {"No set of 4 records: only 2 of 9 records last at least 5.1 s (effective duration); only 3 of 9 records are "
+         "within the scale limits 0.25 to 4; 4 are needed.",
+         "无法组成 4 条记录的记录组：9 条记录中只有 2 条有效持时不短于 5.1 s；9 条记录中只有 3 条的缩放系数在 0.25 至 4 "
+         "之间；需要 4 条。"},
+        {"The filter \"pga >> 1\": at character 6, expected a number after pga, found \">\".",
+         "筛选条件“pga >> 1”：第 6 个字符处应为 pga 后的数值，实为\">\"。"},
+        {"\"/data/lib.sqlite\" is not a record library", "“/data/lib.sqlite”不是记录库"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::localisedMessage(QString::fromUtf8(c.english)), QString::fromUtf8(c.chinese));
+}

@@ -237,9 +237,9 @@ TEST_F(LibrarySelectTest, RefusesWithAMessageNamingWhatIsWrong)
     };
     const Case cases[] = {
         {"a filter that leaves too few", [](auto& d) { d.whereEdit->setText(QStringLiteral("pga > 0.3")); },
-         QStringLiteral("only 1 of 12 records pass the record filter; 4 are needed")},
+         QStringLiteral("12 条记录中只有 1 条符合筛选条件；需要 4 条")},
         {"a filter that does not read", [](auto& d) { d.whereEdit->setText(QStringLiteral("pga >> 0.1")); },
-         QStringLiteral("筛选条件：The filter \"pga >> 0.1\"")},
+         QStringLiteral("筛选条件“pga >> 0.1”：第 6 个字符处应为 pga 后的数值")},
         {"a share beyond one", [](auto& d) { d.naturalShareEdit->setText(QStringLiteral("3/2")); },
          QStringLiteral("天然波比例 \"3/2\"")},
         {"limits upside down",
@@ -255,7 +255,7 @@ TEST_F(LibrarySelectTest, RefusesWithAMessageNamingWhatIsWrong)
         {"no library there", [this](auto& d) { d.libraryEdit->setText(path("missing.sqlite")); },
          QStringLiteral("missing.sqlite\" 不存在")},
         {"a file that is no library", [this](auto& d) { d.libraryEdit->setText(path("set/notes.AT2")); },
-         QStringLiteral("未能选出记录组：\"%1\" is not a record library").arg(path("set/notes.AT2"))},
+         QStringLiteral("未能选出记录组：“%1”不是记录库").arg(path("set/notes.AT2"))},
         {"units not declared", [](auto&) {}, QStringLiteral("声明单位"), false},
     };
     for (const Case& c : cases) {
