@@ -13,11 +13,11 @@
     </message>
     <message>
         <source>最大层间位移 |Δu| (%1)</source>
-        <translation>Peak drift |Δu| (%1)</translation>
+        <translation>Peak story drift |Δu| (%1)</translation>
     </message>
     <message>
         <source>最大层间位移角 |Δu/h|</source>
-        <translation>Peak drift ratio |Δu/h|</translation>
+        <translation>Peak story drift ratio |Δu/h|</translation>
     </message>
     <message>
         <source>T 周期 (s)</source>
@@ -81,7 +81,7 @@
     </message>
     <message>
         <source>峰值绝对加速度 |ẍ + a_g|</source>
-        <translation>Peak absolute acceleration |ẍ + a_g|</translation>
+        <translation>Peak floor acceleration |ẍ + a_g|</translation>
     </message>
 </context>
 <context>
@@ -274,19 +274,19 @@
     </message>
     <message>
         <source>层间位移 SRSS (%1)</source>
-        <translation>Drift SRSS (%1)</translation>
+        <translation>Story drift SRSS (%1)</translation>
     </message>
     <message>
         <source>层间位移 CQC (%1)</source>
-        <translation>Drift CQC (%1)</translation>
+        <translation>Story drift CQC (%1)</translation>
     </message>
     <message>
         <source>层剪力 SRSS (%1)</source>
-        <translation>Shear SRSS (%1)</translation>
+        <translation>Story shear SRSS (%1)</translation>
     </message>
     <message>
         <source>层剪力 CQC (%1)</source>
-        <translation>Shear CQC (%1)</translation>
+        <translation>Story shear CQC (%1)</translation>
     </message>
     <message>
         <source>位移</source>
@@ -294,11 +294,11 @@
     </message>
     <message>
         <source>层间位移</source>
-        <translation>Drift</translation>
+        <translation>Story drift</translation>
     </message>
     <message>
         <source>层剪力</source>
-        <translation>Shear</translation>
+        <translation>Story shear</translation>
     </message>
     <message>
         <source>设计谱%1 SRSS (%2)</source>
@@ -1035,25 +1035,25 @@ Undeclared, every result is in &quot;record unit × multiplier&quot; (GM1.TXT in
     <message>
         <source>层间位移
 (%1)</source>
-        <translation>Drift
+        <translation>Story drift
 (%1)</translation>
     </message>
     <message>
         <source>层剪力
 (%1)</source>
-        <translation>Shear
+        <translation>Story shear
 (%1)</translation>
     </message>
     <message>
         <source>绝对加速度
 (%1)</source>
-        <translation>Absolute
+        <translation>Floor
 acceleration (%1)</translation>
     </message>
     <message>
         <source>层间位移角
 Δu/h</source>
-        <translation>Drift ratio
+        <translation>Story drift ratio
 Δu/h</translation>
     </message>
     <message>
@@ -1068,7 +1068,7 @@ moment (%1)</translation>
     </message>
     <message>
         <source>未声明单位（计算 › 单位与层高）：位移、层间位移为“记录单位×倍数”（示例 GM1.TXT 以 m/s² × 1000 为 mm）；层剪力 = 刚度单位 × 位移单位；楼层绝对加速度与放大后的记录同单位。峰值为绝对值最大处带符号的值及其时刻。</source>
-        <translation>Units undeclared (Calculate › Units and story heights): displacements and drifts are in &quot;record unit × multiplier&quot; (the example GM1.TXT in m/s² × 1000 gives mm); story shear = stiffness unit × displacement unit; absolute accelerations are in the unit of the scaled record. A peak is the signed value where the absolute value is largest, with its time.</translation>
+        <translation>Units undeclared (Calculate › Units and story heights): displacements and drifts are in &quot;record unit × multiplier&quot; (the example GM1.TXT in m/s² × 1000 gives mm); story shear = stiffness unit × displacement unit; floor accelerations are in the unit of the scaled record. A peak is the signed value where the absolute value is largest, with its time.</translation>
     </message>
     <message>
         <source>Γ 随振型的缩放而变（此处振型顶层为 1）；Γφ 和有效质量与缩放无关。总质量 %1。</source>
@@ -1109,7 +1109,7 @@ mass</translation>
     <message>
         <source>质量比
 (%)</source>
-        <translation>Mass ratio
+        <translation>Effective mass ratio
 (%)</translation>
     </message>
     <message>
@@ -1128,11 +1128,11 @@ mass</translation>
     </message>
     <message>
         <source>层间位移</source>
-        <translation>Drift</translation>
+        <translation>Story drift</translation>
     </message>
     <message>
         <source>层剪力</source>
-        <translation>Shear</translation>
+        <translation>Story shear</translation>
     </message>
     <message>
         <source>SRSS/
@@ -1152,7 +1152,7 @@ time history</translation>
     </message>
     <message>
         <source>位移角限值</source>
-        <translation>Drift limit</translation>
+        <translation>Drift ratio limit</translation>
     </message>
     <message>
         <source>保存楼层峰值 CSV</source>
@@ -1287,15 +1287,15 @@ CQC</translation>
     </message>
     <message>
         <source>层间位移</source>
-        <translation>Drift</translation>
+        <translation>Story drift</translation>
     </message>
     <message>
         <source>层剪力</source>
-        <translation>Shear</translation>
+        <translation>Story shear</translation>
     </message>
     <message>
         <source>层间位移角</source>
-        <translation>Drift ratio</translation>
+        <translation>Story drift ratio</translation>
     </message>
     <message>
         <source>倾覆力矩</source>

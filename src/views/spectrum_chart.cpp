@@ -191,12 +191,25 @@ QImage drawSpectrumChart(const std::vector<response::SpectrumPoint>& points, con
     const QString periodTitle = QCoreApplication::translate("Charts", "周期 T (s)");
     painter.drawText(QPointF(plot.center().x() - metrics.horizontalAdvance(periodTitle) / 2.0, plot.bottom() + 38),
                      periodTitle);
+    // The value axis's title along the left edge; one longer than the plot is
+    // high (a long unit, in English) takes a second line for its unit, and
+    // what still does not fit ends in an ellipsis rather than off the image.
     const QString valueTitle = text(ordinateTitle(chart.ordinate, chart.units));
-    painter.save();
-    painter.translate(22, plot.center().y() + metrics.horizontalAdvance(valueTitle) / 2.0);
-    painter.rotate(-90);
-    painter.drawText(QPointF(0, 0), valueTitle);
-    painter.restore();
+    QStringList titleLines{valueTitle};
+    const qsizetype unitAt = valueTitle.lastIndexOf(QStringLiteral(" ("));
+    if (metrics.horizontalAdvance(valueTitle) > plot.height() && unitAt > 0)
+        titleLines = {valueTitle.left(unitAt), valueTitle.mid(unitAt + 1)};
+    const int room = std::max(20, image.height() - 8);
+    for (qsizetype line = 0; line < titleLines.size(); ++line) {
+        const QString shown = metrics.elidedText(titleLines[line], Qt::ElideRight, room);
+        const double top = std::clamp(plot.center().y() + metrics.horizontalAdvance(shown) / 2.0, 4.0 + metrics.horizontalAdvance(shown),
+                                      image.height() - 4.0);
+        painter.save();
+        painter.translate(titleLines.size() == 1 ? 22.0 : 16.0 + 16.0 * static_cast<double>(line), top);
+        painter.rotate(-90);
+        painter.drawText(QPointF(0, 0), shown);
+        painter.restore();
+    }
     char damping[32];
     std::snprintf(damping, sizeof damping, "%.4g", chart.damping * 100.0);
     QString title = QCoreApplication::translate("Charts", "反应谱  阻尼比 %1%").arg(QString::fromLatin1(damping));

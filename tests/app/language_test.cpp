@@ -169,6 +169,11 @@ TEST_F(EnglishWindow, ShowsNoChineseInAnyWindowDialogMenuOrMessage)
     ASSERT_NE(spectrum, nullptr);
     spectrum->designEdit->setText(QStringLiteral("gb50011:intensity=8,level=frequent,site=II,group=1"));
     spectrum->designButton->click();
+    if (const QString folder = qEnvironmentVariable("MDOF_SCREENSHOTS"); !folder.isEmpty()) {
+        spectrum->ordinateBox->setCurrentIndex(2); // Sd: the longest title
+        spectrum->chart().save(folder + QStringLiteral("/spectrum-english-sd.png"));
+        spectrum->ordinateBox->setCurrentIndex(0);
+    }
 
     write(path("set.txt"), "GM1.TXT\nGM1.TXT 0.5   # artificial\nmissing.txt\n");
     form->recordSetAction->trigger();
@@ -233,6 +238,10 @@ TEST_F(EnglishWindow, ShowsNoChineseInAnyWindowDialogMenuOrMessage)
     ASSERT_GE(seam.messages.size(), 3u) << "the failed record, the choice dropped and the refusal";
 
     EXPECT_EQ(chineseIn(texts), QStringList{});
+    // The terms an engineer reads in English tables.
+    const QString all = texts.join(u'\n');
+    for (const char* term : {"Story drift\n", "Story shear\n", "Floor\nacceleration", "Effective mass ratio\n"})
+        EXPECT_TRUE(all.contains(QString::fromUtf8(term))) << term;
     EXPECT_EQ(form->windowTitle(), QStringLiteral("MDOF Time-History Analysis of Multi-Degree-of-Freedom Systems (Mode Superposition)"));
     EXPECT_EQ(form->Button2->text(), QStringLiteral("Calculate"));
     EXPECT_EQ(form->N1->title(), QStringLiteral("File"));
