@@ -496,8 +496,8 @@ std::string usage()
         "                  [--dt X] [--record-unit UNIT] [--damping LIST] [--artificial] [--jobs N]\n"
         "       mdof-batch --library LIB --select N --model FILE --units SYSTEM --record-unit UNIT\n"
         "                  --design-spectrum KIND:KEY=VALUE,... [--scale-to TARGET] [--damping X]\n"
-        "                  [--natural-share F] [--scale-limits LOW,HIGH] [--per-event K] --list FILE\n"
-        "                  [--check FILE] [--jobs N]\n"
+        "                  [--natural-share F] [--scale-limits LOW,HIGH] [--per-event K] [--where FILTER]\n"
+        "                  --list FILE [--check FILE] [--jobs N]\n"
         "\n"
         "Runs the calculation of the MDOF window without the window.\n";
     constexpr std::size_t kIndent = 19, kWidth = 100;
@@ -546,9 +546,16 @@ std::string usage()
                        "one event, at least --natural-share F natural (default: 2/3 for gb50011, else 0), with an "
                        "effective duration of 5 T1 for gb50011; the set whose mean spectrum is closest to the "
                        "code's target in the mean squared difference of their logarithms over the check's periods "
-                       "(greedy, then swaps). --list FILE gets the set as a record list (each factor as the "
-                       "record's multiplier); --check FILE the check of that list, as --records FILE --check gives "
-                       "it. Exit status 1 when no set meets the rules (naming the rule) or the set fails the check"},
+                       "(greedy, then swaps), a set meeting the check's tests on the mean before any that does not. "
+                       "The set is checked as --records FILE --check checks it; one failing GB 50011's base shear "
+                       "gives way to the next best without its weakest records (up to 8 sets). --list FILE gets the "
+                       "set (or, when none passes, the closest) as a record list, each factor as the record's "
+                       "multiplier; --check FILE the check of that list. Exit status 1 when no set meets the rules "
+                       "(naming the rule) or none found passes the check (naming its failing tests)"},
+        {"--where FILTER", "picks only records the filter admits: comparisons of the library's columns (pga, pgv, "
+                           "pgd, arias_intensity, d5_75, d5_95, effective_duration, dt, samples; class, event, "
+                           "station, component, format, unit, path) joined with AND, OR, NOT and parentheses, e.g. "
+                           "\"pga > 0.1 AND d5_95 >= 10 AND class = natural\""},
     };
     for (const auto& [head, help] : library) {
         std::string line = std::string("  ") + head;
