@@ -40,7 +40,8 @@ public:
         setObjectName(QStringLiteral("tableClipboard"));
         view->installEventFilter(this);
         // A cell editor is made a child of the viewport when it opens.
-        view->viewport()->installEventFilter(this);
+        viewport_ = view->viewport();
+        viewport_->installEventFilter(this);
     }
 
     void copy() const
@@ -64,7 +65,9 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == view_->viewport()) {
+        // The viewport as it was when the view was built: the filter still hears
+        // events while the view is destroyed, when its scroll area is gone.
+        if (watched == viewport_) {
             if (event->type() == QEvent::ChildAdded)
                 if (auto* editor = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()))
                     watch(editor);
@@ -92,6 +95,7 @@ protected:
 
 private:
     QTableView* view_;
+    QWidget* viewport_ = nullptr;
     std::optional<int> labelColumn_;
     std::function<void(const std::vector<QStringList>&)> paste_;
 };
