@@ -41,6 +41,8 @@ fi
 appstreamcli validate --no-net "$usr/share/metainfo/net.mdof.Mdof.metainfo.xml" > "$work/appstream.log" ||
   { cat "$work/appstream.log"; exit 1; }
 test -s "$usr/share/icons/hicolor/scalable/apps/mdof.svg"
+# The example record the window reads when it starts in a folder without GM1.TXT.
+test -s "$usr/share/mdof/examples/GM1.TXT" || { echo "the example record is not installed"; exit 1; }
 grep -q 'record.-unit' "$usr/share/man/man1/mdof-batch.1" || { echo "the manual page lacks the options"; exit 1; }
 
 # The installed window on a virtual display, in a folder with GM1.TXT: it
