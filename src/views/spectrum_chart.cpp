@@ -110,6 +110,17 @@ std::string ordinateTitle(SpectrumOrdinate ordinate, const SpectrumUnits& units)
     return chartText(QT_TRANSLATE_NOOP("Charts", "Sd 位移 (%1)"), units.length);
 }
 
+QStringList axisTitleLines(const QString& title, const QFontMetrics& metrics, double plotHeight, int room)
+{
+    QStringList lines{title};
+    const qsizetype unitAt = title.lastIndexOf(QStringLiteral(" ("));
+    if (metrics.horizontalAdvance(title) > plotHeight && unitAt > 0)
+        lines = {title.left(unitAt), title.mid(unitAt + 1)};
+    for (QString& line : lines)
+        line = metrics.elidedText(line, Qt::ElideRight, room);
+    return lines;
+}
+
 double ordinateValue(const response::SpectrumPoint& point, SpectrumOrdinate ordinate)
 {
     switch (ordinate) {
@@ -194,14 +205,10 @@ QImage drawSpectrumChart(const std::vector<response::SpectrumPoint>& points, con
     // The value axis's title along the left edge; one longer than the plot is
     // high (a long unit, in English) takes a second line for its unit, and
     // what still does not fit ends in an ellipsis rather than off the image.
-    const QString valueTitle = text(ordinateTitle(chart.ordinate, chart.units));
-    QStringList titleLines{valueTitle};
-    const qsizetype unitAt = valueTitle.lastIndexOf(QStringLiteral(" ("));
-    if (metrics.horizontalAdvance(valueTitle) > plot.height() && unitAt > 0)
-        titleLines = {valueTitle.left(unitAt), valueTitle.mid(unitAt + 1)};
-    const int room = std::max(20, image.height() - 8);
+    const QStringList titleLines = axisTitleLines(text(ordinateTitle(chart.ordinate, chart.units)), metrics,
+                                                  plot.height(), std::max(20, image.height() - 8));
     for (qsizetype line = 0; line < titleLines.size(); ++line) {
-        const QString shown = metrics.elidedText(titleLines[line], Qt::ElideRight, room);
+        const QString& shown = titleLines[line];
         const double top = std::clamp(plot.center().y() + metrics.horizontalAdvance(shown) / 2.0, 4.0 + metrics.horizontalAdvance(shown),
                                       image.height() - 4.0);
         painter.save();

@@ -7,7 +7,9 @@
 // old charts pixel for pixel.
 #include "response/spectrum.h"
 
+#include <QFontMetrics>
 #include <QImage>
+#include <QStringList>
 
 #include <span>
 #include <string>
@@ -40,6 +42,10 @@ struct SpectrumUnits {
 
 // The value axis title with its unit, e.g. "Sa 拟加速度 (g)".
 std::string ordinateTitle(SpectrumOrdinate ordinate, const SpectrumUnits& units = {});
+// The value axis's title as drawn up the left edge: one line where it is no
+// longer than the plot is high, else its quantity and its "(unit)" on two
+// lines; a line longer than `room` pixels ends in an ellipsis.
+QStringList axisTitleLines(const QString& title, const QFontMetrics& metrics, double plotHeight, int room);
 double ordinateValue(const response::SpectrumPoint& point, SpectrumOrdinate ordinate);
 
 struct SpectrumChart {

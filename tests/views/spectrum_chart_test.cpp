@@ -109,3 +109,32 @@ TEST(SpectrumChart, OrdinateTitlesCarryUnits)
 }
 
 } // namespace
+
+namespace {
+
+// A title longer than the plot is high (English, undeclared units) puts its
+// unit on a second line; nothing it draws runs past the image's edge.
+TEST(SpectrumChart, TheValueTitleFitsBesideThePlot)
+{
+    QFont font;
+    font.setPixelSize(12);
+    const QFontMetrics metrics(font);
+    const QString title = QStringLiteral("Sd displacement (record unit × multiplier·s²)");
+    const int width = metrics.horizontalAdvance(title);
+    struct Case {
+        double plotHeight;
+        int room;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {width + 10.0, width + 40, {title}},
+        {width - 10.0, width + 40, {QStringLiteral("Sd displacement"), QStringLiteral("(record unit × multiplier·s²)")}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(views::axisTitleLines(title, metrics, c.plotHeight, c.room), c.lines);
+    const int narrow = metrics.horizontalAdvance(QStringLiteral("(record unit × mult"));
+    for (const QString& line : views::axisTitleLines(title, metrics, 40.0, narrow))
+        EXPECT_LE(metrics.horizontalAdvance(line), narrow) << line.toStdString();
+}
+
+} // namespace
