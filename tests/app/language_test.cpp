@@ -502,3 +502,26 @@ TEST_F(ChineseWindow, TheSelectionsRefusalsAreChinese)
     for (const auto& c : cases)
         EXPECT_EQ(platform::localisedMessage(QString::fromUtf8(c.english)), QString::fromUtf8(c.chinese));
 }
+
+// A record that does not read, in the Chinese window: the file, the line and
+// what is wrong with it in Chinese, the line's text as it stands.
+TEST_F(ChineseWindow, ARecordsRefusalIsChinese)
+{
+    const struct {
+        const char* english;
+        const char* chinese;
+    } cases[] = {
+        {"Ground-motion record \"a.AT2\", line 4 \"NPTS 40\": expected the count and time step as "
+         "\"NPTS= 4000, DT= .0050 SEC\" or \"4000 .0050 NPTS, DT\"",
+         "地震波记录“a.AT2”第 4 行：“NPTS 40”：应为采样数和时间间隔，如 \"NPTS= 4000, DT= .0050 SEC\" 或 "
+         "\"4000 .0050 NPTS, DT\""},
+        {"Ground-motion record \"b.txt\", line 7 \"0.5 0.1\": the time does not increase",
+         "地震波记录“b.txt”第 7 行：“0.5 0.1”：时间没有递增"},
+        {"Ground-motion record \"c.AT2\", line 12 \"0.1 0.2\": the record ends after 38 of the 40 samples line 4 "
+         "announces",
+         "地震波记录“c.AT2”第 12 行：“0.1 0.2”：第 4 行说有 40 个采样值，记录只有 38 个"},
+        {"Ground-motion record \"d.txt\": the file holds no samples", "地震波记录“d.txt”：文件中没有采样值"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::localisedMessage(QString::fromUtf8(c.english)), QString::fromUtf8(c.chinese));
+}
