@@ -40,6 +40,19 @@ struct LibraryOptions {
     std::optional<std::string> damping, recordUnit, units;
 };
 
+// An option's whole number of 1 or more ("records", "threads").
+int countOf(const std::string& option, const std::string& text, const char* things)
+{
+    int n = 0;
+    try {
+        n = platform::textToInt(text);
+    } catch (const platform::AppError&) {
+    }
+    if (n < 1)
+        throw UsageError{option + ": '" + text + "' is not a number of " + things + " (1 or more)"};
+    return n;
+}
+
 double shareOf(const std::string& text)
 {
     const std::optional<double> share = studies::naturalShareOf(text);
@@ -109,16 +122,8 @@ LibraryOptions parseLibraryOptions(const std::vector<std::string>& arguments)
         } else if (name == "--damping")
             options.damping = value(i);
         else if (name == "--select") {
-            const std::string& count = value(i);
-            int n = 0;
-            try {
-                n = platform::textToInt(count);
-            } catch (const platform::AppError&) {
-            }
-            if (n < 1)
-                throw UsageError{"--select: '" + count + "' is not a number of records (1 or more)"};
-            options.asked.count = n;
-            options.select = n;
+            options.asked.count = countOf(name, value(i), "records");
+            options.select = options.asked.count;
         } else if (name == "--natural-share")
             options.asked.naturalShare = shareOf(value(i));
         else if (name == "--scale-limits") {
@@ -135,14 +140,7 @@ LibraryOptions parseLibraryOptions(const std::vector<std::string>& arguments)
                 throw UsageError{"--scale-limits: '" + limits + "' is not LOW,HIGH with 0 < LOW <= HIGH"};
             options.asked.scaleLimits = {low, high};
         } else if (name == "--per-event") {
-            const std::string& most = value(i);
-            try {
-                options.asked.perEvent = platform::textToInt(most);
-            } catch (const platform::AppError&) {
-                options.asked.perEvent = 0;
-            }
-            if (options.asked.perEvent < 1)
-                throw UsageError{"--per-event: '" + most + "' is not a number of records (1 or more)"};
+            options.asked.perEvent = countOf(name, value(i), "records");
         } else if (name == "--where") {
             options.asked.where = value(i);
             try {
@@ -165,14 +163,7 @@ LibraryOptions parseLibraryOptions(const std::vector<std::string>& arguments)
         else if (name == "--artificial")
             options.adding.artificial = true;
         else if (name == "--jobs") {
-            const std::string& jobs = value(i);
-            try {
-                options.adding.jobs = platform::textToInt(jobs);
-            } catch (const platform::AppError&) {
-                options.adding.jobs = 0;
-            }
-            if (options.adding.jobs < 1)
-                throw UsageError{"--jobs: '" + jobs + "' is not a number of threads (1 or more)"};
+            options.adding.jobs = countOf(name, value(i), "threads");
         } else
             throw UsageError{"'" + name + "' does not go with --library (its options: --add, --list-records, "
                              "--remove, --merge, --dt, --record-unit, --damping, --artificial, --jobs; --select "

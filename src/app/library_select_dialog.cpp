@@ -441,7 +441,6 @@ void LibrarySelectDialog::select()
         return;
     }
     chosen_ = std::move(chosen);
-    where_ = fromUtf8(asked->where);
     chart_ = views::drawSetCheckChart(chart, kChartWidth, kChartHeight);
     showSet();
 }
@@ -466,15 +465,11 @@ void LibrarySelectDialog::showSet()
                    platform::localisedMessage(fromUtf8(chosen.failing)).toHtmlEscaped();
     verdictLabel->setText(verdict);
 
-    // The filter tells which of the records left out by the door it left out; the others the check did.
-    std::optional<studies::RecordFilter> filter;
-    if (!where_.isEmpty())
-        filter.emplace(toUtf8(where_));
     const auto reason = [&](const studies::RankedRecord& ranked) -> QString {
         switch (ranked.barred) {
         case studies::Barred::No: return ranked.chosen ? QStringLiteral("✓") : QString();
-        case studies::Barred::LeftOut:
-            return filter && !filter->admits(chosen.records[ranked.record]) ? tr("被筛选条件排除") : tr("检验后排除");
+        case studies::Barred::LeftOut: return tr("被筛选条件排除");
+        case studies::Barred::FailedCheck: return tr("检验后排除");
         case studies::Barred::NoSpectrum: return tr("无该阻尼反应谱");
         case studies::Barred::TooShort: return tr("有效持时不足");
         case studies::Barred::OutsideLimits: return tr("缩放系数超限");

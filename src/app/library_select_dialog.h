@@ -94,7 +94,6 @@ private:
     StageRunner runner_{this};
     files::ProjectSelection settings_;
     std::unique_ptr<studies::ChosenSet> chosen_;
-    QString where_; // the filter the pick shown was made with
     QImage chart_;
     QString savedList_;
 };

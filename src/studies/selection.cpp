@@ -120,7 +120,11 @@ Candidates candidatesOf(const std::vector<files::LibraryRecord>& library, const 
     for (const double sa : rules.target)
         targetMean += sa;
     targetMean /= static_cast<double>(periodCount);
+    // 1: left out by the door; 2: failed an earlier check.
     std::vector<char> leftOut(library.size(), 0);
+    for (const std::size_t r : rules.failedCheck)
+        if (r < library.size())
+            leftOut[r] = 2;
     for (const std::size_t r : rules.leftOut)
         if (r < library.size())
             leftOut[r] = 1;
@@ -132,12 +136,13 @@ Candidates candidatesOf(const std::vector<files::LibraryRecord>& library, const 
     std::vector<double> spectrum(periodCount);
     for (std::size_t r = 0; r < library.size(); ++r) {
         const files::LibraryRecord& record = library[r];
-        RankedRecord ranked{r, leftOut[r] ? Barred::LeftOut : Barred::No, kInfinity, kInfinity, false};
+        RankedRecord ranked{r, leftOut[r] == 1 ? Barred::LeftOut : leftOut[r] == 2 ? Barred::FailedCheck : Barred::No,
+                            kInfinity, kInfinity, false};
         const auto bar = [&](Barred why) {
             if (ranked.barred == Barred::No)
                 ranked.barred = why;
         };
-        kept += leftOut[r] ? 0 : 1;
+        kept += leftOut[r] == 1 ? 0 : 1;
         const bool duration = record.effectiveDuration >= rules.shortestDuration;
         longEnough += duration;
         std::size_t d = 0;
@@ -501,9 +506,10 @@ Selection selectRecords(const std::vector<files::LibraryRecord>& library, const 
 
     // Each candidate's own fit ranks it; the barred follow in library order.
     std::vector<RankedRecord> ranked, barred;
+    const std::vector<double> zero(width, 0.0);
     for (std::size_t i = 0; i < candidates.list.size(); ++i) {
         RankedRecord& record = candidates.ranked[candidates.list[i].record];
-        record.misfit = fitOf(std::vector<double>(row(i), row(i) + width), nullptr, nullptr, 1.0, bounds).misfit;
+        record.misfit = fitOf(zero, row(i), nullptr, 1.0, bounds).misfit;
         record.chosen = taken[i] != 0;
     }
     for (const RankedRecord& record : candidates.ranked)
@@ -697,7 +703,7 @@ void proveSet(ChosenSet& chosen, bool gb, const std::function<std::string(Select
         }
         if (fewestFailing == 0 || tried >= kMostSetsTried || blamed.empty())
             break;
-        rules.leftOut.insert(rules.leftOut.end(), blamed.begin(), blamed.end());
+        rules.failedCheck.insert(rules.failedCheck.end(), blamed.begin(), blamed.end());
         try {
             selection = selectRecords(chosen.records, chosen.libraryPeriods, rules);
         } catch (const platform::AppError&) {

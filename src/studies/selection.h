@@ -47,8 +47,9 @@ struct SelectionRules {
     double highestRatio = std::numeric_limits<double>::infinity();
     double leastMeanPga = 0.0;
     // Library records the door leaves out before anything else (a --where
-    // filter, or a record a check already failed): indices into the library.
+    // filter), and those a check of an earlier set failed: indices into the library.
     std::vector<std::size_t> leftOut;
+    std::vector<std::size_t> failedCheck;
 };
 
 // Why a library record is not a candidate, for a table of them: the first
@@ -56,6 +57,7 @@ struct SelectionRules {
 enum class Barred {
     No,            // a candidate
     LeftOut,       // by the door: see SelectionRules::leftOut
+    FailedCheck,   // it failed the check of an earlier set: see SelectionRules::failedCheck
     NoSpectrum,    // no spectrum at the rules' damping, or one not positive at the periods
     TooShort,      // effective duration below rules.shortestDuration
     OutsideLimits, // its scale factor lies outside rules.scaleLimits
