@@ -134,6 +134,106 @@ protected:
         translators.reset();
     }
     std::unique_ptr<app::Translators> translators;
+    // Every window, dialog, menu, file filter and message a user meets, walked
+    // widget by widget: what each shows, as readableTexts reads it.
+    void walkEveryWindow(QStringList& texts)
+    {
+        const QString name = language == app::Language::English ? QStringLiteral("english") : QStringLiteral("chinese");
+        texts = readableTexts(form);
+        // Units and heights declared through the dialog, read as it shows itself.
+        seam.dialogScript = [&](QDialog& dialog) {
+            auto& units = static_cast<app::ModelUnitsDialog&>(dialog);
+            units.modelUnitsBox->setCurrentText(QStringLiteral("t-kN-m"));
+            units.recordUnitBox->setCurrentText(QStringLiteral("m/s2"));
+            units.uniformHeight->setText(QStringLiteral("3"));
+            units.uniformButton->click();
+            texts << readableTexts(&dialog);
+            return true;
+        };
+        form->unitsAction->trigger();
+        seam.dialogScript = nullptr;
+        // The progress dialog of a calculation, read as it shows itself.
+        form->stageRunner().setDialogDelay(0);
+        form->stageRunner().setDialogShownHook([&](QProgressDialog& dialog) {
+            texts << readableTexts(&dialog) << dialog.labelText();
+        });
+        calculate();
+        form->stageRunner().setDialogShownHook(nullptr);
+        form->peaksAction->trigger();
+        form->spectrumAction->trigger();
+        auto* spectrum = form->findChild<SpectrumWindow*>();
+        ASSERT_NE(spectrum, nullptr);
+        spectrum->designEdit->setText(QStringLiteral("gb50011:intensity=8,level=frequent,site=II,group=1"));
+        spectrum->designButton->click();
+        if (const QString folder = qEnvironmentVariable("MDOF_SCREENSHOTS"); !folder.isEmpty()) {
+            spectrum->ordinateBox->setCurrentIndex(2); // Sd: the longest title
+            spectrum->chart().save(folder + QStringLiteral("/spectrum-%1-sd.png").arg(name));
+            spectrum->ordinateBox->setCurrentIndex(0);
+        }
+
+        write(path("set.txt"), "GM1.TXT\nGM1.TXT 0.5   # artificial\nmissing.txt\n");
+        form->recordSetAction->trigger();
+        auto* check = form->findChild<app::RecordSetWindow*>();
+        ASSERT_NE(check, nullptr);
+        seam.answers.push_back(path("set.txt"));
+        check->listButton->click();
+        check->designEdit->setText(QStringLiteral("gb50011:intensity=8,level=frequent,site=II,group=1"));
+        check->scaleBox->setEditText(QStringLiteral("pga=code"));
+        check->runButton->click();
+        ASSERT_GT(check->testTable->rowCount(), 0);
+        texts << readableTexts(form);
+        // A class chosen in a row, then another list: the row's source, the note and the word that the choice is dropped.
+        qobject_cast<QComboBox*>(check->recordTable->cellWidget(0, 1))->setCurrentIndex(1);
+        texts << readableTexts(form);
+        write(path("other.txt"), "GM1.TXT\n");
+        check->listEdit->setText(path("other.txt"));
+        check->runButton->click();
+        // 从记录库选波…, read as it shows itself, its file dialogs and its refusal without a library.
+        seam.dialogScript = [&](QDialog& dialog) {
+            auto& select = dynamic_cast<app::LibrarySelectDialog&>(dialog);
+            texts << readableTexts(&dialog);
+            // The dialog fits a 1024 × 600 screen in either language.
+            EXPECT_LE(dialog.minimumSizeHint().width(), 1024);
+            EXPECT_LE(dialog.minimumSizeHint().height(), 600);
+            if (const QByteArray shots = qgetenv("MDOF_SCREENSHOTS"); !shots.isEmpty()) {
+                dialog.resize(1024, 600);
+                dialog.grab().save(QString::fromLocal8Bit(shots) + "/select-" + name + ".png");
+            }
+            select.openButton->click();
+            select.buildButton->click();
+            select.selectButton->click();
+            return false;
+        };
+        check->selectButton->click();
+        seam.dialogScript = nullptr;
+
+        // The file dialogs of every command that saves or opens, each cancelled.
+        for (QAbstractButton* button : {static_cast<QAbstractButton*>(form->Button4), static_cast<QAbstractButton*>(spectrum->saveCsvButton),
+                                        static_cast<QAbstractButton*>(check->saveCsvButton),
+                                        static_cast<QAbstractButton*>(check->saveListButton)})
+            button->click();
+        for (QAction* action : {form->N6, form->N7, form->N4, form->openProjectAction, form->saveProjectAction})
+            action->trigger();
+        for (QPushButton* button : form->findChild<app::PeaksWindow*>()->findChildren<QPushButton*>())
+            button->click();
+        ASSERT_GE(seam.shown.size(), 10u);
+        for (const platform::FileDialog& dialog : seam.shown)
+            texts << dialog.Filter;
+
+        // Messages: the about box, a refusal, and an engine's error that quotes a box's caption.
+        form->N10->trigger();
+        form->Edit6->setText(QStringLiteral("abc"));
+        form->Button2->click();
+        EXPECT_FALSE(seam.errors.empty());
+        timeStepError = seam.errors.empty() ? QString() : seam.errors.back();
+        form->SpinEdit1->setValue(5);
+        form->peaksAction->trigger();
+        for (const auto* said : {&seam.messages, &seam.errors, &seam.screenCentredMessages, &seam.questions})
+            texts += QStringList(said->begin(), said->end());
+        ASSERT_GE(seam.messages.size(), 3u) << "the failed record, the choice dropped and the refusal";
+
+    }
+    QString timeStepError; // the walk's refusal of 时间间隔 "abc"
 };
 using EnglishWindow = WindowIn<app::Language::English>;
 using ChineseWindow = WindowIn<app::Language::Chinese>;
@@ -142,101 +242,11 @@ using ChineseWindow = WindowIn<app::Language::Chinese>;
 
 TEST_F(EnglishWindow, ShowsNoChineseInAnyWindowDialogMenuOrMessage)
 {
-    QStringList texts = readableTexts(form);
-    // Units and heights declared through the dialog, read as it shows itself.
-    seam.dialogScript = [&](QDialog& dialog) {
-        auto& units = static_cast<app::ModelUnitsDialog&>(dialog);
-        units.modelUnitsBox->setCurrentText(QStringLiteral("t-kN-m"));
-        units.recordUnitBox->setCurrentText(QStringLiteral("m/s2"));
-        units.uniformHeight->setText(QStringLiteral("3"));
-        units.uniformButton->click();
-        texts << readableTexts(&dialog);
-        return true;
-    };
-    form->unitsAction->trigger();
-    seam.dialogScript = nullptr;
-    // The progress dialog of a calculation, read as it shows itself.
-    form->stageRunner().setDialogDelay(0);
-    form->stageRunner().setDialogShownHook([&](QProgressDialog& dialog) {
-        texts << readableTexts(&dialog) << dialog.labelText();
-    });
-    calculate();
-    form->stageRunner().setDialogShownHook(nullptr);
+    QStringList texts;
+    walkEveryWindow(texts);
     EXPECT_TRUE(texts.contains(QStringLiteral("integrating the modal equations")));
-    form->peaksAction->trigger();
-    form->spectrumAction->trigger();
-    auto* spectrum = form->findChild<SpectrumWindow*>();
-    ASSERT_NE(spectrum, nullptr);
-    spectrum->designEdit->setText(QStringLiteral("gb50011:intensity=8,level=frequent,site=II,group=1"));
-    spectrum->designButton->click();
-    if (const QString folder = qEnvironmentVariable("MDOF_SCREENSHOTS"); !folder.isEmpty()) {
-        spectrum->ordinateBox->setCurrentIndex(2); // Sd: the longest title
-        spectrum->chart().save(folder + QStringLiteral("/spectrum-english-sd.png"));
-        spectrum->ordinateBox->setCurrentIndex(0);
-    }
-
-    write(path("set.txt"), "GM1.TXT\nGM1.TXT 0.5   # artificial\nmissing.txt\n");
-    form->recordSetAction->trigger();
-    auto* check = form->findChild<app::RecordSetWindow*>();
-    ASSERT_NE(check, nullptr);
-    seam.answers.push_back(path("set.txt"));
-    check->listButton->click();
-    check->designEdit->setText(QStringLiteral("gb50011:intensity=8,level=frequent,site=II,group=1"));
-    check->scaleBox->setEditText(QStringLiteral("pga=code"));
-    check->runButton->click();
-    ASSERT_GT(check->testTable->rowCount(), 0);
-    texts << readableTexts(form);
-    // A class chosen in a row, then another list: the row's source, the note and the word that the choice is dropped.
-    qobject_cast<QComboBox*>(check->recordTable->cellWidget(0, 1))->setCurrentIndex(1);
-    texts << readableTexts(form);
-    write(path("other.txt"), "GM1.TXT\n");
-    check->listEdit->setText(path("other.txt"));
-    check->runButton->click();
-    // 从记录库选波…, read as it shows itself, its file dialogs and its refusal without a library.
-    seam.dialogScript = [&](QDialog& dialog) {
-        auto& select = dynamic_cast<app::LibrarySelectDialog&>(dialog);
-        texts << readableTexts(&dialog);
-        // The English captions are longer: the dialog still fits a 1024 × 600 screen.
-        EXPECT_LE(dialog.minimumSizeHint().width(), 1024);
-        EXPECT_LE(dialog.minimumSizeHint().height(), 600);
-        if (const QByteArray shots = qgetenv("MDOF_SCREENSHOTS"); !shots.isEmpty()) {
-            dialog.resize(1024, 600);
-            dialog.grab().save(QString::fromLocal8Bit(shots) + "/select-english.png");
-        }
-        select.openButton->click();
-        select.buildButton->click();
-        select.selectButton->click();
-        return false;
-    };
-    check->selectButton->click();
-    seam.dialogScript = nullptr;
     EXPECT_TRUE(texts.contains(QStringLiteral("Use this set…")));
-
-    // The file dialogs of every command that saves or opens, each cancelled.
-    for (QAbstractButton* button : {static_cast<QAbstractButton*>(form->Button4), static_cast<QAbstractButton*>(spectrum->saveCsvButton),
-                                    static_cast<QAbstractButton*>(check->saveCsvButton),
-                                    static_cast<QAbstractButton*>(check->saveListButton)})
-        button->click();
-    for (QAction* action : {form->N6, form->N7, form->N4, form->openProjectAction, form->saveProjectAction})
-        action->trigger();
-    for (QPushButton* button : form->findChild<app::PeaksWindow*>()->findChildren<QPushButton*>())
-        button->click();
-    ASSERT_GE(seam.shown.size(), 10u);
-    for (const platform::FileDialog& dialog : seam.shown)
-        texts << dialog.Filter;
-
-    // Messages: the about box, a refusal, and an engine's error that quotes a box's caption.
-    form->N10->trigger();
-    form->Edit6->setText(QStringLiteral("abc"));
-    form->Button2->click();
-    ASSERT_FALSE(seam.errors.empty());
-    EXPECT_TRUE(seam.errors.back().startsWith(QStringLiteral("Time step"))) << seam.errors.back().toStdString();
-    form->SpinEdit1->setValue(5);
-    form->peaksAction->trigger();
-    for (const auto* said : {&seam.messages, &seam.errors, &seam.screenCentredMessages, &seam.questions})
-        texts += QStringList(said->begin(), said->end());
-    ASSERT_GE(seam.messages.size(), 3u) << "the failed record, the choice dropped and the refusal";
-
+    EXPECT_TRUE(timeStepError.startsWith(QStringLiteral("Time step"))) << timeStepError.toStdString();
     EXPECT_EQ(chineseIn(texts), QStringList{});
     // The terms an engineer reads in English tables.
     const QString all = texts.join(u'\n');
@@ -258,77 +268,10 @@ TEST_F(EnglishWindow, ShowsNoChineseInAnyWindowDialogMenuOrMessage)
 // fixes in English, units, clause numbers and names the user gave stay.
 TEST_F(ChineseWindow, ShowsNoEnglishSentenceInAnyWindowDialogMenuOrMessage)
 {
-    QStringList texts = readableTexts(form);
-    // Units and heights declared through the dialog, read as it shows itself.
-    seam.dialogScript = [&](QDialog& dialog) {
-        auto& units = static_cast<app::ModelUnitsDialog&>(dialog);
-        units.modelUnitsBox->setCurrentText(QStringLiteral("t-kN-m"));
-        units.recordUnitBox->setCurrentText(QStringLiteral("m/s2"));
-        units.uniformHeight->setText(QStringLiteral("3"));
-        units.uniformButton->click();
-        texts << readableTexts(&dialog);
-        return true;
-    };
-    form->unitsAction->trigger();
-    seam.dialogScript = nullptr;
-    // The progress dialog of a calculation, read as it shows itself.
-    form->stageRunner().setDialogDelay(0);
-    form->stageRunner().setDialogShownHook([&](QProgressDialog& dialog) {
-        texts << readableTexts(&dialog) << dialog.labelText();
-    });
-    calculate();
-    form->stageRunner().setDialogShownHook(nullptr);
+    QStringList texts;
+    walkEveryWindow(texts);
     EXPECT_TRUE(texts.contains(QStringLiteral("积分振型方程")));
-    form->peaksAction->trigger();
-    form->spectrumAction->trigger();
-    auto* spectrum = form->findChild<SpectrumWindow*>();
-    ASSERT_NE(spectrum, nullptr);
-    spectrum->designEdit->setText(QStringLiteral("gb50011:intensity=8,level=frequent,site=II,group=1"));
-    spectrum->designButton->click();
-
-    write(path("set.txt"), "GM1.TXT\nGM1.TXT 0.5   # artificial\nmissing.txt\n");
-    form->recordSetAction->trigger();
-    auto* check = form->findChild<app::RecordSetWindow*>();
-    ASSERT_NE(check, nullptr);
-    seam.answers.push_back(path("set.txt"));
-    check->listButton->click();
-    check->designEdit->setText(QStringLiteral("gb50011:intensity=8,level=frequent,site=II,group=1"));
-    check->scaleBox->setEditText(QStringLiteral("pga=code"));
-    check->runButton->click();
-    ASSERT_GT(check->testTable->rowCount(), 0);
-    texts << readableTexts(form);
-    // A class chosen in a row, then another list: the row's source, the note and the word that the choice is dropped.
-    qobject_cast<QComboBox*>(check->recordTable->cellWidget(0, 1))->setCurrentIndex(1);
-    texts << readableTexts(form);
-    write(path("other.txt"), "GM1.TXT\n");
-    check->listEdit->setText(path("other.txt"));
-    check->runButton->click();
-
-    // The file dialogs of every command that saves or opens, each cancelled.
-    for (QAbstractButton* button : {static_cast<QAbstractButton*>(form->Button4), static_cast<QAbstractButton*>(spectrum->saveCsvButton),
-                                    static_cast<QAbstractButton*>(check->saveCsvButton),
-                                    static_cast<QAbstractButton*>(check->saveListButton)})
-        button->click();
-    for (QAction* action : {form->N6, form->N7, form->N4, form->openProjectAction, form->saveProjectAction})
-        action->trigger();
-    for (QPushButton* button : form->findChild<app::PeaksWindow*>()->findChildren<QPushButton*>())
-        button->click();
-    ASSERT_GE(seam.shown.size(), 10u);
-    for (const platform::FileDialog& dialog : seam.shown)
-        texts << dialog.Filter;
-
-    // Messages: the about box, a refusal, and an engine's error that quotes a box's caption.
-    form->N10->trigger();
-    form->Edit6->setText(QStringLiteral("abc"));
-    form->Button2->click();
-    ASSERT_FALSE(seam.errors.empty());
-    EXPECT_TRUE(seam.errors.back().startsWith(QStringLiteral("时间间隔"))) << seam.errors.back().toStdString();
-    form->SpinEdit1->setValue(5);
-    form->peaksAction->trigger();
-    for (const auto* said : {&seam.messages, &seam.errors, &seam.screenCentredMessages, &seam.questions})
-        texts += QStringList(said->begin(), said->end());
-    ASSERT_GE(seam.messages.size(), 3u) << "the failed record, the choice dropped and the refusal";
-
+    EXPECT_TRUE(timeStepError.startsWith(QStringLiteral("时间间隔"))) << timeStepError.toStdString();
     EXPECT_EQ(englishIn(texts), QStringList{});
 }
 
