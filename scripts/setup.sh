@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ pkg-config libcli11-dev nlohmann-json3-dev libsqlite3-dev
+  cmake ninja-build g++ pkg-config libcli11-dev nlohmann-json3-dev libsqlite3-dev libfftw3-dev
   qt6-base-dev libgl-dev qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation fonts-wqy-microhei

@@ -1,0 +1,657 @@
+#include "studies/record_maker.h"
+
+#include "numerics/fft.h"
+#include "platform/errors.h"
+#include "response/record_measures.h"
+#include "response/spectrum.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <complex>
+#include <cstdio>
+#include <exception>
+#include <mutex>
+#include <numbers>
+#include <optional>
+#include <thread>
+
+namespace studies {
+
+namespace {
+
+using Complex = std::complex<double>;
+
+std::string number(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", value);
+    return text;
+}
+
+// xoshiro256** 1.0, its state filled by SplitMix64: small, fast, and the
+// same numbers from the same seed on any machine.
+class RandomStream {
+public:
+    RandomStream(std::uint64_t seed, int number, int attempt)
+    {
+        std::uint64_t mix = seed ^ (0xD1B54A32D192ED03ULL * static_cast<std::uint64_t>(number)) ^
+                            (0xA0761D6478BD642FULL * static_cast<std::uint64_t>(attempt));
+        for (std::uint64_t& word : state_)
+            word = splitMix(mix);
+    }
+
+    std::uint64_t next()
+    {
+        const std::uint64_t result = rotate(state_[1] * 5, 7) * 9;
+        const std::uint64_t t = state_[1] << 17;
+        state_[2] ^= state_[0];
+        state_[3] ^= state_[1];
+        state_[1] ^= state_[2];
+        state_[0] ^= state_[3];
+        state_[2] ^= t;
+        state_[3] = rotate(state_[3], 45);
+        return result;
+    }
+
+    // Uniform in [-1, 1).
+    double symmetric() { return static_cast<double>(next() >> 11) * 0x1.0p-52 - 1.0; }
+
+    // e^{iφ} with φ uniform on the circle: a point drawn uniformly in the
+    // unit disc, divided by its length; no sine or cosine of a library.
+    Complex phase()
+    {
+        for (;;) {
+            const double u = symmetric(), v = symmetric();
+            const double r2 = u * u + v * v;
+            if (r2 > 1e-6 && r2 <= 1.0)
+                return Complex(u, v) / std::sqrt(r2);
+        }
+    }
+
+private:
+    static std::uint64_t rotate(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+    static std::uint64_t splitMix(std::uint64_t& x)
+    {
+        std::uint64_t z = (x += 0x9E3779B97F4A7C15ULL);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+        return z ^ (z >> 31);
+    }
+    std::uint64_t state_[4] = {};
+};
+
+constexpr double kNanoG = 1e-9;
+constexpr int kMostPasses = 40;
+// A random stream whose record still misses after kMostPasses gives way to
+// the next stream of the same seed and number, at most this many times.
+constexpr int kMostAttempts = 4;
+// A pass stops correcting once every ordinate at the fitting periods is this
+// close: between them, and with the samples put on their grid, the record
+// keeps well inside kFitTolerance.
+constexpr double kPassTolerance = 0.04;
+constexpr int kFitPeriods = 160;
+constexpr int kCheckPeriods = 200;
+// The fitting periods reach this far beyond the range, so its ends fit too.
+constexpr double kFitMargin = 1.15;
+
+// The target's ordinates at the fitting periods.
+struct FitGrid {
+    std::vector<double> periods, target;
+};
+
+FitGrid fitGrid(const response::DesignSpectrum& design, std::pair<double, double> range)
+{
+    const double shortest = range.first / kFitMargin;
+    const double longest = std::min(range.second * kFitMargin, design.longestPeriod());
+    FitGrid grid;
+    grid.periods = response::periodsEvenInLog(shortest, longest, kFitPeriods);
+    for (double period : grid.periods)
+        grid.target.push_back(design.sa(std::min(period, design.longestPeriod())).value_or(0.0));
+    return grid;
+}
+
+// Sa in g of samples in g.
+std::vector<double> spectrumOf(std::span<const double> acceleration, double timeStep, double damping,
+                               const std::vector<double>& periods)
+{
+    std::vector<double> ground(acceleration.size() + 1);
+    std::copy(acceleration.begin(), acceleration.end(), ground.begin() + 1);
+    const auto points = response::responseSpectrum(ground, timeStep, damping, periods, 1);
+    std::vector<double> sa;
+    sa.reserve(points.size());
+    for (const auto& point : points)
+        sa.push_back(point.sa);
+    return sa;
+}
+
+// The log of each frequency's correction: the log ratio of target to
+// record, linear in ln T between the fitting periods; beyond the longest
+// faded to nothing over an octave, and beyond the shortest either held at
+// its value (an artificial record's content up to the sampling limit serves
+// the short periods) or faded too (`fadeShort`: a recorded motion's own).
+std::vector<double> logCorrections(const FitGrid& grid, const std::vector<double>& sa, int frequencyCount,
+                                   double frequencyStep, bool fadeShort)
+{
+    std::vector<double> logRatio(grid.periods.size());
+    for (std::size_t j = 0; j < logRatio.size(); ++j)
+        logRatio[j] = sa[j] > 0.0 && grid.target[j] > 0.0 ? std::log(grid.target[j] / sa[j]) : 0.0;
+    std::vector<double> lnPeriod(grid.periods.size());
+    for (std::size_t j = 0; j < lnPeriod.size(); ++j)
+        lnPeriod[j] = std::log(grid.periods[j]);
+    std::vector<double> out(static_cast<std::size_t>(frequencyCount), 0.0);
+    for (int k = 1; k < frequencyCount; ++k) {
+        const double lnT = -std::log(k * frequencyStep);
+        double value;
+        if (lnT <= lnPeriod.front()) {
+            const double beyond = (lnPeriod.front() - lnT) / std::numbers::ln2;
+            value = logRatio.front() * (fadeShort ? std::max(0.0, 1.0 - beyond) : 1.0);
+        } else if (lnT >= lnPeriod.back()) {
+            const double beyond = (lnT - lnPeriod.back()) / std::numbers::ln2;
+            value = logRatio.back() * std::max(0.0, 1.0 - beyond);
+        } else {
+            const auto above = std::upper_bound(lnPeriod.begin(), lnPeriod.end(), lnT);
+            const std::size_t j = static_cast<std::size_t>(above - lnPeriod.begin());
+            const double w = (lnT - lnPeriod[j - 1]) / (lnPeriod[j] - lnPeriod[j - 1]);
+            value = (1.0 - w) * logRatio[j - 1] + w * logRatio[j];
+        }
+        out[static_cast<std::size_t>(k)] = value;
+    }
+    return out;
+}
+
+double worstMisfit(const FitGrid& grid, const std::vector<double>& sa)
+{
+    double worst = 0.0;
+    for (std::size_t j = 0; j < sa.size(); ++j)
+        worst = std::max(worst, std::abs(sa[j] / grid.target[j] - 1.0));
+    return worst;
+}
+
+// Brings the final velocity and displacement of the piecewise-linear record
+// (from rest) to zero by subtracting h(t)·(b0 + b1·t/T). With n = count − 1
+// steps, v_end = Δt·Σ' a_i (trapezoid) and d_end = Δt²·Σ c_i a_i with
+// c_0 = n/2 − 1/6, c_i = n − i inside and c_n = 1/6.
+void correctBaseline(std::vector<double>& a, const std::vector<double>& shape)
+{
+    const std::size_t count = a.size();
+    const double n = static_cast<double>(count - 1);
+    auto velocityWeight = [&](std::size_t i) { return (i == 0 || i + 1 == count) ? 0.5 : 1.0; };
+    auto displacementWeight = [&](std::size_t i) {
+        if (i == 0)
+            return n / 2.0 - 1.0 / 6.0;
+        if (i + 1 == count)
+            return 1.0 / 6.0;
+        return n - static_cast<double>(i);
+    };
+    double m00 = 0, m01 = 0, m10 = 0, m11 = 0, r0 = 0, r1 = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const double f0 = shape[i], f1 = shape[i] * static_cast<double>(i) / n;
+        const double wv = velocityWeight(i), wd = displacementWeight(i);
+        m00 += wv * f0;
+        m01 += wv * f1;
+        m10 += wd * f0;
+        m11 += wd * f1;
+        r0 += wv * a[i];
+        r1 += wd * a[i];
+    }
+    const double det = m00 * m11 - m01 * m10;
+    if (!(std::abs(det) > 0.0))
+        return;
+    const double b0 = (r0 * m11 - m01 * r1) / det;
+    const double b1 = (m00 * r1 - m10 * r0) / det;
+    for (std::size_t i = 0; i < count; ++i)
+        a[i] -= shape[i] * (b0 + b1 * static_cast<double>(i) / n);
+}
+
+// Adds `total` units spread as evenly as it goes over the slots.
+template <class Add>
+void spread(std::int64_t total, std::size_t slots, Add add)
+{
+    if (slots == 0 || total == 0)
+        return;
+    const std::int64_t each = total / static_cast<std::int64_t>(slots);
+    std::int64_t rest = total - each * static_cast<std::int64_t>(slots);
+    for (std::size_t s = 0; s < slots; ++s) {
+        std::int64_t units = each;
+        if (rest > 0) {
+            ++units;
+            --rest;
+        } else if (rest < 0) {
+            --units;
+            ++rest;
+        }
+        if (units != 0)
+            add(s, units);
+    }
+}
+
+// The samples on the 1e-9 g grid, first and last zero, with the final
+// velocity and displacement exactly zero there: Σ q_i = 0 and
+// Σ (n − i) q_i = 0 over the inner samples. The units left by rounding are
+// spent over the whole record (a few 1e-9 g a sample), the peak sample kept.
+std::vector<std::int64_t> onTheGrid(const std::vector<double>& a)
+{
+    const std::size_t count = a.size();
+    std::vector<std::int64_t> q(count);
+    for (std::size_t i = 0; i < count; ++i)
+        q[i] = std::llround(a[i] / kNanoG);
+    q.front() = 0;
+    q.back() = 0;
+    if (count < 6)
+        return q;
+    std::size_t peak = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        if (std::llabs(q[i]) > std::llabs(q[peak]))
+            peak = i;
+    const std::size_t n = count - 1;
+    // Inner samples other than the peak: velocity, one unit each.
+    std::vector<std::size_t> inner;
+    for (std::size_t i = 1; i < n; ++i)
+        if (i != peak)
+            inner.push_back(i);
+    __int128 velocity = 0;
+    for (std::size_t i = 1; i < n; ++i)
+        velocity += q[i];
+    spread(-static_cast<std::int64_t>(velocity), inner.size(), [&](std::size_t s, std::int64_t units) {
+        q[inner[s]] += units;
+    });
+    // Displacement: +x at i and −x at i + 1 leaves Σ q alone and adds x to Σ (n − i) q_i.
+    __int128 displacement = 0;
+    for (std::size_t i = 1; i < n; ++i)
+        displacement += static_cast<__int128>(n - i) * q[i];
+    std::vector<std::size_t> pairs;
+    for (std::size_t i = 1; i + 1 < n; i += 2)
+        if (i != peak && i + 1 != peak)
+            pairs.push_back(i);
+    spread(-static_cast<std::int64_t>(displacement), pairs.size(), [&](std::size_t s, std::int64_t units) {
+        q[pairs[s]] += units;
+        q[pairs[s] + 1] -= units;
+    });
+    return q;
+}
+
+void fillFromGrid(MadeRecord& made, std::vector<std::int64_t> q)
+{
+    made.nanoG = std::move(q);
+    made.acceleration.resize(made.nanoG.size());
+    made.peak = 0.0;
+    for (std::size_t i = 0; i < made.nanoG.size(); ++i) {
+        // q / 1e9 rounded once: the double a reader gets from the written decimal.
+        made.acceleration[i] = static_cast<double>(made.nanoG[i]) / 1e9;
+        made.peak = std::max(made.peak, std::abs(made.acceleration[i]));
+    }
+}
+
+// How the finished record fits: its ratios at 200 periods over the range.
+void measureFit(MadeRecord& made, const response::DesignSpectrum& design)
+{
+    const std::vector<double> periods = response::periodsEvenInLog(made.range.first, made.range.second, kCheckPeriods);
+    const std::vector<double> sa = spectrumOf(made.acceleration, made.timeStep, design.damping, periods);
+    made.lowestRatio = 1e300;
+    made.highestRatio = 0.0;
+    double worst = -1.0;
+    for (std::size_t j = 0; j < periods.size(); ++j) {
+        const double ratio = sa[j] / design.sa(periods[j]).value_or(sa[j]);
+        made.lowestRatio = std::min(made.lowestRatio, ratio);
+        made.highestRatio = std::max(made.highestRatio, ratio);
+        if (std::abs(ratio - 1.0) > worst) {
+            worst = std::abs(ratio - 1.0);
+            made.worstPeriod = periods[j];
+        }
+    }
+    made.fits = worst <= kFitTolerance;
+    std::vector<double> ground(made.acceleration.size() + 1);
+    std::copy(made.acceleration.begin(), made.acceleration.end(), ground.begin() + 1);
+    made.effectiveDuration = response::recordMeasures(ground, made.timeStep).effectiveDuration;
+}
+
+double peakOf(const std::vector<double>& a)
+{
+    double peak = 0.0;
+    for (double x : a)
+        peak = std::max(peak, std::abs(x));
+    return peak;
+}
+
+void checkRange(const response::DesignSpectrum& design, std::pair<double, double> range)
+{
+    if (!(range.first > 0.0 && range.second > range.first && std::isfinite(range.second)))
+        throw platform::AppError("the period range " + number(range.first) + " s to " + number(range.second) +
+                                 " s is not a range of positive periods, shortest first");
+    if (range.second > design.longestPeriod() * (1.0 + 1e-12))
+        throw platform::AppError("the period range ends at " + number(range.second) +
+                                 " s, beyond the design spectrum's longest period " +
+                                 number(design.longestPeriod()) + " s");
+}
+
+// Brings the record's peak to `peak` without touching its level: each
+// sample beyond it, and then the highest sample should it fall short, is
+// brought to it by a smooth local window 0.1 s either side (the sample times
+// r, its neighbours by less on a raised cosine), a change the spectrum over
+// the range barely sees.
+void bringPeakTo(std::vector<double>& a, double peak, double timeStep)
+{
+    const int count = static_cast<int>(a.size());
+    const int half = std::max(2, static_cast<int>(std::lround(0.1 / timeStep)));
+    auto bring = [&](int at) {
+        const double r = peak / std::abs(a[static_cast<std::size_t>(at)]);
+        for (int j = std::max(0, at - half); j <= std::min(count - 1, at + half); ++j) {
+            const double w = 0.5 + 0.5 * std::cos(std::numbers::pi * (j - at) / half);
+            a[static_cast<std::size_t>(j)] *= 1.0 + (r - 1.0) * w;
+        }
+    };
+    std::vector<int> over;
+    for (int i = 0; i < count; ++i)
+        if (std::abs(a[static_cast<std::size_t>(i)]) > peak)
+            over.push_back(i);
+    std::sort(over.begin(), over.end(), [&](int x, int y) {
+        const double ax = std::abs(a[static_cast<std::size_t>(x)]), ay = std::abs(a[static_cast<std::size_t>(y)]);
+        return ax != ay ? ax > ay : x < y;
+    });
+    for (int at : over)
+        if (std::abs(a[static_cast<std::size_t>(at)]) > peak)
+            bring(at);
+    if (over.empty()) {
+        int highest = 0;
+        for (int i = 1; i < count; ++i)
+            if (std::abs(a[static_cast<std::size_t>(i)]) > std::abs(a[static_cast<std::size_t>(highest)]))
+                highest = i;
+        if (std::abs(a[static_cast<std::size_t>(highest)]) > 0.0)
+            bring(highest);
+    }
+}
+
+// Corrects the record's own Fourier amplitudes, its phases kept, by the
+// ratio of the target to its spectrum until every fitting ordinate is close:
+// each pass the corrected record is cut back to its length, its ends
+// tapered to rest, its baseline corrected (`shape` the correction's window)
+// and, given a peak, brought to it where it stands (bringPeakTo), which
+// leaves the spectrum's level to the correction. Without a peak
+// the correction fades out beyond the range, leaving a recorded motion's own
+// content there. Leaves the record on the 1e-9 g grid, measured.
+void fitToSpectrum(MadeRecord& made, std::vector<double>& a, const std::vector<double>& shape, const FitGrid& grid,
+                   const response::DesignSpectrum& design, std::optional<double> peak)
+{
+    const int count = static_cast<int>(a.size());
+    // Room after the record for the correction's ringing, which would
+    // otherwise wrap round onto its start.
+    numerics::RealFourierTransform transform(numerics::fastTransformLength(2 * count));
+    const int frequencies = transform.frequencyCount();
+    const double frequencyStep = 1.0 / (transform.length() * made.timeStep);
+    // The first and last half second (at most a twentieth) fall to rest on half cosines.
+    const int taper = std::max(2, std::min(static_cast<int>(0.5 / made.timeStep), count / 20));
+    // The closest pass is kept: the last may have stepped past it.
+    std::vector<double> best;
+    double bestMisfit = 1e300;
+    for (int pass = 0;; ++pass) {
+        for (int i = 0; i < taper; ++i) {
+            const double w = 0.5 - 0.5 * std::cos(std::numbers::pi * i / taper);
+            a[static_cast<std::size_t>(i)] *= w;
+            a[static_cast<std::size_t>(count - 1 - i)] *= w;
+        }
+        // The first pass sets the level (the process's own is arbitrary);
+        // later ones move the peak alone.
+        if (peak && pass > 0)
+            bringPeakTo(a, *peak, made.timeStep);
+        correctBaseline(a, shape);
+        if (peak) {
+            const double scale = *peak / peakOf(a);
+            for (double& x : a)
+                x *= scale;
+        }
+        const std::vector<double> sa = spectrumOf(a, made.timeStep, design.damping, grid.periods);
+        const double misfit = worstMisfit(grid, sa);
+        if (misfit < bestMisfit) {
+            bestMisfit = misfit;
+            best = a;
+            made.passes = pass;
+        }
+        if (pass == kMostPasses || misfit <= kPassTolerance)
+            break;
+        const std::vector<double> corrections = logCorrections(grid, sa, frequencies, frequencyStep, !peak);
+        std::vector<Complex> coefficients = transform.forward(a);
+        for (int k = 1; k < frequencies; ++k)
+            coefficients[static_cast<std::size_t>(k)] *= std::exp(corrections[static_cast<std::size_t>(k)]);
+        const std::vector<double> corrected = transform.inverse(coefficients);
+        std::copy_n(corrected.begin(), count, a.begin());
+    }
+    fillFromGrid(made, onTheGrid(best));
+    measureFit(made, design);
+}
+
+} // namespace
+
+Envelope defaultEnvelope(double duration) { return {0.1 * duration, 0.5 * duration, 0.4 * duration}; }
+
+double envelopeAt(const Envelope& envelope, double time)
+{
+    if (time <= 0.0)
+        return 0.0;
+    if (time < envelope.rise)
+        return (time / envelope.rise) * (time / envelope.rise);
+    const double decayStart = envelope.rise + envelope.strong;
+    if (time <= decayStart)
+        return 1.0;
+    // 5 % after `decay` seconds: e^{-c·decay} = 0.05.
+    return std::exp(-std::log(20.0) * (time - decayStart) / envelope.decay);
+}
+
+std::pair<double, double> codeFitRange(const response::DesignSpectrum& design)
+{
+    return {0.05, design.code == response::DesignCode::Gb50011 ? 6.0 : 4.0};
+}
+
+double artificialPeak(const response::DesignSpectrum& design)
+{
+    if (design.code == response::DesignCode::Gb50011 && design.codePeakAcceleration)
+        return *design.codePeakAcceleration;
+    return design.sa(0.0).value_or(0.0);
+}
+
+void checkArtificialAsked(const ArtificialAsked& asked)
+{
+    if (!(asked.timeStep >= 0.001))
+        throw platform::AppError("the time step " + number(asked.timeStep) + " s is not at least 0.001 s");
+    if (!(asked.duration >= 5.0 && asked.duration <= 600.0))
+        throw platform::AppError("the duration " + number(asked.duration) + " s is not between 5 s and 600 s");
+    if (asked.duration / asked.timeStep > 2e6)
+        throw platform::AppError("a duration of " + number(asked.duration) + " s at " + number(asked.timeStep) +
+                                 " s would be more than 2,000,000 samples");
+    const Envelope& e = asked.envelope;
+    if (!(e.rise > 0.0 && e.strong > 0.0 && e.decay > 0.0) ||
+        e.rise + e.strong + e.decay > asked.duration * (1.0 + 1e-9))
+        throw platform::AppError("the envelope " + number(e.rise) + "," + number(e.strong) + "," + number(e.decay) +
+                                 " s (rise, strong phase, decay) needs three positive times that together last "
+                                 "at most the duration, " +
+                                 number(asked.duration) + " s");
+    const auto range = codeFitRange(asked.target);
+    checkRange(asked.target, range);
+    if (!(artificialPeak(asked.target) > 0.0))
+        throw platform::AppError("the design spectrum " + asked.target.text + " has no peak acceleration");
+    if (asked.timeStep > range.first / 2.0)
+        throw platform::AppError("the time step " + number(asked.timeStep) + " s is too long to fit the spectrum at " +
+                                 number(range.first) + " s: at most " + number(range.first / 2.0) + " s");
+}
+
+namespace {
+
+MadeRecord artificialAttempt(const ArtificialAsked& asked, int number, int attempt)
+{
+    const response::DesignSpectrum& design = asked.target;
+    MadeRecord made;
+    made.timeStep = asked.timeStep;
+    made.range = codeFitRange(design);
+    const FitGrid grid = fitGrid(design, made.range);
+
+    const int count = static_cast<int>(std::llround(asked.duration / asked.timeStep)) + 1;
+    // The stationary process over four times the record: frequencies
+    // 1/(4·duration) apart, fine enough for the narrow peaks of long-period
+    // oscillators.
+    numerics::RealFourierTransform synthesis(numerics::fastTransformLength(4 * count));
+    const int frequencies = synthesis.frequencyCount();
+    const double frequencyStep = 1.0 / (synthesis.length() * asked.timeStep);
+
+    // Vanmarcke's density from the target with a peak factor of 2.5 (only
+    // its shape matters: the peak is set afterwards), faded out beyond the
+    // fitting periods, nothing below the range's octave.
+    RandomStream random(asked.seed, number, attempt);
+    std::vector<Complex> coefficients(static_cast<std::size_t>(frequencies));
+    const double longest = 2.0 * made.range.second;
+    for (int k = 1; k < frequencies; ++k) {
+        const double frequency = k * frequencyStep;
+        const double period = 1.0 / frequency;
+        const Complex phase = random.phase();
+        if (period >= longest)
+            continue;
+        const double omega = 2.0 * std::numbers::pi * frequency;
+        const double sa = design.sa(std::clamp(period, grid.periods.front(), grid.periods.back())).value_or(0.0);
+        const double fade = std::clamp(std::log(longest / period) / std::log(longest / grid.periods.back()), 0.0, 1.0);
+        const double density = 4.0 * design.damping / (std::numbers::pi * omega * 6.25) * sa * sa * fade;
+        coefficients[static_cast<std::size_t>(k)] = std::sqrt(density) * phase;
+    }
+    const std::vector<double> stationary = synthesis.inverse(coefficients);
+
+    std::vector<double> shape(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        shape[static_cast<std::size_t>(i)] = envelopeAt(asked.envelope, i * asked.timeStep);
+    std::vector<double> a(static_cast<std::size_t>(count));
+    for (std::size_t i = 0; i < a.size(); ++i)
+        a[i] = shape[i] * stationary[i];
+    fitToSpectrum(made, a, shape, grid, design, artificialPeak(design));
+    return made;
+}
+
+} // namespace
+
+MadeRecord makeArtificial(const ArtificialAsked& asked, int number)
+{
+    checkArtificialAsked(asked);
+    MadeRecord closest;
+    for (int attempt = 0; attempt < kMostAttempts; ++attempt) {
+        MadeRecord made = artificialAttempt(asked, number, attempt);
+        const bool better = attempt == 0 || std::max(1.0 - made.lowestRatio, made.highestRatio - 1.0) <
+                                                std::max(1.0 - closest.lowestRatio, closest.highestRatio - 1.0);
+        if (better)
+            closest = std::move(made);
+        if (closest.fits && closest.effectiveDuration >= asked.envelope.strong)
+            break;
+    }
+    return closest;
+}
+
+std::vector<MadeRecord> makeArtificialSet(const ArtificialAsked& asked, int count, int jobs,
+                                          analysis::Progress* progress)
+{
+    checkArtificialAsked(asked);
+    if (count < 1 || count > 1000)
+        throw platform::AppError("the number of artificial records " + std::to_string(count) +
+                                 " is not between 1 and 1000");
+    std::vector<MadeRecord> made(static_cast<std::size_t>(count));
+    const int threads = std::clamp(jobs > 0 ? jobs : static_cast<int>(std::thread::hardware_concurrency()), 1, count);
+    std::atomic<int> next{0}, done{0};
+    std::mutex progressLock;
+    std::exception_ptr failure;
+    std::atomic<bool> stop{false};
+    auto work = [&] {
+        for (int i = next++; i < count && !stop; i = next++) {
+            try {
+                made[static_cast<std::size_t>(i)] = makeArtificial(asked, i + 1);
+                const int finished = ++done;
+                if (progress) {
+                    const std::scoped_lock lock(progressLock);
+                    progress->advance(static_cast<double>(finished) / count);
+                }
+            } catch (...) {
+                const std::scoped_lock lock(progressLock);
+                if (!failure)
+                    failure = std::current_exception();
+                stop = true;
+            }
+        }
+    };
+    std::vector<std::thread> pool;
+    for (int t = 1; t < threads; ++t)
+        pool.emplace_back(work);
+    work();
+    for (std::thread& thread : pool)
+        thread.join();
+    if (failure)
+        std::rethrow_exception(failure);
+    return made;
+}
+
+std::vector<double> groundDisplacement(std::span<const double> acceleration, double timeStep)
+{
+    std::vector<double> displacement(acceleration.size(), 0.0);
+    double velocity = 0.0, position = 0.0;
+    for (std::size_t i = 1; i < acceleration.size(); ++i) {
+        const double a0 = acceleration[i - 1], a1 = acceleration[i];
+        position += timeStep * velocity + timeStep * timeStep * (a0 / 3.0 + a1 / 6.0);
+        velocity += timeStep * (a0 + a1) / 2.0;
+        displacement[i] = position;
+    }
+    return displacement;
+}
+
+MadeRecord matchRecord(std::span<const double> acceleration, double timeStep, const MatchAsked& asked)
+{
+    const response::DesignSpectrum& design = asked.target;
+    MadeRecord made;
+    made.timeStep = timeStep;
+    made.range = asked.range.first == 0.0 && asked.range.second == 0.0 ? codeFitRange(design) : asked.range;
+    checkRange(design, made.range);
+    if (!(timeStep > 0.0 && timeStep <= made.range.first / 2.0))
+        throw platform::AppError("the record's time step " + number(timeStep) + " s is too long to match at " +
+                                 number(made.range.first) + " s: at most " + number(made.range.first / 2.0) + " s");
+    const int count = static_cast<int>(acceleration.size());
+    const double duration = (count - 1) * timeStep;
+    if (count < 8 || duration < 2.0 * made.range.second)
+        throw platform::AppError("the record lasts " + number(duration) + " s; matching up to " +
+                                 number(made.range.second) + " s needs at least twice that");
+    const double originalPeak = peakOf({acceleration.begin(), acceleration.end()});
+    if (!(originalPeak > 0.0) || !std::isfinite(originalPeak))
+        throw platform::AppError("the record has no motion to match");
+    const FitGrid grid = fitGrid(design, made.range);
+
+    // Scaled first: the mean log ratio over the fitting periods to zero.
+    std::vector<double> original(acceleration.begin(), acceleration.end());
+    {
+        const std::vector<double> sa = spectrumOf(original, timeStep, design.damping, grid.periods);
+        double sum = 0.0;
+        for (std::size_t j = 0; j < sa.size(); ++j)
+            sum += std::log(grid.target[j] / std::max(sa[j], 1e-300));
+        made.scaleFactor = std::exp(sum / static_cast<double>(sa.size()));
+        for (double& x : original)
+            x *= made.scaleFactor;
+    }
+
+    // The baseline correction's window: sin(πt/T)^(1/2), zero at the ends.
+    std::vector<double> shape(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        shape[static_cast<std::size_t>(i)] = std::sqrt(std::sin(std::numbers::pi * i / (count - 1)));
+    std::vector<double> a = original;
+    fitToSpectrum(made, a, shape, grid, design, std::nullopt);
+
+    // How much of the original's displacement history is left.
+    const std::vector<double> before = groundDisplacement(original, timeStep);
+    const std::vector<double> after = groundDisplacement(made.acceleration, timeStep);
+    double mb = 0, ma = 0;
+    for (int i = 0; i < count; ++i) {
+        mb += before[static_cast<std::size_t>(i)];
+        ma += after[static_cast<std::size_t>(i)];
+    }
+    mb /= count;
+    ma /= count;
+    double sbb = 0, saa = 0, sab = 0;
+    for (int i = 0; i < count; ++i) {
+        const double b = before[static_cast<std::size_t>(i)] - mb, c = after[static_cast<std::size_t>(i)] - ma;
+        sbb += b * b;
+        saa += c * c;
+        sab += b * c;
+    }
+    made.displacementCorrelation = sbb > 0.0 && saa > 0.0 ? sab / std::sqrt(sbb * saa) : 0.0;
+    return made;
+}
+
+} // namespace studies
