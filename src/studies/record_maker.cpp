@@ -1,6 +1,7 @@
 #include "studies/record_maker.h"
 
 #include "numerics/fft.h"
+#include "numerics/step_coefficients.h"
 #include "platform/errors.h"
 #include "response/record_measures.h"
 #include "response/spectrum.h"
@@ -83,6 +84,8 @@ private:
 
 constexpr double kNanoG = 1e-9;
 constexpr int kMostPasses = 40;
+// Wavelets added after the passes, at most.
+constexpr int kMostWavelets = 60;
 // A random stream whose record still misses after kMostPasses gives way to
 // the next stream of the same seed and number, at most this many times.
 constexpr int kMostAttempts = 4;
@@ -91,8 +94,9 @@ constexpr int kMostAttempts = 4;
 // keeps well inside kFitTolerance.
 constexpr double kPassTolerance = 0.04;
 constexpr int kFitPeriods = 160;
-constexpr int kCheckPeriods = 200;
-// The fitting periods reach this far beyond the range, so its ends fit too.
+constexpr int kCheckPeriods = 400;
+// An artificial record's fitting periods reach this far beyond the range,
+// so its ends fit too; a recorded motion is fitted over the range asked.
 constexpr double kFitMargin = 1.15;
 
 // The target's ordinates at the fitting periods.
@@ -100,10 +104,10 @@ struct FitGrid {
     std::vector<double> periods, target;
 };
 
-FitGrid fitGrid(const response::DesignSpectrum& design, std::pair<double, double> range)
+FitGrid fitGrid(const response::DesignSpectrum& design, std::pair<double, double> range, double margin)
 {
-    const double shortest = range.first / kFitMargin;
-    const double longest = std::min(range.second * kFitMargin, design.longestPeriod());
+    const double shortest = range.first / margin;
+    const double longest = std::min(range.second * margin, design.longestPeriod());
     FitGrid grid;
     grid.periods = response::periodsEvenInLog(shortest, longest, kFitPeriods);
     for (double period : grid.periods)
@@ -139,6 +143,17 @@ std::vector<double> logCorrections(const FitGrid& grid, const std::vector<double
     std::vector<double> lnPeriod(grid.periods.size());
     for (std::size_t j = 0; j < lnPeriod.size(); ++j)
         lnPeriod[j] = std::log(grid.periods[j]);
+    // Each ratio averaged with its neighbours': a correction narrower than
+    // that rings longer than the record and is cut off again each pass.
+    std::vector<double> smooth(logRatio.size());
+    for (std::size_t j = 0; j < logRatio.size(); ++j) {
+        const std::size_t from = j == 0 ? 0 : j - 1, to = std::min(logRatio.size() - 1, j + 1);
+        double sum = 0.0;
+        for (std::size_t m = from; m <= to; ++m)
+            sum += logRatio[m];
+        smooth[j] = sum / static_cast<double>(to - from + 1);
+    }
+    logRatio = std::move(smooth);
     std::vector<double> out(static_cast<std::size_t>(frequencyCount), 0.0);
     for (int k = 1; k < frequencyCount; ++k) {
         const double lnT = -std::log(k * frequencyStep);
@@ -283,7 +298,7 @@ void fillFromGrid(MadeRecord& made, std::vector<std::int64_t> q)
     }
 }
 
-// How the finished record fits: its ratios at 200 periods over the range.
+// How the finished record fits: its ratios at 400 periods over the range.
 void measureFit(MadeRecord& made, const response::DesignSpectrum& design)
 {
     const std::vector<double> periods = response::periodsEvenInLog(made.range.first, made.range.second, kCheckPeriods);
@@ -362,6 +377,81 @@ void bringPeakTo(std::vector<double>& a, double peak, double timeStep)
     }
 }
 
+// The displacement history of an oscillator under the samples, from rest,
+// by the program's exact steps.
+std::vector<double> oscillatorHistory(const std::vector<double>& a, double timeStep, double period, double damping)
+{
+    const numerics::StepCoefficients step = numerics::modalStepCoefficients(period, damping, timeStep);
+    std::vector<double> x(a.size(), 0.0);
+    double position = 0.0, velocity = 0.0;
+    for (std::size_t i = 1; i < a.size(); ++i) {
+        step.advance(position, velocity, a[i - 1], a[i]);
+        x[i] = position;
+    }
+    return x;
+}
+
+// What the frequency-domain passes leave (a narrow peak or trough that a
+// correction smooth enough to fit in the record cannot reach) is mended in
+// the time domain, one period at a time: at the instant of the oscillator's
+// peak response a tapered cosine wavelet (Al Atik and Abrahamson 2010,
+// their improved form, which is at rest at its end) is added with the
+// amplitude that brings that response to the target; then the baseline and
+// the peak are put right again. The closest record is kept.
+void polishWithWavelets(std::vector<double>& a, const std::vector<double>& shape, const FitGrid& grid,
+                        const response::DesignSpectrum& design, std::optional<double> peak, double timeStep,
+                        double misfit)
+{
+    const int count = static_cast<int>(a.size());
+    std::vector<double> trial = a;
+    for (int round = 0; round < kMostWavelets && misfit > kPassTolerance; ++round) {
+        const std::vector<double> sa = spectrumOf(trial, timeStep, design.damping, grid.periods);
+        std::size_t worst = 0;
+        for (std::size_t j = 0; j < sa.size(); ++j)
+            if (std::abs(sa[j] / grid.target[j] - 1.0) > std::abs(sa[worst] / grid.target[worst] - 1.0))
+                worst = j;
+        const double trialMisfit = std::abs(sa[worst] / grid.target[worst] - 1.0);
+        if (trialMisfit < misfit) {
+            misfit = trialMisfit;
+            a = trial;
+        }
+        if (misfit <= kPassTolerance)
+            break;
+        const double period = grid.periods[worst];
+        const std::vector<double> response = oscillatorHistory(trial, timeStep, period, design.damping);
+        int at = 0;
+        for (int i = 1; i < count; ++i)
+            if (std::abs(response[static_cast<std::size_t>(i)]) > std::abs(response[static_cast<std::size_t>(at)]))
+                at = i;
+        const double omega = 2.0 * std::numbers::pi / period;
+        const double reached = response[static_cast<std::size_t>(at)];
+        const double wanted = std::copysign(grid.target[worst] / (omega * omega), reached);
+        const double beta = design.damping;
+        const double omegaD = omega * std::sqrt(1.0 - beta * beta);
+        const double shift = std::atan(std::sqrt(1.0 - beta * beta) / beta) / omegaD;
+        const double width = 1.178 * std::pow(1.0 / period, -0.93);
+        std::vector<double> wavelet(a.size());
+        for (int i = 0; i < count; ++i) {
+            const double tau = (i - at) * timeStep + shift;
+            wavelet[static_cast<std::size_t>(i)] = std::cos(omegaD * tau) * std::exp(-(tau / width) * (tau / width));
+        }
+        const double unit = oscillatorHistory(wavelet, timeStep, period, design.damping)[static_cast<std::size_t>(at)];
+        if (!(std::abs(unit) > 0.0))
+            break;
+        const double amplitude = (wanted - reached) / unit;
+        for (std::size_t i = 0; i < trial.size(); ++i)
+            trial[i] += amplitude * wavelet[i];
+        if (peak)
+            bringPeakTo(trial, *peak, timeStep);
+        correctBaseline(trial, shape);
+        if (peak) {
+            const double scale = *peak / peakOf(trial);
+            for (double& x : trial)
+                x *= scale;
+        }
+    }
+}
+
 // Corrects the record's own Fourier amplitudes, its phases kept, by the
 // ratio of the target to its spectrum until every fitting ordinate is close:
 // each pass the corrected record is cut back to its length, its ends
@@ -416,6 +506,7 @@ void fitToSpectrum(MadeRecord& made, std::vector<double>& a, const std::vector<d
         const std::vector<double> corrected = transform.inverse(coefficients);
         std::copy_n(corrected.begin(), count, a.begin());
     }
+    polishWithWavelets(best, shape, grid, design, peak, made.timeStep, bestMisfit);
     fillFromGrid(made, onTheGrid(best));
     measureFit(made, design);
 }
@@ -482,7 +573,7 @@ MadeRecord artificialAttempt(const ArtificialAsked& asked, int number, int attem
     MadeRecord made;
     made.timeStep = asked.timeStep;
     made.range = codeFitRange(design);
-    const FitGrid grid = fitGrid(design, made.range);
+    const FitGrid grid = fitGrid(design, made.range, kFitMargin);
 
     const int count = static_cast<int>(std::llround(asked.duration / asked.timeStep)) + 1;
     // The stationary process over four times the record: frequencies
@@ -612,7 +703,7 @@ MadeRecord matchRecord(std::span<const double> acceleration, double timeStep, co
     const double originalPeak = peakOf({acceleration.begin(), acceleration.end()});
     if (!(originalPeak > 0.0) || !std::isfinite(originalPeak))
         throw platform::AppError("the record has no motion to match");
-    const FitGrid grid = fitGrid(design, made.range);
+    const FitGrid grid = fitGrid(design, made.range, 1.08);
 
     // Scaled first: the mean log ratio over the fitting periods to zero.
     std::vector<double> original(acceleration.begin(), acceleration.end());

@@ -8,16 +8,20 @@
 // approximation G(ω) ≈ 4ζ/(π ω r²)·Sa(ω)², with independent uniform random
 // phases, under a Jennings-type intensity envelope (Jennings, Housner and
 // Tsai 1968: a quadratic rise, a strong phase, an exponential decay). The
-// Fourier amplitudes are then corrected by the ratio of the target to the
-// record's response spectrum, frequency by frequency, until every ordinate
-// over the fitted range is close; each pass ends with the baseline
-// correction and the peak the code asks for.
+// enveloped record's Fourier amplitudes are then corrected by the ratio of
+// the target to its response spectrum, frequency by frequency, until every
+// ordinate over the fitted range is close; each pass ends with the baseline
+// correction and the peak the code asks for, brought to it locally.
 //
 // A recorded motion is first scaled to the target (its mean log ratio over
 // the range), then matched in the frequency domain: its Fourier amplitudes
 // are corrected by the same ratios, its phases kept, so the arrival of each
 // phase and the record's character in time stay as they were; the correction
 // fades out over an octave beyond each end of the range.
+//
+// For both, what the frequency-domain passes leave is mended in the time
+// domain, one period at a time, by the tapered cosine wavelets of Al Atik
+// and Abrahamson (2010) placed at the instant of the oscillator's peak.
 //
 // Both end with the same baseline correction: a correction of the form
 // h(t)·(b0 + b1·t/T), h the envelope (or, for a recorded motion, a sine
@@ -79,7 +83,7 @@ struct MadeRecord {
     double timeStep = 0.0;                    // s
     double peak = 0.0;                        // g
     std::pair<double, double> range;          // s, fitted over
-    double lowestRatio = 0.0, highestRatio = 0.0; // Sa / target over the range, at 200 periods even in log T
+    double lowestRatio = 0.0, highestRatio = 0.0; // Sa / target over the range, at 400 periods even in log T
     double worstPeriod = 0.0;                 // s, where the ratio is furthest from 1
     double effectiveDuration = 0.0;           // s, first to last 10 % of the peak
     int passes = 0;                           // corrections made
