@@ -18,6 +18,9 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
     try {
         if (std::find(arguments.begin(), arguments.end(), "--library") != arguments.end())
             return runLibrary(arguments, out, err);
+        for (const char* made : {"--make-artificial", "--match"})
+            if (std::find(arguments.begin(), arguments.end(), made) != arguments.end())
+                return runMade(arguments, out, err);
         const Options options = parseOptions(arguments);
         if (options.help || options.version) {
             out << (options.help ? usage()

@@ -23,5 +23,7 @@ int runMerge(const std::vector<std::string>& arguments, std::ostream& out, std::
 // --library LIB ...: the record library's additions, removals, merges,
 // listing and selection. Throws UsageError and AppError as the other runs do.
 int runLibrary(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+// --make-artificial and --match: records made to fit a design spectrum, written as files.
+int runMade(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 
 } // namespace batch

@@ -1,5 +1,7 @@
 #include "files/record_list.h"
 
+#include "files/made_record.h"
+
 #include "files/record_formats.h"
 #include "platform/errors.h"
 #include "platform/file_access.h"
@@ -56,6 +58,33 @@ bool readsAsNumber(std::string_view text)
     } catch (const platform::AppError&) {
         return false;
     }
+}
+
+// The comment of a list line in lower case, "" without one.
+std::string lowerComment(std::string_view line)
+{
+    const std::size_t hash = line.find('#');
+    if (hash == std::string_view::npos)
+        return {};
+    std::string comment(trimmed(line.substr(hash + 1)));
+    for (char& c : comment)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return comment;
+}
+
+// A comment that calls the record natural, the word on its own, or 天然.
+bool saysNatural(const std::string& lowerCaseComment)
+{
+    if (lowerCaseComment.find("天然") != std::string::npos)
+        return true;
+    for (std::size_t at = lowerCaseComment.find("natural"); at != std::string::npos;
+         at = lowerCaseComment.find("natural", at + 1)) {
+        const auto letter = [&](std::size_t k) { return std::isalpha(static_cast<unsigned char>(lowerCaseComment[k])) != 0; };
+        const std::size_t end = at + 7;
+        if ((at == 0 || !letter(at - 1)) && (end == lowerCaseComment.size() || !letter(end)))
+            return true;
+    }
+    return false;
 }
 
 bool isCommentOrBlank(std::string_view line)
@@ -132,6 +161,7 @@ std::vector<SuiteEntry> listEntries(const std::string& text, const std::string& 
         SuiteEntry entry;
         entry.artificial = artificial;
         entry.classSource = std::move(classSource);
+        entry.saysNatural = !artificial && saysNatural(lowerComment(whole));
         std::string_view path = line;
         if (const std::size_t comma = line.rfind(','); comma != std::string_view::npos) {
             path = trimmed(line.substr(0, comma));
@@ -152,6 +182,16 @@ std::vector<SuiteEntry> listEntries(const std::string& text, const std::string& 
         entry.listed = std::string(path);
         const std::filesystem::path recordPath = platform::pathFromText(entry.listed);
         entry.path = recordPath.is_relative() && !folder.empty() ? platform::pathText(folder / recordPath) : entry.listed;
+        // A record whose own header says it was made (artificial, or a
+        // recorded motion matched to a spectrum) is no recorded motion,
+        // unless the list calls it natural.
+        if (!entry.artificial && !entry.saysNatural)
+            if (const std::optional<std::string> note = madeRecordNote(entry.path)) {
+                entry.artificial = true;
+                entry.madeNote = *note;
+                entry.classSource = "line " + std::to_string(lineNumber) + ": the record's header \"" +
+                                    (note->size() > 60 ? note->substr(0, 60) + "..." : *note) + "\"";
+            }
         entries.push_back(std::move(entry));
     }
     return entries;
@@ -242,6 +282,11 @@ std::string listWithClasses(const std::string& bytes, const std::string& listPat
                 out.append("# artificial");
             else
                 out.append("# artificial; ").append(comment);
+        } else if (comment.empty()) {
+            // A made record by its own header, chosen natural.
+            out.append(before)
+                .append(before.ends_with(' ') || before.ends_with('\t') ? "" : "  ")
+                .append("# natural");
         } else {
             out.append("# chosen natural: ")
                 .append(trimmed(before))

@@ -15,6 +15,8 @@ struct SuiteEntry {
     std::optional<std::string> multiplier; // the record's own multiplier, instead of --multiplier
     bool artificial = false;               // the line's comment calls it artificial: not a recorded motion
     std::string classSource;               // where that was decided, in words ("line 3: comment \"artificial\"")
+    bool saysNatural = false;              // the line's comment calls it natural ("# natural")
+    std::string madeNote;                  // the record's own header says it was made: its first line
 };
 
 // A record list: one record path a line, relative paths taken from the
@@ -25,6 +27,9 @@ struct SuiteEntry {
 // whose comment holds the word "artificial", "synthetic" or "人工" (any case,
 // anywhere in the comment) marks an artificial (generated or
 // spectrum-matched) record, which the codes' record-set checks count apart.
+// A record file whose header starts "# artificial" or "# spectrum-matched"
+// (as the program writes the records it makes) counts as artificial too,
+// unless its line's comment calls it natural ("natural" or "天然").
 // A ground-motion record given as the list is refused with RecordNotList.
 std::vector<SuiteEntry> readRecordList(const std::string& listPath);
 

@@ -1,0 +1,119 @@
+#include "studies/made_records.h"
+
+#include "files/made_record.h"
+#include "files/record_formats.h"
+#include "platform/errors.h"
+#include "platform/file_access.h"
+#include "platform/number_text.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace studies {
+
+namespace {
+
+// 0.05, 6, 0.0125: as many digits as the value needs, up to six.
+std::string shortNumber(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", value);
+    return text;
+}
+
+std::string fixed(double value, int decimals)
+{
+    char text[48];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+std::string seconds(double value) { return shortNumber(value) + " s"; }
+
+std::string dampingText(double damping) { return shortNumber(std::round(damping * 1e6) / 1e4) + " % damping"; }
+
+std::string fitLine(const MadeRecord& made)
+{
+    return "Sa/target " + fixed(made.lowestRatio, 3) + " to " + fixed(made.highestRatio, 3) + " from " +
+           seconds(made.range.first) + " to " + seconds(made.range.second);
+}
+
+} // namespace
+
+std::vector<std::string> artificialHeader(const ArtificialAsked& asked, const MadeRecord& made, int number)
+{
+    return {
+        "artificial ground acceleration in g, record " + std::to_string(number) + " of seed " +
+            std::to_string(asked.seed) + ", fitted to " + asked.target.text + " at " + dampingText(asked.target.damping),
+        "made by MDOF: Gasparini-Vanmarcke iteration under a Jennings-type envelope (rise " +
+            seconds(asked.envelope.rise) + ", strong " + seconds(asked.envelope.strong) + ", decay " +
+            seconds(asked.envelope.decay) + "), Al Atik-Abrahamson wavelets, baseline corrected",
+        fitLine(made) + "; peak " + fixed(made.peak, 6) + " g; effective duration " + fixed(made.effectiveDuration, 2) +
+            " s",
+    };
+}
+
+std::vector<std::string> matchedHeader(const std::string& source, const MatchAsked& asked, const MadeRecord& made)
+{
+    return {
+        "spectrum-matched ground acceleration in g, from " + source + " scaled by " + fixed(made.scaleFactor, 4) +
+            ", fitted to " + asked.target.text + " at " + dampingText(asked.target.damping),
+        "made by MDOF: its Fourier amplitudes corrected by the ratio of target to spectrum, phases kept, then "
+        "Al Atik-Abrahamson wavelets, baseline corrected",
+        fitLine(made) + "; displacement history correlates " + fixed(made.displacementCorrelation, 3) +
+            " with the scaled source's",
+    };
+}
+
+ArtificialSet makeArtificialFiles(const ArtificialAsked& asked, int count, int jobs, analysis::Progress* progress)
+{
+    ArtificialSet set;
+    set.records = makeArtificialSet(asked, count, jobs, progress);
+    const int digits = std::max(2, static_cast<int>(std::to_string(count).size()));
+    set.list = "# artificial records fitted to " + asked.target.text + " at " + dampingText(asked.target.damping) +
+               ", seed " + std::to_string(asked.seed) + "\n";
+    for (int i = 0; i < count; ++i) {
+        char name[64];
+        std::snprintf(name, sizeof name, "artificial-%0*d.txt", digits, i + 1);
+        const MadeRecord& made = set.records[static_cast<std::size_t>(i)];
+        set.names.emplace_back(name);
+        set.texts.push_back(files::madeRecordText(artificialHeader(asked, made, i + 1), made.timeStep, made.nanoG));
+        set.list += std::string(name) + "  # artificial\n";
+    }
+    return set;
+}
+
+MatchedFile matchRecordFile(const std::string& path, std::optional<analysis::RecordUnit> unit,
+                            std::optional<double> timeStep, const MatchAsked& asked)
+{
+    const files::GroundRecord record = files::readGroundRecord(path);
+    double perSample = 0.0; // g per sample unit
+    if (record.unit == "m/s²")
+        perSample = 1.0 / files::standardGravity;
+    else if (unit && *unit != analysis::RecordUnit::Undeclared)
+        perSample = analysis::recordToModelAcceleration({analysis::ModelUnits::TonneKilonewtonMetre, *unit}, *unit) /
+                    analysis::kStandardGravity;
+    else
+        throw platform::AppError("\"" + path + "\" does not say the unit of its samples: give the record's unit (g, m/s2, cm/s2, ...)");
+    double step = 0.0;
+    if (record.timeStep) {
+        step = *record.timeStep;
+        if (timeStep && std::abs(*timeStep - step) > 1e-6 * step)
+            throw platform::AppError("\"" + path + "\" states a time step of " + shortNumber(step) +
+                                     " s, not the " + shortNumber(*timeStep) + " s given");
+    } else if (timeStep) {
+        step = *timeStep;
+    } else {
+        throw platform::AppError("\"" + path + "\" does not state its time step: give it (s)");
+    }
+    std::vector<double> samples = record.samples;
+    for (double& x : samples)
+        x *= perSample;
+    MatchedFile matched;
+    matched.record = matchRecord(samples, step, asked);
+    const std::string source = platform::pathText(platform::pathFromText(path).filename());
+    matched.text = files::madeRecordText(matchedHeader(source, asked, matched.record), step, matched.record.nanoG);
+    return matched;
+}
+
+} // namespace studies

@@ -1,0 +1,42 @@
+#pragma once
+// Made records as files, the one way the window, mdof-batch and Python write
+// them: an artificial set's records and list, a matched record, each with
+// the header that says how it was made.
+#include "analysis/progress.h"
+#include "analysis/units.h"
+#include "studies/record_maker.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace studies {
+
+struct ArtificialSet {
+    std::vector<MadeRecord> records;
+    std::vector<std::string> names; // "artificial-01.txt", ...
+    std::vector<std::string> texts; // each record's file
+    std::string list;               // artificial.txt: each record marked artificial
+};
+
+// Records 1..count of the seed, their files and list (the same bytes for any `jobs`).
+ArtificialSet makeArtificialFiles(const ArtificialAsked& asked, int count, int jobs,
+                                  analysis::Progress* progress = nullptr);
+
+struct MatchedFile {
+    MadeRecord record;
+    std::string text;
+};
+
+// The record at `path` in any format the program reads, in g: a file that
+// states its unit (AT2) is converted from it, any other needs `unit`; a
+// file that states no time step needs `timeStep`, and one given must agree
+// with the file's own. Throws platform::AppError naming what is missing.
+MatchedFile matchRecordFile(const std::string& path, std::optional<analysis::RecordUnit> unit,
+                            std::optional<double> timeStep, const MatchAsked& asked);
+
+// The header lines of a made record's file.
+std::vector<std::string> artificialHeader(const ArtificialAsked& asked, const MadeRecord& made, int number);
+std::vector<std::string> matchedHeader(const std::string& source, const MatchAsked& asked, const MadeRecord& made);
+
+} // namespace studies
