@@ -636,7 +636,7 @@ std::vector<files::SuiteEntry> entriesOf(const RecordsArgument& records)
     }
     std::vector<files::SuiteEntry> entries;
     for (const std::filesystem::path& path : std::get<std::vector<std::filesystem::path>>(records))
-        entries.push_back({path.string(), path.string(), std::nullopt, false, {}}); // checkSuite says where its class came from
+        entries.push_back(files::loneRecordEntry(path.string())); // checkSuite says where a recorded one's class came from
     if (entries.empty())
         throw platform::AppError("check_record_set needs at least one record");
     return entries;

@@ -39,7 +39,7 @@ std::vector<SuiteEntry> listEntries(const Options& options)
             throw UsageError{"the record list \"" + *request.recordList + "\" names no record"};
     } else {
         for (const std::string& record : request.records)
-            entries.push_back({record, record, std::nullopt, false, {}}); // checkSuite says where its class came from
+            entries.push_back(files::loneRecordEntry(record)); // checkSuite says where a recorded one's class came from
     }
     return entries;
 }

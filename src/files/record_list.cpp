@@ -230,6 +230,19 @@ bool sameFolder(const std::filesystem::path& first, const std::filesystem::path&
 
 } // namespace
 
+SuiteEntry loneRecordEntry(const std::string& path)
+{
+    SuiteEntry entry;
+    entry.listed = path;
+    entry.path = path;
+    if (const std::optional<std::string> note = madeRecordNote(path)) {
+        entry.artificial = true;
+        entry.madeNote = *note;
+        entry.classSource = "given alone; the record's header \"" + (note->size() > 60 ? note->substr(0, 60) + "..." : *note) + "\"";
+    }
+    return entry;
+}
+
 std::string listWithClasses(const std::string& bytes, const std::string& listPath,
                             const std::vector<SuiteEntry>& entries)
 {

@@ -33,6 +33,10 @@ struct SuiteEntry {
 // A ground-motion record given as the list is refused with RecordNotList.
 std::vector<SuiteEntry> readRecordList(const std::string& listPath);
 
+// A record given alone, not in a list: counted as recorded, unless its own
+// header says it was made (files::madeRecordNote).
+SuiteEntry loneRecordEntry(const std::string& path);
+
 // The entries of a list's decoded text, as readRecordList reads the file
 // `listPath` (its folder for relative paths, its name in messages), for a
 // list made in memory before it is written.

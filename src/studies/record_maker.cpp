@@ -88,7 +88,7 @@ constexpr int kMostPasses = 40;
 constexpr int kMostWavelets = 60;
 // A random stream whose record still misses after kMostPasses gives way to
 // the next stream of the same seed and number, at most this many times.
-constexpr int kMostAttempts = 4;
+constexpr int kMostAttempts = 8;
 // A pass stops correcting once every ordinate at the fitting periods is this
 // close: between them, and with the samples put on their grid, the record
 // keeps well inside kFitTolerance.
