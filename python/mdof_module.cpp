@@ -19,6 +19,7 @@
 #include "files/output_tables.h"
 #include "files/record_file.h"
 #include "files/record_list.h"
+#include "studies/made_records.h"
 #include "files/response_csv.h"
 #include "platform/errors.h"
 #include "platform/text_lines.h"
@@ -944,6 +945,77 @@ PYBIND11_MODULE(mdof, module)
         py::arg("spectrum"), py::arg("damping"), py::arg("periods"),
         "Sa in g of a design spectrum ('gb50011:...', 'asce7:...', 'ec8:...') at the periods; nan where the code "
         "defines none. DesignSpectrum(text, damping).sa(periods) is the same.");
+
+    module.def(
+        "make_artificial",
+        [](int count, const std::string& spectrum, double damping, double duration, double dt,
+           const std::optional<std::vector<double>>& envelope, std::uint64_t seed, int jobs,
+           const std::optional<std::filesystem::path>& outDir) {
+            studies::ArtificialAsked asked;
+            asked.target = response::parseDesignSpectrum(spectrum, damping);
+            asked.duration = duration;
+            asked.timeStep = dt;
+            asked.envelope = studies::defaultEnvelope(duration);
+            if (envelope) {
+                if (envelope->size() != 3)
+                    throw platform::AppError("envelope: give three times in seconds, (rise, strong, decay)");
+                asked.envelope = {(*envelope)[0], (*envelope)[1], (*envelope)[2]};
+            }
+            asked.seed = seed;
+            studies::ArtificialSet set;
+            {
+                py::gil_scoped_release released;
+                set = studies::makeArtificialFiles(asked, count, jobs);
+            }
+            if (outDir) {
+                std::filesystem::create_directories(*outDir);
+                for (std::size_t i = 0; i < set.records.size(); ++i)
+                    platform::saveFileAtomically((*outDir / set.names[i]).string(), set.texts[i]);
+                platform::saveFileAtomically((*outDir / "artificial.txt").string(), set.list);
+            }
+            py::list records;
+            for (const studies::MadeRecord& made : set.records)
+                records.append(array(made.acceleration));
+            return records;
+        },
+        py::arg("count"), py::kw_only(), py::arg("design_spectrum"), py::arg("damping") = 0.05, py::arg("duration"),
+        py::arg("dt"), py::arg("envelope") = py::none(), py::arg("seed") = 1, py::arg("jobs") = 0,
+        py::arg("out_dir") = py::none(),
+        "Artificial records fitted to the design spectrum, as mdof-batch --make-artificial: a list of numpy arrays "
+        "in g, sample i at i*dt; with out_dir, the same files (artificial-01.txt, ..., artificial.txt).");
+
+    module.def(
+        "match",
+        [](const std::filesystem::path& record, const std::string& spectrum, double damping,
+           const std::optional<std::pair<double, double>>& range, const std::optional<std::string>& recordUnit,
+           const std::optional<double>& dt, const std::optional<std::filesystem::path>& out) {
+            studies::MatchAsked asked;
+            asked.target = response::parseDesignSpectrum(spectrum, damping);
+            if (range)
+                asked.range = *range;
+            std::optional<analysis::RecordUnit> unit;
+            if (recordUnit) {
+                unit = analysis::recordUnitNamed(*recordUnit);
+                if (!unit)
+                    throw platform::AppError("record_unit: '" + *recordUnit +
+                                             "' is not one of g, m/s2, cm/s2, mm/s2, in/s2, ft/s2");
+            }
+            studies::MatchedFile matched;
+            {
+                py::gil_scoped_release released;
+                matched = studies::matchRecordFile(record.string(), unit, dt, asked);
+            }
+            if (out)
+                platform::saveFileAtomically(out->string(), matched.text);
+            return py::make_tuple(array(matched.record.acceleration), matched.record.fits,
+                                  matched.record.displacementCorrelation);
+        },
+        py::arg("record"), py::kw_only(), py::arg("design_spectrum"), py::arg("damping") = 0.05,
+        py::arg("range") = py::none(), py::arg("record_unit") = py::none(), py::arg("dt") = py::none(),
+        py::arg("out") = py::none(),
+        "A recorded motion matched to the design spectrum, as mdof-batch --match: (samples in g as a numpy array, "
+        "whether every ordinate is within 10 %, the displacement history's correlation with the scaled record's); "
+        "with out, the same file.");
 
     py::class_<response::SetTest>(module, "SetTest", "One of the code's tests of a record set.")
         .def_readonly("name", &response::SetTest::name)

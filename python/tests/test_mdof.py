@@ -491,3 +491,39 @@ def test_a_set_picked_from_the_library_is_mdof_batchs(tmp_path):
     with pytest.raises(mdof.Error, match="at character 5, expected an operator"):
         library.select(3, model=model, design_spectrum=design, units="t-kN-m", record_unit="g",
                        where="pga 0.1", list=tmp_path / "bad.txt")
+
+
+GB8 = "gb50011:intensity=8,level=frequent,site=II,group=1"
+
+
+def made_by_batch(*arguments):
+    """mdof-batch's --make-artificial or --match, its exit status."""
+    return subprocess.run([BATCH, *arguments], capture_output=True, text=True).returncode
+
+
+def test_artificial_records_are_mdof_batchs(tmp_path):
+    assert made_by_batch("--make-artificial", "2", "--design-spectrum", GB8, "--duration", "20", "--dt", "0.01",
+                         "--seed", "3", "--out-dir", str(tmp_path / "batch")) in (0, 1)
+    records = mdof.make_artificial(2, design_spectrum=GB8, duration=20, dt=0.01, seed=3,
+                                   out_dir=tmp_path / "python")
+    assert len(records) == 2 and records[0].shape == (2001,)
+    assert abs(numpy.abs(records[0]).max() - 0.70 / 9.80665) < 1e-9
+    for name in ("artificial-01.txt", "artificial-02.txt", "artificial.txt"):
+        assert (tmp_path / "python" / name).read_bytes() == (tmp_path / "batch" / name).read_bytes()
+    values = numpy.loadtxt(tmp_path / "batch" / "artificial-02.txt")[:, 1]
+    assert numpy.array_equal(values, records[1])
+
+
+def test_a_matched_record_is_mdof_batchs(tmp_path):
+    made_by_batch("--make-artificial", "1", "--design-spectrum", GB8, "--duration", "40", "--dt", "0.01",
+                  "--seed", "3", "--out-dir", str(tmp_path))
+    source = str(tmp_path / "artificial-01.txt")
+    status = made_by_batch("--match", source, "--design-spectrum", GB8, "--range", "0.1-3", "--record-unit", "cm/s2",
+                           "--out", str(tmp_path / "batch.txt"))
+    samples, fits, correlation = mdof.match(source, design_spectrum=GB8, range=(0.1, 3.0), record_unit="cm/s2",
+                                            out=tmp_path / "python.txt")
+    assert (tmp_path / "python.txt").read_bytes() == (tmp_path / "batch.txt").read_bytes()
+    assert fits == (status == 0) and fits
+    assert 0.0 < correlation <= 1.0 and samples.shape == (4001,)
+    with pytest.raises(mdof.Error, match="does not say the unit"):
+        mdof.match(source, design_spectrum=GB8)
