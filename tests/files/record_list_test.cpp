@@ -224,3 +224,29 @@ TEST(RecordList, ClassesAreSavedOnlyOverTheRecordsChecked)
     files::saveRecordListClasses(absolute, moved, chosen(absolute, {true}));
     EXPECT_TRUE(files::readRecordList(moved)[0].artificial);
 }
+
+// A record whose own header says it was made counts as artificial without a
+// comment, listed or alone; a line calling it natural holds, and choosing it
+// natural writes that comment.
+TEST(RecordList, AMadeRecordsHeaderMarksItUnlessTheLineSaysNatural)
+{
+    QTemporaryDir folder;
+    written(folder, {"m.txt", "# spectrum-matched ground acceleration in g, from elc.at2\n# time (s), acceleration (g)\n"
+                              "0 0\n0.01 0.001\n"});
+    written(folder, {"r.txt", "# recorded at Station 4\n0 0\n0.01 0.001\n"});
+    const std::string list = written(folder, {"list.txt", "m.txt\nm.txt  # natural\nr.txt\n"});
+    const std::vector<files::SuiteEntry> entries = files::readRecordList(list);
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_TRUE(entries[0].artificial);
+    EXPECT_NE(entries[0].classSource.find("the record's header \"spectrum-matched ground"), std::string::npos)
+        << entries[0].classSource;
+    EXPECT_FALSE(entries[1].artificial);
+    EXPECT_FALSE(entries[2].artificial);
+    EXPECT_TRUE(files::loneRecordEntry(entries[0].path).artificial);
+    EXPECT_FALSE(files::loneRecordEntry(entries[2].path).artificial);
+
+    std::vector<files::SuiteEntry> natural = entries;
+    natural[0].artificial = false;
+    const std::string text = files::listWithClasses("m.txt\nm.txt  # natural\nr.txt\n", list, natural);
+    EXPECT_EQ(text, "m.txt  # natural\nm.txt  # natural\nr.txt\n");
+}
