@@ -154,28 +154,22 @@ response::DesignSpectrum spectrumOf(const MadeOptions& options)
     }
 }
 
-// "RISE,STRONG,DECAY" in seconds.
 studies::Envelope envelopeOf(const std::string& text)
 {
-    std::vector<double> parts;
-    for (std::size_t at = 0; at <= text.size();) {
-        const std::size_t comma = std::min(text.find(',', at), text.size());
-        parts.push_back(numberOf("--envelope", text.substr(at, comma - at), "three times in seconds, RISE,STRONG,DECAY"));
-        at = comma + 1;
+    try {
+        return studies::parseEnvelope(text);
+    } catch (const platform::AppError& error) {
+        throw UsageError{std::string("--envelope: ") + error.what()};
     }
-    if (parts.size() != 3)
-        throw UsageError{"--envelope: '" + text + "' is not three times in seconds, RISE,STRONG,DECAY"};
-    return {parts[0], parts[1], parts[2]};
 }
 
-// "T1-T2" in seconds.
 std::pair<double, double> rangeOf(const std::string& text)
 {
-    const std::size_t dash = text.find('-', 1);
-    if (dash == std::string::npos)
-        throw UsageError{"--range: '" + text + "' is not a period range in seconds, T1-T2 (0.1-3)"};
-    return {numberOf("--range", text.substr(0, dash), "a period range in seconds, T1-T2 (0.1-3)"),
-            numberOf("--range", text.substr(dash + 1), "a period range in seconds, T1-T2 (0.1-3)")};
+    try {
+        return studies::parsePeriodRange(text);
+    } catch (const platform::AppError& error) {
+        throw UsageError{std::string("--range: ") + error.what()};
+    }
 }
 
 std::string fitLine(const studies::MadeRecord& made)

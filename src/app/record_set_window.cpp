@@ -4,6 +4,7 @@
 
 #include "app/fitted_image.h"
 #include "app/library_select_dialog.h"
+#include "app/made_records_dialog.h"
 #include "analysis/defaults.h"
 #include "studies/runs.h"
 #include "app/value_text.h"
@@ -97,6 +98,10 @@ RecordSetWindow::RecordSetWindow(const ShownCalculation& shown, const QString& d
     connect(listButton, &QPushButton::clicked, this, [this] { platform::runGuarded(seam_, [this] { chooseList(); }); });
     connect(selectButton, &QPushButton::clicked, this,
             [this] { platform::runGuarded(seam_, [this] { selectFromLibrary(); }); });
+    connect(artificialButton, &QPushButton::clicked, this,
+            [this] { platform::runGuarded(seam_, [this] { makeRecords(true); }); });
+    connect(matchButton, &QPushButton::clicked, this,
+            [this] { platform::runGuarded(seam_, [this] { makeRecords(false); }); });
     connect(runButton, &QPushButton::clicked, this, [this] { platform::runGuarded(seam_, [this] { run(); }); });
     connect(saveCsvButton, &QPushButton::clicked, this, [this] { platform::runGuarded(seam_, [this] { saveCsv(); }); });
     connect(saveChartButton, &QPushButton::clicked, this,
@@ -117,6 +122,12 @@ void RecordSetWindow::createControls()
     selectButton = new QPushButton(tr("从记录库选波…"), this);
     selectButton->setToolTip(tr("按规范的规则从记录库中为本建筑选出一组记录，经检验后作为记录列表"));
     inputs->addWidget(selectButton, 0, 5);
+    artificialButton = new QPushButton(tr("生成人工波…"), this);
+    artificialButton->setToolTip(tr("生成与设计反应谱相符的人工波，与列表中的记录一起检验"));
+    inputs->addWidget(artificialButton, 0, 6);
+    matchButton = new QPushButton(tr("拟合…"), this);
+    matchButton->setToolTip(tr("把一条实际记录调整到与设计反应谱相符（频域修正加小波），与列表中的记录一起检验"));
+    inputs->addWidget(matchButton, 1, 6);
 
     inputs->addWidget(new QLabel(tr("设计反应谱："), this), 1, 0);
     designEdit = new QLineEdit(this);
@@ -359,6 +370,16 @@ void RecordSetWindow::selectFromLibrary()
     if (!checkCsv().empty())
         verdictLabel->setText(verdictLabel->text() +
                               tr("<br>选自记录库：列表中的倍数即各记录的缩放系数，故缩放为 none。"));
+}
+
+void RecordSetWindow::makeRecords(bool artificial)
+{
+    MadeRecordsDialog dialog(artificial ? MadeRecordsDialog::Kind::Artificial : MadeRecordsDialog::Kind::Matched, *this,
+                             seam_, this);
+    if (!seam_.runDialog(dialog) || dialog.savedList().isEmpty())
+        return;
+    listEdit->setText(dialog.savedList());
+    run();
 }
 
 views::SetCheckChart RecordSetWindow::checkChart(const response::DesignSpectrum& design, const studies::RecordSetRun& run,

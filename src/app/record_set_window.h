@@ -11,7 +11,9 @@
 // classes into the list's comments. A new 检验 of the same list keeps the
 // choices not yet saved; a check of another list drops them, saying so.
 // 从记录库选波… picks the list from a record library instead (see
-// library_select_dialog.h) and checks it here.
+// library_select_dialog.h) and checks it here; 生成人工波… and 拟合… make
+// records that fit the design spectrum (made_records_dialog.h) and check
+// them here with the list's.
 #include "analysis/calculation.h"
 #include "analysis/units.h"
 #include "app/shown_calculation.h"
@@ -60,6 +62,8 @@ public:
     QLineEdit* listEdit = nullptr;
     QPushButton* listButton = nullptr;
     QPushButton* selectButton = nullptr; // 从记录库选波…
+    QPushButton* artificialButton = nullptr; // 生成人工波…
+    QPushButton* matchButton = nullptr;      // 拟合…
     QLineEdit* designEdit = nullptr;
     QComboBox* scaleBox = nullptr; // editable: "none", "pga=code", "pga=0.2g", "spectrum", "spectrum:0.1-1.5"
     QPushButton* runButton = nullptr;
@@ -81,6 +85,8 @@ public:
     void chooseList();
     // 从记录库选波…: a set picked in its dialog becomes the list, checked here unscaled (its multipliers are the factors).
     void selectFromLibrary();
+    // 生成人工波… and 拟合…: records made in their dialog, with this list's, become the list checked here.
+    void makeRecords(bool artificial);
     // Runs the check with the texts as they stand; a refusal is a message and leaves the tables empty.
     void run();
     void saveCsv();

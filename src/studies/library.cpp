@@ -1,5 +1,7 @@
 #include "studies/library.h"
 
+#include "files/made_record.h"
+
 #include "analysis/inputs.h"
 #include "files/suite_summary.h"
 #include "platform/errors.h"
@@ -137,7 +139,8 @@ files::LibraryRecord libraryRecordOf(const std::string& path, const std::string&
     record.unit = at2 ? "g" : analysis::unitName(adding.unit);
     if (at2)
         readAt2Names(bytes, record);
-    record.natural = !adding.artificial;
+    // A record whose own header says it was made is artificial whatever the adding says.
+    record.natural = !adding.artificial && !files::madeRecordNote(path);
     const response::RecordMeasures measures = response::recordMeasures(read.samples, read.timeStep);
     record.pga = measures.pga / analysis::kStandardGravity;
     record.pgv = measures.pgv;

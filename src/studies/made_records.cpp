@@ -38,7 +38,39 @@ std::string fitLine(const MadeRecord& made)
            seconds(made.range.first) + " to " + seconds(made.range.second);
 }
 
+double numberIn(const std::string& text, const std::string& what)
+{
+    try {
+        return platform::textToFloat(text);
+    } catch (const platform::AppError&) {
+        throw platform::AppError(what);
+    }
+}
+
 } // namespace
+
+Envelope parseEnvelope(const std::string& text)
+{
+    const std::string what = "'" + text + "' is not three times in seconds, RISE,STRONG,DECAY (4,20,16)";
+    std::vector<double> parts;
+    for (std::size_t at = 0; at <= text.size();) {
+        const std::size_t comma = std::min(text.find(',', at), text.size());
+        parts.push_back(numberIn(text.substr(at, comma - at), what));
+        at = comma + 1;
+    }
+    if (parts.size() != 3)
+        throw platform::AppError(what);
+    return {parts[0], parts[1], parts[2]};
+}
+
+std::pair<double, double> parsePeriodRange(const std::string& text)
+{
+    const std::string what = "'" + text + "' is not a period range in seconds, T1-T2 (0.1-3)";
+    const std::size_t dash = text.find('-', 1);
+    if (dash == std::string::npos)
+        throw platform::AppError(what);
+    return {numberIn(text.substr(0, dash), what), numberIn(text.substr(dash + 1), what)};
+}
 
 std::vector<std::string> artificialHeader(const ArtificialAsked& asked, const MadeRecord& made, int number)
 {
@@ -111,6 +143,9 @@ MatchedFile matchRecordFile(const std::string& path, std::optional<analysis::Rec
         x *= perSample;
     MatchedFile matched;
     matched.record = matchRecord(samples, step, asked);
+    matched.scaledSource = std::move(samples);
+    for (double& x : matched.scaledSource)
+        x *= matched.record.scaleFactor;
     const std::string source = platform::pathText(platform::pathFromText(path).filename());
     matched.text = files::madeRecordText(matchedHeader(source, asked, matched.record), step, matched.record.nanoG);
     return matched;

@@ -26,6 +26,7 @@ ArtificialSet makeArtificialFiles(const ArtificialAsked& asked, int count, int j
 struct MatchedFile {
     MadeRecord record;
     std::string text;
+    std::vector<double> scaledSource; // g: the record as read, times record.scaleFactor
 };
 
 // The record at `path` in any format the program reads, in g: a file that
@@ -34,6 +35,11 @@ struct MatchedFile {
 // with the file's own. Throws platform::AppError naming what is missing.
 MatchedFile matchRecordFile(const std::string& path, std::optional<analysis::RecordUnit> unit,
                             std::optional<double> timeStep, const MatchAsked& asked);
+
+// "RISE,STRONG,DECAY" in seconds; "T1-T2" in seconds. Throw
+// platform::AppError saying what the text should be.
+Envelope parseEnvelope(const std::string& text);
+std::pair<double, double> parsePeriodRange(const std::string& text);
 
 // The header lines of a made record's file.
 std::vector<std::string> artificialHeader(const ArtificialAsked& asked, const MadeRecord& made, int number);

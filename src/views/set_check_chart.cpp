@@ -145,12 +145,15 @@ QImage drawSetCheckChart(const SetCheckChart& chart, int width, int height)
         QPen pen;
         QString label;
     };
-    const std::vector<Entry> entries{
+    std::vector<Entry> entries{
         {QPen(kDesignColour, 2), QCoreApplication::translate("Charts", "设计反应谱")},
-        {QPen(kMeanColour, 2.5), QCoreApplication::translate("Charts", "平均反应谱")},
-        {QPen(kRecordColour, 1), QCoreApplication::translate("Charts", "各记录（缩放后）")},
-        {QPen(QColor(120, 80, 0), 1, Qt::DashLine), QCoreApplication::translate("Charts", "检验周期")},
+        {QPen(kMeanColour, 2.5),
+         chart.meanLabel.isEmpty() ? QCoreApplication::translate("Charts", "平均反应谱") : chart.meanLabel},
+        {QPen(kRecordColour, 1),
+         chart.recordsLabel.isEmpty() ? QCoreApplication::translate("Charts", "各记录（缩放后）") : chart.recordsLabel},
     };
+    if (!chart.checkPeriods.empty())
+        entries.push_back({QPen(QColor(120, 80, 0), 1, Qt::DashLine), QCoreApplication::translate("Charts", "检验周期")});
     int widest = 0;
     for (const Entry& entry : entries)
         widest = std::max(widest, metrics.horizontalAdvance(entry.label));

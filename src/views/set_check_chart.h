@@ -20,6 +20,9 @@ struct SetCheckChart {
     std::vector<double> checkPeriods;         // s: the periods the check compares at, marked
     std::pair<double, double> checkRange{0.0, 0.0}; // s: shaded when it is a range
     QString title;
+    // The legend's names for the bold and the thin curves; empty: the check's
+    // ("平均反应谱", "各记录（缩放后）"). The check periods are named only when marked.
+    QString meanLabel, recordsLabel;
 };
 
 // The period axis's ticks: 1, 2 and 5 times the powers of ten from the one
