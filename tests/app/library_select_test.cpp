@@ -5,9 +5,7 @@
 #include "app/library_select_dialog.h"
 #include "app/record_set_window.h"
 
-#include "analysis/modal_solution.h"
-#include "form_fixture.h"
-#include "program_run.h"
+#include "record_set_fixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,13 +26,11 @@ namespace {
 
 const QString kDesign = QStringLiteral("gb50011:alpha_max=0.16,tg=0.4");
 
-class LibrarySelectTest : public ::testing::Test, protected TestFolder {
+class LibrarySelectTest : public RecordSetFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(folder.isValid());
-        // Two stories, T1 about 1 s: GB 50011 asks for 5 s of effective duration.
-        write("two.dat", "2\n2\n1.5\n180\n120\n");
+        RecordSetFixture::SetUp();
         // Twelve records of six events; every fourth lasts 3 s, too short for the building.
         for (int r = 0; r < 12; ++r) {
             const QByteArray names = "EVENT" + QByteArray::number(r % 6) + ", STATION" + QByteArray::number(r) + ", 0";
@@ -42,33 +38,11 @@ protected:
                   namedAt2(names.constData(), r % 4 == 3 ? 300 : 2000, 0.1 + 0.02 * r, 0.6 + 0.25 * r));
         }
         write("set/notes.AT2", "this is not a record\n");
-        calculation.model = analysis::readModel({"2", "1.5"}, {"180", "120"}, 2);
-        platform::SilentNotifier notifier;
-        calculation.solution = analysis::solveModes(calculation.model, notifier);
-        calculation.settings.damping = 0.05;
-        calculation.settings.timeStep = 0.02;
     }
 
-    // 记录组检验 of the two-story building as the main window opens it, spectrum-scaled.
     std::unique_ptr<app::RecordSetWindow> open(const analysis::Units& units, const QString& design = kDesign)
     {
-        auto shown = calculation;
-        shown.settings.units = units;
-        studies::RequestTexts texts;
-        texts.modelTable = files::ModelTexts{2, {"2", "1.5"}, {"180", "120"}, {}};
-        texts.units = units;
-        texts.multiplier = studies::Given{"1", "地震波输入倍数 (multiplier)"};
-        texts.damping = studies::Given{"0.05", "阻尼比 (damping ratio)"};
-        texts.timeStep = studies::Given{"0.02", "时间间隔 (time step)"};
-        texts.steps = studies::Given{"1000", "总计算步数 (number of steps)"};
-        const app::ShownCalculation calculated{std::make_shared<const analysis::Calculation>(shown),
-                                               QStringLiteral("two.dat"), QStringLiteral("1"), 1,
-                                               std::make_shared<const studies::RequestTexts>(texts), std::nullopt, {}};
-        auto window = std::make_unique<app::RecordSetWindow>(calculated, design, seam);
-        window->setAttribute(Qt::WA_DeleteOnClose, false);
-        window->scaleBox->setEditText(QStringLiteral("spectrum"));
-        window->show();
-        return window;
+        return RecordSetFixture::open(units, design);
     }
 
     // Presses 从记录库选波… and plays the dialog with `script`; its return is the dialog's result.
@@ -85,10 +59,6 @@ protected:
         ASSERT_TRUE(seam.errors.empty()) << seam.errors.front().toStdString();
     }
 
-    ProgramRun batch(const QStringList& arguments) const
-    {
-        return runProgram(folder.path(), QStringLiteral(MDOF_BATCH_EXE), arguments);
-    }
     // mdof-batch --select with the inputs the window's test gives the dialog.
     QStringList selectArguments(const QString& list, const QString& check, const QString& design = kDesign) const
     {
@@ -104,10 +74,6 @@ protected:
             column << dialog.candidateTable->item(row, 6)->text();
         return column;
     }
-
-    const analysis::Units declared{analysis::ModelUnits::TonneKilonewtonMetre, analysis::RecordUnit::G};
-    analysis::Calculation calculation;
-    ScriptedSeam seam;
 };
 
 TEST_F(LibrarySelectTest, PicksTheSetMdofBatchPicksAndTheWindowChecksIt)
