@@ -860,6 +860,270 @@
     </message>
 </context>
 <context>
+    <name>app::MadeRecordsDialog</name>
+    <message>
+        <source>%1 &quot;%2&quot; 不是数。</source>
+        <translation>%1 &quot;%2&quot; is not a number.</translation>
+    </message>
+    <message>
+        <source>生成人工波</source>
+        <translation>Make artificial records</translation>
+    </message>
+    <message>
+        <source>拟合</source>
+        <translation>Match a record</translation>
+    </message>
+    <message>
+        <source>地震动记录|*.at2;*.txt;*.csv;*.dat|所有文件|*</source>
+        <translation>Ground-motion records|*.at2;*.txt;*.csv;*.dat|All files|*</translation>
+    </message>
+    <message>
+        <source>时程文件|*.txt|所有文件|*</source>
+        <translation>Time histories|*.txt|All files|*</translation>
+    </message>
+    <message>
+        <source>记录列表|*.txt;*.lst|所有文件|*</source>
+        <translation>Record lists|*.txt;*.lst|All files|*</translation>
+    </message>
+    <message>
+        <source>记录库|*.sqlite;*.db|所有文件|*</source>
+        <translation>Record libraries|*.sqlite;*.db|All files|*</translation>
+    </message>
+    <message>
+        <source>设计反应谱：</source>
+        <translation>Design spectrum:</translation>
+    </message>
+    <message>
+        <source>阻尼比：</source>
+        <translation>Damping ratio:</translation>
+    </message>
+    <message>
+        <source>拟合的反应谱的阻尼比</source>
+        <translation>The damping ratio of the spectrum fitted</translation>
+    </message>
+    <message>
+        <source>条数：</source>
+        <translation>Records:</translation>
+    </message>
+    <message>
+        <source>持时 (s)：</source>
+        <translation>Duration (s):</translation>
+    </message>
+    <message>
+        <source>时间间隔 (s)：</source>
+        <translation>Time step (s):</translation>
+    </message>
+    <message>
+        <source>包络 (s)：</source>
+        <translation>Envelope (s):</translation>
+    </message>
+    <message>
+        <source>上升段,平稳段,衰减段 (s)，如 4,20,16；空为持时的 10%、50%、40%</source>
+        <translation>Rise, strong phase, decay (s), e.g. 4,20,16; empty: 10 %, 50 % and 40 % of the duration</translation>
+    </message>
+    <message>
+        <source>上升,平稳,衰减</source>
+        <translation>rise,strong,decay</translation>
+    </message>
+    <message>
+        <source>随机种子：</source>
+        <translation>Seed:</translation>
+    </message>
+    <message>
+        <source>同一种子生成同样的记录</source>
+        <translation>The same seed makes the same records</translation>
+    </message>
+    <message>
+        <source>输出文件夹：</source>
+        <translation>Output folder:</translation>
+    </message>
+    <message>
+        <source>选择…</source>
+        <translation>Choose…</translation>
+    </message>
+    <message>
+        <source>原记录：</source>
+        <translation>Record:</translation>
+    </message>
+    <message>
+        <source>记录单位：</source>
+        <translation>Record unit:</translation>
+    </message>
+    <message>
+        <source>（文件注明）</source>
+        <translation>(as the file states)</translation>
+    </message>
+    <message>
+        <source>文件未注明单位时（每行一个数、时间-数值）的加速度单位；AT2 文件以 g 为单位</source>
+        <translation>The acceleration unit of a file that does not state one (one sample a line, time-value); AT2 files are in g</translation>
+    </message>
+    <message>
+        <source>文件未注明时间间隔时（每行一个数）</source>
+        <translation>For a file that does not state its time step (one sample a line)</translation>
+    </message>
+    <message>
+        <source>周期范围 (s)：</source>
+        <translation>Period range (s):</translation>
+    </message>
+    <message>
+        <source>T1-T2，如 0.1-3；空为规范的范围（GB 50011 0.05-6 s，其余 0.05-4 s）</source>
+        <translation>T1-T2, e.g. 0.1-3; empty: the code&apos;s range (GB 50011 0.05-6 s, the others 0.05-4 s)</translation>
+    </message>
+    <message>
+        <source>输出文件：</source>
+        <translation>Output file:</translation>
+    </message>
+    <message>
+        <source>生成</source>
+        <translation>Make</translation>
+    </message>
+    <message>
+        <source>拟合</source>
+        <comment>a button: match the record</comment>
+        <translation>Match</translation>
+    </message>
+    <message>
+        <source>记录</source>
+        <translation>Record</translation>
+    </message>
+    <message>
+        <source>类别</source>
+        <translation>Class</translation>
+    </message>
+    <message>
+        <source>Sa/目标 最小</source>
+        <translation>Sa/target lowest</translation>
+    </message>
+    <message>
+        <source>Sa/目标 最大</source>
+        <translation>Sa/target highest</translation>
+    </message>
+    <message>
+        <source>峰值 (g)</source>
+        <translation>Peak (g)</translation>
+    </message>
+    <message>
+        <source>有效持时 (s)</source>
+        <translation>Effective duration (s)</translation>
+    </message>
+    <message>
+        <source>±10% 以内</source>
+        <translation>Within ±10 %</translation>
+    </message>
+    <message>
+        <source>加入记录库…</source>
+        <translation>Add to library…</translation>
+    </message>
+    <message>
+        <source>把生成的记录作为人工波加入记录库（新建或已有）</source>
+        <translation>Add the made records to a record library (new or existing) as artificial records</translation>
+    </message>
+    <message>
+        <source>加入检验列表…</source>
+        <translation>Check with the list…</translation>
+    </message>
+    <message>
+        <source>把记录组检验的列表与生成的记录写成一个列表，在记录组检验中检验</source>
+        <translation>Write the record-set check&apos;s list and the made records as one list and check it there</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>阻尼比</source>
+        <translation>Damping ratio</translation>
+    </message>
+    <message>
+        <source>持时</source>
+        <translation>Duration</translation>
+    </message>
+    <message>
+        <source>时间间隔</source>
+        <translation>Time step</translation>
+    </message>
+    <message>
+        <source>随机种子 &quot;%1&quot; 不是 0 或正整数。</source>
+        <translation>Seed &quot;%1&quot; is not a whole number of 0 or more.</translation>
+    </message>
+    <message>
+        <source>请选择输出文件夹。</source>
+        <translation>Choose the output folder.</translation>
+    </message>
+    <message>
+        <source>已取消，未写入文件。</source>
+        <translation>Cancelled; no file was written.</translation>
+    </message>
+    <message>
+        <source>未能生成人工波：</source>
+        <translation>The artificial records could not be made: </translation>
+    </message>
+    <message>
+        <source>请选择原记录与输出文件。</source>
+        <translation>Choose the record and the output file.</translation>
+    </message>
+    <message>
+        <source>周期范围：</source>
+        <translation>Period range: </translation>
+    </message>
+    <message>
+        <source>未能拟合：</source>
+        <translation>The record could not be matched: </translation>
+    </message>
+    <message>
+        <source>各人工波</source>
+        <translation>Artificial records</translation>
+    </message>
+    <message>
+        <source>拟合后</source>
+        <translation>Matched</translation>
+    </message>
+    <message>
+        <source>原记录（缩放后）</source>
+        <translation>Record (scaled)</translation>
+    </message>
+    <message>
+        <source>人工</source>
+        <translation>artificial</translation>
+    </message>
+    <message>
+        <source>人工（拟合）</source>
+        <translation>artificial (matched)</translation>
+    </message>
+    <message>
+        <source>是</source>
+        <translation>yes</translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation>no</translation>
+    </message>
+    <message>
+        <source>拟合周期范围 %1–%2 s，%3 阻尼；文件已写入。</source>
+        <translation>Fitted from %1 to %2 s at %3 damping; the files are written.</translation>
+    </message>
+    <message>
+        <source>原记录先乘以 %1；拟合后的位移时程与原记录（缩放后）的相关系数为 %2。</source>
+        <translation> The record was first scaled by %1; the matched displacement history correlates %2 with the scaled record&apos;s.</translation>
+    </message>
+    <message>
+        <source>&lt;br&gt;&lt;b&gt;%1 条记录在某些周期超出目标谱 ±10%&lt;/b&gt;（见“±10% 以内”一列）。</source>
+        <translation>&lt;br&gt;&lt;b&gt;%1 record(s) beyond ±10 % of the target at some period&lt;/b&gt; (see the column Within ±10 %).</translation>
+    </message>
+    <message>
+        <source>加入记录库</source>
+        <translation>Adding to the library</translation>
+    </message>
+    <message>
+        <source>未能加入记录库：</source>
+        <translation>Could not add to the library: </translation>
+    </message>
+    <message>
+        <source>已把 %1 条记录作为人工波加入记录库 &quot;%2&quot;（%3 条未改动）。</source>
+        <translation>%1 record(s) added to the library &quot;%2&quot; as artificial (%3 unchanged).</translation>
+    </message>
+</context>
+<context>
     <name>app::ModelUnitsDialog</name>
     <message>
         <source>未声明（记录单位 × 倍数）</source>
@@ -1552,6 +1816,22 @@ CQC</translation>
     <message>
         <source>&lt;br&gt;选自记录库：列表中的倍数即各记录的缩放系数，故缩放为 none。</source>
         <translation>&lt;br&gt;Picked from the library: the list&apos;s multipliers are the records&apos; scale factors, so the scaling is none.</translation>
+    </message>
+    <message>
+        <source>生成人工波…</source>
+        <translation>Make artificial…</translation>
+    </message>
+    <message>
+        <source>生成与设计反应谱相符的人工波，与列表中的记录一起检验</source>
+        <translation>Make artificial records that fit the design spectrum and check them with the list&apos;s</translation>
+    </message>
+    <message>
+        <source>拟合…</source>
+        <translation>Match…</translation>
+    </message>
+    <message>
+        <source>把一条实际记录调整到与设计反应谱相符（频域修正加小波），与列表中的记录一起检验</source>
+        <translation>Adjust a recorded motion to fit the design spectrum (frequency-domain correction and wavelets) and check it with the list&apos;s</translation>
     </message>
 </context>
 <context>

@@ -80,6 +80,9 @@ MadeRecordsDialog::MadeRecordsDialog(Kind kind, const RecordSetWindow& window, p
     setWindowTitle(kind == Kind::Artificial ? tr("生成人工波") : tr("拟合"));
     createControls();
     designEdit->setText(window.designEdit->text());
+    // Made records go beside the window's list by default.
+    if (folderEdit && !window.listEdit->text().trimmed().isEmpty())
+        folderEdit->setText(QFileInfo(window.listEdit->text().trimmed()).dir().filePath(QStringLiteral("artificial")));
     folderDialog = {QString(), QString(), QString(), false, true};
     recordDialog = {tr("地震动记录|*.at2;*.txt;*.csv;*.dat|所有文件|*"), QString(), QString(), false};
     outDialog = {tr("时程文件|*.txt|所有文件|*"), QStringLiteral("*.txt"), QStringLiteral("matched.txt"), true};

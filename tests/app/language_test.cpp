@@ -5,6 +5,7 @@
 #include "app/peaks_window.h"
 #include "app/program_settings.h"
 #include "app/library_select_dialog.h"
+#include "app/made_records_dialog.h"
 #include "app/record_set_window.h"
 #include "app/spectrum_window.h"
 #include "form_fixture.h"
@@ -205,6 +206,26 @@ protected:
             return false;
         };
         check->selectButton->click();
+        // 生成人工波… and 拟合…, read as they show themselves, with their file dialogs and a refusal each.
+        seam.dialogScript = [&](QDialog& dialog) {
+            auto& made = dynamic_cast<app::MadeRecordsDialog&>(dialog);
+            texts << readableTexts(&dialog);
+            EXPECT_LE(dialog.minimumSizeHint().width(), 1024);
+            EXPECT_LE(dialog.minimumSizeHint().height(), 600);
+            if (const QByteArray shots = qgetenv("MDOF_SCREENSHOTS"); !shots.isEmpty()) {
+                dialog.resize(1024, 600);
+                dialog.grab().save(QString::fromLocal8Bit(shots) + "/made-" +
+                                   (made.kind() == app::MadeRecordsDialog::Kind::Artificial ? "artificial-" : "match-") +
+                                   name + ".png");
+            }
+            for (QPushButton* button : {made.folderButton, made.recordButton, made.outButton})
+                if (button)
+                    button->click();
+            made.makeButton->click();
+            return false;
+        };
+        check->artificialButton->click();
+        check->matchButton->click();
         seam.dialogScript = nullptr;
 
         // The file dialogs of every command that saves or opens, each cancelled.

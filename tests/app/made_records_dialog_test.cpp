@@ -67,6 +67,10 @@ TEST_F(MadeRecordsDialogTest, ArtificialRecordsAreMdofBatchsAndJoinTheCheckedLis
         EXPECT_EQ(dialog.recordTable->item(1, 0)->text(), QStringLiteral("artificial-02.txt"));
         EXPECT_EQ(dialog.recordTable->item(1, 6)->text(), QStringLiteral("是"));
         EXPECT_FALSE(dialog.chart().isNull());
+        if (const QByteArray shots = qgetenv("MDOF_SCREENSHOTS"); !shots.isEmpty()) {
+            dialog.resize(1200, 680);
+            dialog.grab().save(QString::fromLocal8Bit(shots) + "/made-artificial-done.png");
+        }
         for (const char* name : {"artificial-01.txt", "artificial-02.txt", "artificial.txt"})
             EXPECT_EQ(bytes(QStringLiteral("made/") + name), bytes(QStringLiteral("batch/") + name)) << name;
         seam.answers = {path("made/with-made.txt")};
@@ -108,6 +112,10 @@ TEST_F(MadeRecordsDialogTest, AMatchedRecordIsMdofBatchsAndAddsToALibrary)
         EXPECT_EQ(bytes("matched.txt"), bytes("batch.txt"));
         EXPECT_EQ(dialog.recordTable->rowCount(), 1);
         EXPECT_TRUE(dialog.summaryLabel->text().contains(QStringLiteral("相关系数"))) << dialog.summaryLabel->text().toStdString();
+        if (const QByteArray shots = qgetenv("MDOF_SCREENSHOTS"); !shots.isEmpty()) {
+            dialog.resize(1200, 680);
+            dialog.grab().save(QString::fromLocal8Bit(shots) + "/made-match-done.png");
+        }
 
         seam.answers = {path("made.sqlite")};
         dialog.libraryButton->click();
