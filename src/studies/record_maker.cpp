@@ -84,8 +84,14 @@ private:
 
 constexpr double kNanoG = 1e-9;
 constexpr int kMostPasses = 40;
-// Wavelets added after the passes, at most.
-constexpr int kMostWavelets = 60;
+constexpr int kMostFinePasses = 12;
+// Rounds of wavelets after the passes, at most, until every ordinate of the
+// measured fit is this close.
+constexpr int kMostWavelets = 20;
+// The periods whose peaks one round of wavelets is solved for, at most.
+constexpr std::size_t kMostControls = 100;
+constexpr double kRidge = 1e-3;
+constexpr double kPolishTolerance = 0.08;
 // A random stream whose record still misses after kMostPasses gives way to
 // the next stream of the same seed and number, at most this many times.
 constexpr int kMostAttempts = 8;
@@ -94,7 +100,11 @@ constexpr int kMostAttempts = 8;
 // keeps well inside kFitTolerance.
 constexpr double kPassTolerance = 0.04;
 constexpr int kFitPeriods = 160;
+// The fit is measured at this many periods over the range, and the last
+// corrections look at as many.
 constexpr int kCheckPeriods = 400;
+// The verdict on a made record reads its spectrum this densely.
+constexpr int kVerdictPeriods = 1000;
 // An artificial record's fitting periods reach this far beyond the range,
 // so its ends fit too; a recorded motion is fitted over the range asked.
 constexpr double kFitMargin = 1.15;
@@ -104,12 +114,13 @@ struct FitGrid {
     std::vector<double> periods, target;
 };
 
-FitGrid fitGrid(const response::DesignSpectrum& design, std::pair<double, double> range, double margin)
+FitGrid fitGrid(const response::DesignSpectrum& design, std::pair<double, double> range, double margin,
+                int count = kFitPeriods)
 {
     const double shortest = range.first / margin;
     const double longest = std::min(range.second * margin, design.longestPeriod());
     FitGrid grid;
-    grid.periods = response::periodsEvenInLog(shortest, longest, kFitPeriods);
+    grid.periods = response::periodsEvenInLog(shortest, longest, count);
     for (double period : grid.periods)
         grid.target.push_back(design.sa(std::min(period, design.longestPeriod())).value_or(0.0));
     return grid;
@@ -135,7 +146,7 @@ std::vector<double> spectrumOf(std::span<const double> acceleration, double time
 // its value (an artificial record's content up to the sampling limit serves
 // the short periods) or faded too (`fadeShort`: a recorded motion's own).
 std::vector<double> logCorrections(const FitGrid& grid, const std::vector<double>& sa, int frequencyCount,
-                                   double frequencyStep, bool fadeShort)
+                                   double frequencyStep, bool fadeShort, bool smooth)
 {
     std::vector<double> logRatio(grid.periods.size());
     for (std::size_t j = 0; j < logRatio.size(); ++j)
@@ -145,15 +156,17 @@ std::vector<double> logCorrections(const FitGrid& grid, const std::vector<double
         lnPeriod[j] = std::log(grid.periods[j]);
     // Each ratio averaged with its neighbours': a correction narrower than
     // that rings longer than the record and is cut off again each pass.
-    std::vector<double> smooth(logRatio.size());
-    for (std::size_t j = 0; j < logRatio.size(); ++j) {
-        const std::size_t from = j == 0 ? 0 : j - 1, to = std::min(logRatio.size() - 1, j + 1);
-        double sum = 0.0;
-        for (std::size_t m = from; m <= to; ++m)
-            sum += logRatio[m];
-        smooth[j] = sum / static_cast<double>(to - from + 1);
+    if (smooth) {
+        std::vector<double> averaged(logRatio.size());
+        for (std::size_t j = 0; j < logRatio.size(); ++j) {
+            const std::size_t from = j == 0 ? 0 : j - 1, to = std::min(logRatio.size() - 1, j + 1);
+            double sum = 0.0;
+            for (std::size_t m = from; m <= to; ++m)
+                sum += logRatio[m];
+            averaged[j] = sum / static_cast<double>(to - from + 1);
+        }
+        logRatio = std::move(averaged);
     }
-    logRatio = std::move(smooth);
     std::vector<double> out(static_cast<std::size_t>(frequencyCount), 0.0);
     for (int k = 1; k < frequencyCount; ++k) {
         const double lnT = -std::log(k * frequencyStep);
@@ -298,10 +311,10 @@ void fillFromGrid(MadeRecord& made, std::vector<std::int64_t> q)
     }
 }
 
-// How the finished record fits: its ratios at 400 periods over the range.
+// How the finished record fits: its ratios at 1000 periods over the range.
 void measureFit(MadeRecord& made, const response::DesignSpectrum& design)
 {
-    const std::vector<double> periods = response::periodsEvenInLog(made.range.first, made.range.second, kCheckPeriods);
+    const std::vector<double> periods = response::periodsEvenInLog(made.range.first, made.range.second, kVerdictPeriods);
     const std::vector<double> sa = spectrumOf(made.acceleration, made.timeStep, design.damping, periods);
     made.lowestRatio = 1e300;
     made.highestRatio = 0.0;
@@ -391,63 +404,154 @@ std::vector<double> oscillatorHistory(const std::vector<double>& a, double timeS
     return x;
 }
 
-// What the frequency-domain passes leave (a narrow peak or trough that a
-// correction smooth enough to fit in the record cannot reach) is mended in
-// the time domain, one period at a time: at the instant of the oscillator's
-// peak response a tapered cosine wavelet (Al Atik and Abrahamson 2010,
-// their improved form, which is at rest at its end) is added with the
-// amplitude that brings that response to the target; then the baseline and
-// the peak are put right again. The closest record is kept.
+// Solves m·x = r in place by Gaussian elimination with partial pivoting;
+// false when m is singular.
+bool solveInPlace(std::vector<std::vector<double>>& m, std::vector<double>& r)
+{
+    const std::size_t n = r.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        std::size_t pivot = k;
+        for (std::size_t i = k + 1; i < n; ++i)
+            if (std::abs(m[i][k]) > std::abs(m[pivot][k]))
+                pivot = i;
+        if (!(std::abs(m[pivot][k]) > 1e-300))
+            return false;
+        std::swap(m[k], m[pivot]);
+        std::swap(r[k], r[pivot]);
+        for (std::size_t i = k + 1; i < n; ++i) {
+            const double f = m[i][k] / m[k][k];
+            for (std::size_t c = k; c < n; ++c)
+                m[i][c] -= f * m[k][c];
+            r[i] -= f * r[k];
+        }
+    }
+    for (std::size_t k = n; k-- > 0;) {
+        for (std::size_t c = k + 1; c < n; ++c)
+            r[k] -= m[k][c] * r[c];
+        r[k] /= m[k][k];
+    }
+    return true;
+}
+
+// What the frequency-domain passes leave (a narrow peak or trough, often
+// between two of the other kind, that a correction smooth enough to fit in
+// the record cannot reach) is mended in the time domain after Al Atik and
+// Abrahamson (2010): at up to 100 control periods spread over the range
+// (in each stretch the one furthest from the target), a tapered cosine
+// wavelet (their improved form, at rest at its end) is placed at the instant
+// of the oscillator's peak, and the wavelets' amplitudes are solved for
+// together, so that every control's peak reaches the target at once; then
+// the baseline and the peak are put right again. Each round starts from the
+// last; the closest record is kept.
 void polishWithWavelets(std::vector<double>& a, const std::vector<double>& shape, const FitGrid& grid,
-                        const response::DesignSpectrum& design, std::optional<double> peak, double timeStep,
-                        double misfit)
+                        const response::DesignSpectrum& design, std::optional<double> peak, double timeStep)
 {
     const int count = static_cast<int>(a.size());
-    std::vector<double> trial = a;
-    for (int round = 0; round < kMostWavelets && misfit > kPassTolerance; ++round) {
-        const std::vector<double> sa = spectrumOf(trial, timeStep, design.damping, grid.periods);
-        std::size_t worst = 0;
+    const double beta = design.damping;
+    // A record is better when its worst ordinate is, or, as bad, when its ordinates are closer on the whole.
+    const auto spread = [&](const std::vector<double>& sa) {
+        double sum = 0.0;
         for (std::size_t j = 0; j < sa.size(); ++j)
-            if (std::abs(sa[j] / grid.target[j] - 1.0) > std::abs(sa[worst] / grid.target[worst] - 1.0))
-                worst = j;
-        const double trialMisfit = std::abs(sa[worst] / grid.target[worst] - 1.0);
-        if (trialMisfit < misfit) {
-            misfit = trialMisfit;
-            a = trial;
+            sum += std::log(sa[j] / grid.target[j]) * std::log(sa[j] / grid.target[j]);
+        return sum;
+    };
+    std::vector<double> current = a;
+    std::vector<double> sa = spectrumOf(current, timeStep, design.damping, grid.periods);
+    double misfit = worstMisfit(grid, sa);
+    double closeness = spread(sa);
+    for (int round = 0; round < kMostWavelets && misfit > kPolishTolerance; ++round) {
+        // Periods evenly over the range, each replaced by the turning point
+        // of the ratio nearest it where the fit strays beyond the pass tolerance.
+        std::vector<std::size_t> controls;
+        const std::size_t every = std::max<std::size_t>(1, sa.size() / kMostControls);
+        for (std::size_t start = 0; start < sa.size(); start += every) {
+            const std::size_t end = std::min(sa.size(), start + every);
+            std::size_t chosen = start + (end - start) / 2;
+            for (std::size_t j = start; j < end; ++j)
+                if (std::abs(sa[j] / grid.target[j] - 1.0) > std::abs(sa[chosen] / grid.target[chosen] - 1.0))
+                    chosen = j;
+            controls.push_back(chosen);
         }
-        if (misfit <= kPassTolerance)
-            break;
-        const double period = grid.periods[worst];
-        const std::vector<double> response = oscillatorHistory(trial, timeStep, period, design.damping);
-        int at = 0;
-        for (int i = 1; i < count; ++i)
-            if (std::abs(response[static_cast<std::size_t>(i)]) > std::abs(response[static_cast<std::size_t>(at)]))
-                at = i;
-        const double omega = 2.0 * std::numbers::pi / period;
-        const double reached = response[static_cast<std::size_t>(at)];
-        const double wanted = std::copysign(grid.target[worst] / (omega * omega), reached);
-        const double beta = design.damping;
-        const double omegaD = omega * std::sqrt(1.0 - beta * beta);
-        const double shift = std::atan(std::sqrt(1.0 - beta * beta) / beta) / omegaD;
-        const double width = 1.178 * std::pow(1.0 / period, -0.93);
-        std::vector<double> wavelet(a.size());
-        for (int i = 0; i < count; ++i) {
-            const double tau = (i - at) * timeStep + shift;
-            wavelet[static_cast<std::size_t>(i)] = std::cos(omegaD * tau) * std::exp(-(tau / width) * (tau / width));
+        const std::size_t n = controls.size();
+        // Each control's peak instant and the change that brings its peak to the target.
+        std::vector<int> at(n, 0);
+        std::vector<double> change(n);
+        std::vector<numerics::StepCoefficients> steps(n);
+        std::vector<std::vector<double>> wavelets(n, std::vector<double>(a.size(), 0.0));
+        std::vector<int> from(n), to(n);
+        for (std::size_t c = 0; c < n; ++c) {
+            const double period = grid.periods[controls[c]];
+            steps[c] = numerics::modalStepCoefficients(period, beta, timeStep);
+            const std::vector<double> response = oscillatorHistory(current, timeStep, period, beta);
+            for (int i = 1; i < count; ++i)
+                if (std::abs(response[static_cast<std::size_t>(i)]) > std::abs(response[static_cast<std::size_t>(at[c])]))
+                    at[c] = i;
+            const double omega = 2.0 * std::numbers::pi / period;
+            const double reached = response[static_cast<std::size_t>(at[c])];
+            change[c] = std::copysign(grid.target[controls[c]] / (omega * omega), reached) - reached;
+            const double omegaD = omega * std::sqrt(1.0 - beta * beta);
+            const double shift = std::atan(std::sqrt(1.0 - beta * beta) / beta) / omegaD;
+            const double width = 1.178 * std::pow(1.0 / period, -0.93);
+            const int reach = static_cast<int>(std::ceil(4.0 * width / timeStep));
+            const int centre = at[c] - static_cast<int>(std::lround(shift / timeStep));
+            from[c] = std::max(0, centre - reach);
+            to[c] = std::min(count - 1, centre + reach);
+            for (int i = from[c]; i <= to[c]; ++i) {
+                const double tau = (i - at[c]) * timeStep + shift;
+                wavelets[c][static_cast<std::size_t>(i)] = std::cos(omegaD * tau) * std::exp(-(tau / width) * (tau / width));
+            }
         }
-        const double unit = oscillatorHistory(wavelet, timeStep, period, design.damping)[static_cast<std::size_t>(at)];
-        if (!(std::abs(unit) > 0.0))
+        // m[c][w]: control c's response at its peak instant to wavelet w.
+        std::vector<std::vector<double>> m(n, std::vector<double>(n, 0.0));
+        for (std::size_t c = 0; c < n; ++c)
+            for (std::size_t w = 0; w < n; ++w) {
+                double position = 0.0, velocity = 0.0;
+                for (int i = std::max(1, from[w]); i <= std::min(at[c], to[w] + 1); ++i)
+                    steps[c].advance(position, velocity, wavelets[w][static_cast<std::size_t>(i - 1)],
+                                     wavelets[w][static_cast<std::size_t>(i)]);
+                // Past the wavelet the oscillator rings freely up to the peak instant.
+                for (int i = to[w] + 2; i <= at[c]; ++i)
+                    steps[c].advance(position, velocity, 0.0, 0.0);
+                m[c][w] = position;
+            }
+        // Nearby periods peaking at the same instant make m nearly singular:
+        // the amplitudes are the least squares with a small ridge,
+        // (mᵀm + λI) x = mᵀ·change, λ a thousandth of mᵀm's mean diagonal.
+        std::vector<std::vector<double>> normal(n, std::vector<double>(n, 0.0));
+        std::vector<double> amplitude(n, 0.0);
+        double diagonal = 0.0;
+        for (std::size_t p = 0; p < n; ++p) {
+            for (std::size_t q = 0; q < n; ++q)
+                for (std::size_t c = 0; c < n; ++c)
+                    normal[p][q] += m[c][p] * m[c][q];
+            for (std::size_t c = 0; c < n; ++c)
+                amplitude[p] += m[c][p] * change[c];
+            diagonal += normal[p][p] / static_cast<double>(n);
+        }
+        for (std::size_t p = 0; p < n; ++p)
+            normal[p][p] += kRidge * diagonal;
+        if (!solveInPlace(normal, amplitude))
             break;
-        const double amplitude = (wanted - reached) / unit;
-        for (std::size_t i = 0; i < trial.size(); ++i)
-            trial[i] += amplitude * wavelet[i];
+        // Every round's record is taken on (a round may pass through a worse
+        // fit on its way); the closest is kept.
+        for (std::size_t w = 0; w < n; ++w)
+            for (int i = from[w]; i <= to[w]; ++i)
+                current[static_cast<std::size_t>(i)] += amplitude[w] * wavelets[w][static_cast<std::size_t>(i)];
         if (peak)
-            bringPeakTo(trial, *peak, timeStep);
-        correctBaseline(trial, shape);
+            bringPeakTo(current, *peak, timeStep);
+        correctBaseline(current, shape);
         if (peak) {
-            const double scale = *peak / peakOf(trial);
-            for (double& x : trial)
+            const double scale = *peak / peakOf(current);
+            for (double& x : current)
                 x *= scale;
+        }
+        sa = spectrumOf(current, timeStep, design.damping, grid.periods);
+        const double trialMisfit = worstMisfit(grid, sa);
+        const double trialCloseness = spread(sa);
+        if (trialMisfit < misfit - 1e-12 || (trialMisfit <= misfit + 1e-12 && trialCloseness < closeness)) {
+            a = current;
+            misfit = trialMisfit;
+            closeness = trialCloseness;
         }
     }
 }
@@ -474,39 +578,51 @@ void fitToSpectrum(MadeRecord& made, std::vector<double>& a, const std::vector<d
     // The closest pass is kept: the last may have stepped past it.
     std::vector<double> best;
     double bestMisfit = 1e300;
-    for (int pass = 0;; ++pass) {
-        for (int i = 0; i < taper; ++i) {
-            const double w = 0.5 - 0.5 * std::cos(std::numbers::pi * i / taper);
-            a[static_cast<std::size_t>(i)] *= w;
-            a[static_cast<std::size_t>(count - 1 - i)] *= w;
+    const auto passes = [&](const FitGrid& passGrid, bool smooth, int most, bool first) {
+        bestMisfit = 1e300;
+        for (int pass = 0;; ++pass) {
+            for (int i = 0; i < taper; ++i) {
+                const double w = 0.5 - 0.5 * std::cos(std::numbers::pi * i / taper);
+                a[static_cast<std::size_t>(i)] *= w;
+                a[static_cast<std::size_t>(count - 1 - i)] *= w;
+            }
+            // The first pass sets the level (the process's own is arbitrary);
+            // later ones move the peak alone.
+            if (peak && !(first && pass == 0))
+                bringPeakTo(a, *peak, made.timeStep);
+            correctBaseline(a, shape);
+            if (peak) {
+                const double scale = *peak / peakOf(a);
+                for (double& x : a)
+                    x *= scale;
+            }
+            const std::vector<double> sa = spectrumOf(a, made.timeStep, design.damping, passGrid.periods);
+            const double misfit = worstMisfit(passGrid, sa);
+            if (misfit < bestMisfit) {
+                bestMisfit = misfit;
+                best = a;
+                made.passes += first ? 1 : 0;
+            }
+            if (pass == most || misfit <= kPassTolerance)
+                break;
+            const std::vector<double> corrections =
+                logCorrections(passGrid, sa, frequencies, frequencyStep, !peak, smooth);
+            std::vector<Complex> coefficients = transform.forward(a);
+            for (int k = 1; k < frequencies; ++k)
+                coefficients[static_cast<std::size_t>(k)] *= std::exp(corrections[static_cast<std::size_t>(k)]);
+            const std::vector<double> corrected = transform.inverse(coefficients);
+            std::copy_n(corrected.begin(), count, a.begin());
         }
-        // The first pass sets the level (the process's own is arbitrary);
-        // later ones move the peak alone.
-        if (peak && pass > 0)
-            bringPeakTo(a, *peak, made.timeStep);
-        correctBaseline(a, shape);
-        if (peak) {
-            const double scale = *peak / peakOf(a);
-            for (double& x : a)
-                x *= scale;
-        }
-        const std::vector<double> sa = spectrumOf(a, made.timeStep, design.damping, grid.periods);
-        const double misfit = worstMisfit(grid, sa);
-        if (misfit < bestMisfit) {
-            bestMisfit = misfit;
-            best = a;
-            made.passes = pass;
-        }
-        if (pass == kMostPasses || misfit <= kPassTolerance)
-            break;
-        const std::vector<double> corrections = logCorrections(grid, sa, frequencies, frequencyStep, !peak);
-        std::vector<Complex> coefficients = transform.forward(a);
-        for (int k = 1; k < frequencies; ++k)
-            coefficients[static_cast<std::size_t>(k)] *= std::exp(corrections[static_cast<std::size_t>(k)]);
-        const std::vector<double> corrected = transform.inverse(coefficients);
-        std::copy_n(corrected.begin(), count, a.begin());
-    }
-    polishWithWavelets(best, shape, grid, design, peak, made.timeStep, bestMisfit);
+        a = best;
+    };
+    // Broad corrections first, over the fitting periods, each ratio averaged
+    // with its neighbours'; then narrow ones at every period the fit is measured at.
+    passes(grid, true, kMostPasses, true);
+    const FitGrid measured = fitGrid(design, made.range, 1.0, kCheckPeriods);
+    if (worstMisfit(measured, spectrumOf(best, made.timeStep, design.damping, measured.periods)) > kPolishTolerance)
+        passes(measured, true, kMostFinePasses, false);
+    // The polish looks where the fit is measured: at every one of its periods over the range.
+    polishWithWavelets(best, shape, measured, design, peak, made.timeStep);
     fillFromGrid(made, onTheGrid(best));
     measureFit(made, design);
 }

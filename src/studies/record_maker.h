@@ -83,7 +83,7 @@ struct MadeRecord {
     double timeStep = 0.0;                    // s
     double peak = 0.0;                        // g
     std::pair<double, double> range;          // s, fitted over
-    double lowestRatio = 0.0, highestRatio = 0.0; // Sa / target over the range, at 400 periods even in log T
+    double lowestRatio = 0.0, highestRatio = 0.0; // Sa / target over the range, at 1000 periods even in log T
     double worstPeriod = 0.0;                 // s, where the ratio is furthest from 1
     double effectiveDuration = 0.0;           // s, first to last 10 % of the peak
     int passes = 0;                           // corrections made
