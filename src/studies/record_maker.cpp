@@ -85,13 +85,14 @@ private:
 constexpr double kNanoG = 1e-9;
 constexpr int kMostPasses = 40;
 constexpr int kMostFinePasses = 12;
+constexpr int kFinePeriods = 240;
 // Rounds of wavelets after the passes, at most, until every ordinate of the
 // measured fit is this close.
 constexpr int kMostWavelets = 20;
 // The periods whose peaks one round of wavelets is solved for, at most.
 constexpr std::size_t kMostControls = 100;
 constexpr double kRidge = 1e-3;
-constexpr double kPolishTolerance = 0.08;
+constexpr double kPolishTolerance = 0.06;
 // A random stream whose record still misses after kMostPasses gives way to
 // the next stream of the same seed and number, at most this many times.
 constexpr int kMostAttempts = 8;
@@ -274,9 +275,11 @@ std::vector<std::int64_t> onTheGrid(const std::vector<double>& a)
             peak = i;
     const std::size_t n = count - 1;
     // Inner samples other than the peak: velocity, one unit each.
+    // Samples within 1 % of the peak are left alone, so no fix can pass it.
+    const auto nearPeak = [&](std::size_t i) { return std::llabs(q[i]) * 100 >= std::llabs(q[peak]) * 99; };
     std::vector<std::size_t> inner;
     for (std::size_t i = 1; i < n; ++i)
-        if (i != peak)
+        if (!nearPeak(i))
             inner.push_back(i);
     __int128 velocity = 0;
     for (std::size_t i = 1; i < n; ++i)
@@ -290,7 +293,7 @@ std::vector<std::int64_t> onTheGrid(const std::vector<double>& a)
         displacement += static_cast<__int128>(n - i) * q[i];
     std::vector<std::size_t> pairs;
     for (std::size_t i = 1; i + 1 < n; i += 2)
-        if (i != peak && i + 1 != peak)
+        if (!nearPeak(i) && !nearPeak(i + 1))
             pairs.push_back(i);
     spread(-static_cast<std::int64_t>(displacement), pairs.size(), [&](std::size_t s, std::int64_t units) {
         q[pairs[s]] += units;
@@ -351,6 +354,19 @@ void checkRange(const response::DesignSpectrum& design, std::pair<double, double
         throw platform::AppError("the period range ends at " + number(range.second) +
                                  " s, beyond the design spectrum's longest period " +
                                  number(design.longestPeriod()) + " s");
+}
+
+// The first and last half second (at most a twentieth of the record) fall
+// to rest on half cosines, so the record starts and ends at zero.
+void taperEnds(std::vector<double>& a, double timeStep)
+{
+    const int count = static_cast<int>(a.size());
+    const int taper = std::max(2, std::min(static_cast<int>(0.5 / timeStep), count / 20));
+    for (int i = 0; i < taper; ++i) {
+        const double w = 0.5 - 0.5 * std::cos(std::numbers::pi * i / taper);
+        a[static_cast<std::size_t>(i)] *= w;
+        a[static_cast<std::size_t>(count - 1 - i)] *= w;
+    }
 }
 
 // Brings the record's peak to `peak` without touching its level: each
@@ -537,6 +553,7 @@ void polishWithWavelets(std::vector<double>& a, const std::vector<double>& shape
         for (std::size_t w = 0; w < n; ++w)
             for (int i = from[w]; i <= to[w]; ++i)
                 current[static_cast<std::size_t>(i)] += amplitude[w] * wavelets[w][static_cast<std::size_t>(i)];
+        taperEnds(current, timeStep);
         if (peak)
             bringPeakTo(current, *peak, timeStep);
         correctBaseline(current, shape);
@@ -564,28 +581,24 @@ void polishWithWavelets(std::vector<double>& a, const std::vector<double>& shape
 // leaves the spectrum's level to the correction. Without a peak
 // the correction fades out beyond the range, leaving a recorded motion's own
 // content there. Leaves the record on the 1e-9 g grid, measured.
-void fitToSpectrum(MadeRecord& made, std::vector<double>& a, const std::vector<double>& shape, const FitGrid& grid,
+void fitToSpectrum(MadeRecord& made, std::vector<double>& a, std::vector<double> shape, const FitGrid& grid,
                    const response::DesignSpectrum& design, std::optional<double> peak)
 {
+    // The baseline correction leaves the record's ends at rest as the taper puts them.
+    taperEnds(shape, made.timeStep);
     const int count = static_cast<int>(a.size());
     // Room after the record for the correction's ringing, which would
     // otherwise wrap round onto its start.
     numerics::RealFourierTransform transform(numerics::fastTransformLength(2 * count));
     const int frequencies = transform.frequencyCount();
     const double frequencyStep = 1.0 / (transform.length() * made.timeStep);
-    // The first and last half second (at most a twentieth) fall to rest on half cosines.
-    const int taper = std::max(2, std::min(static_cast<int>(0.5 / made.timeStep), count / 20));
     // The closest pass is kept: the last may have stepped past it.
     std::vector<double> best;
     double bestMisfit = 1e300;
     const auto passes = [&](const FitGrid& passGrid, bool smooth, int most, bool first) {
         bestMisfit = 1e300;
         for (int pass = 0;; ++pass) {
-            for (int i = 0; i < taper; ++i) {
-                const double w = 0.5 - 0.5 * std::cos(std::numbers::pi * i / taper);
-                a[static_cast<std::size_t>(i)] *= w;
-                a[static_cast<std::size_t>(count - 1 - i)] *= w;
-            }
+            taperEnds(a, made.timeStep);
             // The first pass sets the level (the process's own is arbitrary);
             // later ones move the peak alone.
             if (peak && !(first && pass == 0))
@@ -615,12 +628,14 @@ void fitToSpectrum(MadeRecord& made, std::vector<double>& a, const std::vector<d
         }
         a = best;
     };
-    // Broad corrections first, over the fitting periods, each ratio averaged
-    // with its neighbours'; then narrow ones at every period the fit is measured at.
+    // Broad corrections first, over the fitting periods (beyond the range
+    // for an artificial record), then finer ones over the range alone, each
+    // ratio averaged with its neighbours' both times.
     passes(grid, true, kMostPasses, true);
     const FitGrid measured = fitGrid(design, made.range, 1.0, kCheckPeriods);
+    const FitGrid fine = fitGrid(design, made.range, 1.0, kFinePeriods);
     if (worstMisfit(measured, spectrumOf(best, made.timeStep, design.damping, measured.periods)) > kPolishTolerance)
-        passes(measured, true, kMostFinePasses, false);
+        passes(fine, true, kMostFinePasses, false);
     // The polish looks where the fit is measured: at every one of its periods over the range.
     polishWithWavelets(best, shape, measured, design, peak, made.timeStep);
     fillFromGrid(made, onTheGrid(best));
