@@ -445,8 +445,9 @@ TEST(ProgramSettings, TakesOverTheEarlierVersionsSettingsOnce)
     QCoreApplication::setOrganizationName(organisation);
 }
 
-// The selection's refusals in the Chinese window: the rule that binds, and
-// where a filter goes wrong, in Chinese with the names and numbers kept.
+// The selection's and the made records' refusals in the Chinese window: the
+// rule that binds, and where a filter goes wrong, in Chinese with the names
+// and numbers kept.
 TEST_F(ChineseWindow, TheSelectionsRefusalsAreChinese)
 {
     const struct {
@@ -462,6 +463,15 @@ TEST_F(ChineseWindow, TheSelectionsRefusalsAreChinese)
         {"The filter \"pga >> 1\": at character 6, expected a number after pga, found \">\".",
          "筛选条件“pga >> 1”：第 6 个字符处应为 pga 后的数值，实为\">\"。"},
         {"\"/data/lib.sqlite\" is not a record library", "“/data/lib.sqlite”不是记录库"},
+        // The refusals of 生成人工波 and 拟合, and a made record's class.
+        {"the time step 0.03 s is too long to fit the spectrum at 0.05 s: at most 0.025 s",
+         "时间间隔 0.03 s 过长，无法拟合 0.05 s 处的反应谱：至多 0.025 s"},
+        {"未能拟合：\"/r/elc.txt\" does not say the unit of its samples: give the record's unit (g, m/s2, cm/s2, ...)",
+         "未能拟合：“/r/elc.txt”未注明采样值的单位：请给出记录的单位（g、m/s2、cm/s2 等）"},
+        {"'4,20' is not three times in seconds, RISE,STRONG,DECAY (4,20,16)",
+         "“4,20”不是以秒计的三个时长：上升,平稳,衰减（如 4,20,16）"},
+        {"line 3: the record's header \"spectrum-matched ground acceleration in g\"",
+         "第 3 行：记录文件头“spectrum-matched ground acceleration in g”"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(platform::localisedMessage(QString::fromUtf8(c.english)), QString::fromUtf8(c.chinese));
