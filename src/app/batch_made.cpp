@@ -172,11 +172,6 @@ std::pair<double, double> rangeOf(const std::string& text)
     }
 }
 
-std::string fitLine(const studies::MadeRecord& made)
-{
-    return "Sa/target " + fixed(made.lowestRatio, 3) + " to " + fixed(made.highestRatio, 3) + " from " +
-           shortNumber(made.range.first) + " s to " + shortNumber(made.range.second) + " s";
-}
 
 int makeArtificial(const MadeOptions& options, std::ostream& out, std::ostream& err)
 {
@@ -210,12 +205,12 @@ int makeArtificial(const MadeOptions& options, std::ostream& out, std::ostream& 
     int missing = 0;
     for (std::size_t i = 0; i < set.records.size(); ++i) {
         const studies::MadeRecord& made = set.records[i];
-        out << set.names[i] << ": " << fitLine(made) << ", peak " << fixed(made.peak, 6) << " g, effective duration "
+        out << set.names[i] << ": " << studies::fitLine(made) << ", peak " << fixed(made.peak, 6) << " g, effective duration "
             << fixed(made.effectiveDuration, 2) << " s\n";
         if (!made.fits) {
             ++missing;
             err << "mdof-batch: " << set.names[i] << " misses the target by more than 10 % at "
-                << shortNumber(made.worstPeriod) << " s (" << fitLine(made) << ")\n";
+                << shortNumber(made.worstPeriod) << " s (" << studies::fitLine(made) << ")\n";
         } else if (made.effectiveDuration < asked.envelope.strong) {
             ++missing;
             err << "mdof-batch: " << set.names[i] << " lasts " << fixed(made.effectiveDuration, 2)
@@ -245,13 +240,13 @@ int matchRecord(const MadeOptions& options, std::ostream& out, std::ostream& err
     const studies::MatchedFile matched = studies::matchRecordFile(*options.match, unit, timeStep, asked);
     platform::saveFileAtomically(*options.out, matched.text);
     const studies::MadeRecord& made = matched.record;
-    out << *options.out << ": scaled by " << fixed(made.scaleFactor, 4) << ", then " << fitLine(made)
+    out << *options.out << ": scaled by " << fixed(made.scaleFactor, 4) << ", then " << studies::fitLine(made)
         << "; displacement history correlates " << fixed(made.displacementCorrelation, 3)
         << " with the scaled record's\n";
     out.flush();
     if (!made.fits) {
         err << "mdof-batch: the matched record misses the target by more than 10 % at "
-            << shortNumber(made.worstPeriod) << " s (" << fitLine(made) << "); it was written all the same\n";
+            << shortNumber(made.worstPeriod) << " s (" << studies::fitLine(made) << "); it was written all the same\n";
         return 1;
     }
     return out ? 0 : 1;

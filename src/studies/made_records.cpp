@@ -32,11 +32,6 @@ std::string seconds(double value) { return shortNumber(value) + " s"; }
 
 std::string dampingText(double damping) { return shortNumber(std::round(damping * 1e6) / 1e4) + " % damping"; }
 
-std::string fitLine(const MadeRecord& made)
-{
-    return "Sa/target " + fixed(made.lowestRatio, 3) + " to " + fixed(made.highestRatio, 3) + " from " +
-           seconds(made.range.first) + " to " + seconds(made.range.second);
-}
 
 double numberIn(const std::string& text, const std::string& what)
 {
@@ -72,6 +67,12 @@ std::pair<double, double> parsePeriodRange(const std::string& text)
     return {numberIn(text.substr(0, dash), what), numberIn(text.substr(dash + 1), what)};
 }
 
+std::string fitLine(const MadeRecord& made)
+{
+    return "Sa/target " + fixed(made.lowestRatio, 3) + " to " + fixed(made.highestRatio, 3) + " from " +
+           seconds(made.range.first) + " to " + seconds(made.range.second);
+}
+
 std::vector<std::string> artificialHeader(const ArtificialAsked& asked, const MadeRecord& made, int number)
 {
     return {
@@ -105,12 +106,13 @@ ArtificialSet makeArtificialFiles(const ArtificialAsked& asked, int count, int j
     set.list = "# artificial records fitted to " + asked.target.text + " at " + dampingText(asked.target.damping) +
                ", seed " + std::to_string(asked.seed) + "\n";
     for (int i = 0; i < count; ++i) {
-        char name[64];
-        std::snprintf(name, sizeof name, "artificial-%0*d.txt", digits, i + 1);
+        std::string number = std::to_string(i + 1);
+        number.insert(0, static_cast<std::size_t>(std::max(0, digits - static_cast<int>(number.size()))), '0');
+        const std::string name = "artificial-" + number + ".txt";
         const MadeRecord& made = set.records[static_cast<std::size_t>(i)];
-        set.names.emplace_back(name);
+        set.names.push_back(name);
         set.texts.push_back(files::madeRecordText(artificialHeader(asked, made, i + 1), made.timeStep, made.nanoG));
-        set.list += std::string(name) + "  # artificial\n";
+        set.list += name + "  # artificial\n";
     }
     return set;
 }

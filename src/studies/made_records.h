@@ -41,6 +41,10 @@ MatchedFile matchRecordFile(const std::string& path, std::optional<analysis::Rec
 Envelope parseEnvelope(const std::string& text);
 std::pair<double, double> parsePeriodRange(const std::string& text);
 
+// "Sa/target 0.921 to 1.074 from 0.05 s to 6 s": how a made record fits, in
+// its header and in mdof-batch's report.
+std::string fitLine(const MadeRecord& made);
+
 // The header lines of a made record's file.
 std::vector<std::string> artificialHeader(const ArtificialAsked& asked, const MadeRecord& made, int number);
 std::vector<std::string> matchedHeader(const std::string& source, const MatchAsked& asked, const MadeRecord& made);
