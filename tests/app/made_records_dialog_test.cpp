@@ -104,7 +104,7 @@ TEST_F(MadeRecordsDialogTest, AMatchedRecordIsMdofBatchsAndAddsToALibrary)
         dialog.rangeEdit->setText(QStringLiteral("0.1-3"));
         dialog.makeButton->click();
         EXPECT_EQ(seam.messages.size(), 1u);
-        EXPECT_TRUE(!seam.messages.empty() && seam.messages.back().contains(QStringLiteral("does not say the unit")));
+        EXPECT_TRUE(!seam.messages.empty() && seam.messages.back().contains(QStringLiteral("未注明采样值的单位")));
         EXPECT_EQ(bytes("matched.txt"), QByteArray("<missing>"));
 
         dialog.unitBox->setCurrentIndex(dialog.unitBox->findData(QStringLiteral("cm/s2")));
@@ -138,7 +138,7 @@ TEST_F(MadeRecordsDialogTest, WrongTextsAreRefusedByName)
         } cases[] = {
             {[&] { dialog.folderEdit->clear(); }, "请选择输出文件夹"},
             {[&] { dialog.durationEdit->setText(QStringLiteral("forty")); }, "持时 \"forty\" 不是数"},
-            {[&] { dialog.envelopeEdit->setText(QStringLiteral("4,20")); }, "is not three times in seconds"},
+            {[&] { dialog.envelopeEdit->setText(QStringLiteral("4,20")); }, "不是以秒计的三个时长"},
             {[&] { dialog.designEdit->setText(QStringLiteral("gb50011:intensity=10")); }, "设计反应谱："},
             {[&] { dialog.seedEdit->setText(QStringLiteral("-1")); }, "随机种子 \"-1\""},
         };
