@@ -86,13 +86,19 @@ constexpr double kNanoG = 1e-9;
 constexpr int kMostPasses = 40;
 constexpr int kMostFinePasses = 12;
 constexpr int kFinePeriods = 240;
-// Rounds of wavelets after the passes, at most, until every ordinate of the
-// measured fit is this close.
-constexpr int kMostWavelets = 20;
-// The periods whose peaks one round of wavelets is solved for, at most.
-constexpr std::size_t kMostControls = 100;
+// The wavelets after the passes: at most so many rounds, each solved for at
+// so many control periods, until every ordinate of the measured fit is this
+// close. A matched record takes more and finer rounds: its own spectrum is
+// rougher than a made one's.
+struct Polish {
+    int rounds;
+    std::size_t controls;
+    double tolerance;
+};
+constexpr Polish kArtificialPolish{10, 50, 0.08};
+constexpr Polish kMatchedPolish{20, 100, 0.06};
+// The ridge of the wavelets' least squares, relative to the mean diagonal.
 constexpr double kRidge = 1e-3;
-constexpr double kPolishTolerance = 0.06;
 // A random stream whose record still misses after kMostPasses gives way to
 // the next stream of the same seed and number, at most this many times.
 constexpr int kMostAttempts = 8;
@@ -475,11 +481,12 @@ void polishWithWavelets(std::vector<double>& a, const std::vector<double>& shape
     std::vector<double> sa = spectrumOf(current, timeStep, design.damping, grid.periods);
     double misfit = worstMisfit(grid, sa);
     double closeness = spread(sa);
-    for (int round = 0; round < kMostWavelets && misfit > kPolishTolerance; ++round) {
+    const Polish& limits = peak ? kArtificialPolish : kMatchedPolish;
+    for (int round = 0; round < limits.rounds && misfit > limits.tolerance; ++round) {
         // Periods evenly over the range, each replaced by the turning point
         // of the ratio nearest it where the fit strays beyond the pass tolerance.
         std::vector<std::size_t> controls;
-        const std::size_t every = std::max<std::size_t>(1, sa.size() / kMostControls);
+        const std::size_t every = std::max<std::size_t>(1, sa.size() / limits.controls);
         for (std::size_t start = 0; start < sa.size(); start += every) {
             const std::size_t end = std::min(sa.size(), start + every);
             std::size_t chosen = start + (end - start) / 2;
@@ -634,7 +641,8 @@ void fitToSpectrum(MadeRecord& made, std::vector<double>& a, std::vector<double>
     passes(grid, true, kMostPasses, true);
     const FitGrid measured = fitGrid(design, made.range, 1.0, kCheckPeriods);
     const FitGrid fine = fitGrid(design, made.range, 1.0, kFinePeriods);
-    if (worstMisfit(measured, spectrumOf(best, made.timeStep, design.damping, measured.periods)) > kPolishTolerance)
+    if (worstMisfit(measured, spectrumOf(best, made.timeStep, design.damping, measured.periods)) >
+        (peak ? kArtificialPolish : kMatchedPolish).tolerance)
         passes(fine, true, kMostFinePasses, false);
     // The polish looks where the fit is measured: at every one of its periods over the range.
     polishWithWavelets(best, shape, measured, design, peak, made.timeStep);
