@@ -886,7 +886,8 @@ PYBIND11_MODULE(mdof, module)
         .def("modal_properties", &Calculation::modalProperties,
              "a dict of arrays, one entry a mode, longest period first, as mdof-batch --modes: period (s), "
              "frequency (Hz), participation (Γ, with the mode's top story 1), effective_mass (the model's mass "
-             "unit), effective_mass_ratio and cumulative_ratio (0 to 1); and total_mass")
+             "unit), effective_mass_ratio and cumulative_ratio (0 to 1), the contribution factors "
+             "roof_displacement_contribution and base_shear_contribution with their cumulative_ sums; and total_mass")
         .def("story_histories", &Calculation::storyHistories,
              "an array (steps, 1 + stories), as --csv: the time (s), then every story's displacement, story 1 "
              "at the ground (mm, in with kip-in; undeclared: record unit × multiplier · s²)")

@@ -1335,10 +1335,6 @@ moment (%1)</translation>
         <translation>Units undeclared (Calculate › Units and story heights): displacements and drifts are in &quot;record unit × multiplier&quot; (the example GM1.TXT in m/s² × 1000 gives mm); story shear = stiffness unit × displacement unit; floor accelerations are in the unit of the scaled record. A peak is the signed value where the absolute value is largest, with its time.</translation>
     </message>
     <message>
-        <source>Γ 随振型的缩放而变（此处振型顶层为 1）；Γφ 和有效质量与缩放无关。总质量 %1。</source>
-        <translation>Γ depends on how the modes are scaled (here the top story is 1); Γφ and the effective masses do not. Total mass %1.</translation>
-    </message>
-    <message>
         <source>最近一次“计算”没有完成（取消或出错）：此窗口显示的是较早的计算 #%1。</source>
         <translation>The last Calculate did not complete (cancelled or failed): this window shows the earlier calculation #%1.</translation>
     </message>
@@ -1453,6 +1449,30 @@ time history</translation>
     <message>
         <source>%1 层超过 %2</source>
         <translation>%1 stories beyond %2</translation>
+    </message>
+    <message>
+        <source>Γ 随振型的缩放而变（此处振型顶层为 1）；Γφ 和有效质量与缩放无关。总质量 %1。顶层位移达 90%/99%：前 %2/%3 个振型；基底剪力达 90%/99%：前 %4/%5 个振型。</source>
+        <translation>Γ depends on how the shape is scaled (here its top story is 1); Γφ and the effective mass do not. Total mass %1. Roof displacement within 90 %/99 %: the first %2/%3 modes; base shear: the first %4/%5 modes.</translation>
+    </message>
+    <message>
+        <source>顶层位移
+贡献 Γφ</source>
+        <translation>Roof disp.
+contribution Γφ</translation>
+    </message>
+    <message>
+        <source>累计
+Γφ</source>
+        <translation>Cumulative
+Γφ</translation>
+    </message>
+    <message>
+        <source>有效质量比，即该振型对基底剪力的贡献系数 M*/M</source>
+        <translation>The effective mass ratio: the mode&apos;s contribution factor to the base shear, M*/M</translation>
+    </message>
+    <message>
+        <source>该振型对顶层位移的贡献系数 Γφ（顶层），各振型之和为 1</source>
+        <translation>The mode&apos;s contribution factor to the roof displacement, Γφ at the top story; the modes&apos; sum is 1</translation>
     </message>
 </context>
 <context>

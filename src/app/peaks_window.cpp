@@ -208,8 +208,15 @@ bool PeaksWindow::showCalculation(const ShownCalculation& shown)
     markDriftLimit();
     fillModeTable();
     fillRsaTable();
-    modeNote_->setText(tr("Γ 随振型的缩放而变（此处振型顶层为 1）；Γφ 和有效质量与缩放无关。总质量 %1。")
-                           .arg(valueText(modes_.totalMass)));
+    const response::ModesNeeded ninety = response::modesNeeded(modes_, 0.90);
+    const response::ModesNeeded ninetyNine = response::modesNeeded(modes_, 0.99);
+    modeNote_->setText(tr("Γ 随振型的缩放而变（此处振型顶层为 1）；Γφ 和有效质量与缩放无关。总质量 %1。"
+                          "顶层位移达 90%/99%：前 %2/%3 个振型；基底剪力达 90%/99%：前 %4/%5 个振型。")
+                           .arg(valueText(modes_.totalMass))
+                           .arg(ninety.roofDisplacement)
+                           .arg(ninetyNine.roofDisplacement)
+                           .arg(ninety.baseShear)
+                           .arg(ninetyNine.baseShear));
     redrawChart();
     return true;
 }
@@ -246,8 +253,10 @@ void PeaksWindow::createControls()
     auto* modeLayout = new QVBoxLayout(modeColumn);
     modeLayout->setContentsMargins(0, 0, 0, 0);
     modeTable = resultTable({tr("振型"), tr("周期\n(s)"), tr("频率\n(Hz)"), tr("参与\n系数 Γ"), tr("有效\n质量"),
-                             tr("质量比\n(%)"), tr("累计\n(%)")},
+                             tr("质量比\n(%)"), tr("累计\n(%)"), tr("顶层位移\n贡献 Γφ"), tr("累计\nΓφ")},
                             modeColumn);
+    modeTable->horizontalHeaderItem(5)->setToolTip(tr("有效质量比，即该振型对基底剪力的贡献系数 M*/M"));
+    modeTable->horizontalHeaderItem(7)->setToolTip(tr("该振型对顶层位移的贡献系数 Γφ（顶层），各振型之和为 1"));
     modeLayout->addWidget(modeTable);
     modeNote_ = new QLabel(modeColumn);
     modeNote_->setWordWrap(true);
@@ -418,6 +427,8 @@ void PeaksWindow::fillModeTable()
         setResultCell(modeTable, row, 4, valueText(mode.effectiveMass));
         setResultCell(modeTable, row, 5, fromUtf8(platform::formatFixed(100.0 * mode.effectiveMassRatio, 2)));
         setResultCell(modeTable, row, 6, fromUtf8(platform::formatFixed(100.0 * mode.cumulativeRatio, 2)));
+        setResultCell(modeTable, row, 7, fromUtf8(platform::formatFixed(mode.roofDisplacementContribution, 3)));
+        setResultCell(modeTable, row, 8, fromUtf8(platform::formatFixed(mode.cumulativeRoofDisplacement, 3)));
     }
 }
 

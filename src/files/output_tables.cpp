@@ -60,12 +60,18 @@ OutputTable modesTable(const response::ModalProperties& properties)
                        {"participation", Quantity::Ratio},
                        {"effective_mass", Quantity::Mass},
                        {"effective_mass_ratio", Quantity::Ratio},
-                       {"cumulative_ratio", Quantity::Ratio}},
+                       {"cumulative_ratio", Quantity::Ratio},
+                       {"roof_displacement_contribution", Quantity::Ratio},
+                       {"cumulative_roof_displacement", Quantity::Ratio},
+                       {"base_shear_contribution", Quantity::Ratio},
+                       {"cumulative_base_shear", Quantity::Ratio}},
                       {}};
     for (std::size_t k = 1; k < properties.modes.size(); ++k) {
         const response::ModeProperties& mode = properties.modes[k];
         table.rows.push_back({static_cast<double>(k), mode.period, mode.frequency, mode.participation,
-                              mode.effectiveMass, mode.effectiveMassRatio, mode.cumulativeRatio});
+                              mode.effectiveMass, mode.effectiveMassRatio, mode.cumulativeRatio,
+                              mode.roofDisplacementContribution, mode.cumulativeRoofDisplacement,
+                              mode.baseShearContribution, mode.cumulativeBaseShear});
     }
     return table;
 }

@@ -14,7 +14,7 @@ ModalProperties modalProperties(const analysis::Calculation& calculation)
     for (int i = 1; i <= N; ++i)
         properties.totalMass += calculation.model.mass[i];
     properties.modes.resize(static_cast<std::size_t>(N) + 1);
-    double cumulative = 0.0;
+    double cumulative = 0.0, roof = 0.0;
     for (int k = 1; k <= N; ++k) {
         ModeProperties& mode = properties.modes[k];
         mode.period = solution.shapes.periods[k];
@@ -24,8 +24,37 @@ ModalProperties modalProperties(const analysis::Calculation& calculation)
         mode.effectiveMassRatio = mode.effectiveMass / properties.totalMass;
         cumulative += mode.effectiveMassRatio;
         mode.cumulativeRatio = cumulative;
+        // phi's row 1 is the top story.
+        mode.roofDisplacementContribution = solution.participation[k] * solution.phi[1][k];
+        roof += mode.roofDisplacementContribution;
+        mode.cumulativeRoofDisplacement = roof;
+        mode.baseShearContribution = mode.effectiveMassRatio;
+        mode.cumulativeBaseShear = cumulative;
     }
     return properties;
+}
+
+ModesNeeded modesNeeded(const ModalProperties& properties, double share)
+{
+    ModesNeeded needed;
+    const int N = static_cast<int>(properties.modes.size()) - 1;
+    const double off = 1.0 - share;
+    // From the last mode down: the first that, with every later one, stays within reach of 1.
+    needed.roofDisplacement = N;
+    needed.baseShear = N;
+    for (int k = N; k >= 1; --k) {
+        const ModeProperties& mode = properties.modes[static_cast<std::size_t>(k)];
+        if (std::abs(mode.cumulativeRoofDisplacement - 1.0) > off + 1e-12)
+            break;
+        needed.roofDisplacement = k;
+    }
+    for (int k = N; k >= 1; --k) {
+        const ModeProperties& mode = properties.modes[static_cast<std::size_t>(k)];
+        if (std::abs(mode.cumulativeBaseShear - 1.0) > off + 1e-12)
+            break;
+        needed.baseShear = k;
+    }
+    return needed;
 }
 
 // ---- Superposition by blocks of steps --------------------------------------

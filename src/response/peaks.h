@@ -17,12 +17,29 @@ struct ModeProperties {
     double effectiveMass = 0.0;      // L²/M, mass unit of the table
     double effectiveMassRatio = 0.0; // of the total mass
     double cumulativeRatio = 0.0;    // modes 1..this one
+    // The modal contribution factors (Chopra, Dynamics of Structures, §13.2):
+    // to the roof displacement Γ_n·φ_Nn, to the base shear M_n*/M (the
+    // effective mass ratio again); over all modes each sums to 1. Both are
+    // independent of how the shape is scaled. With their sums over modes 1..n.
+    double roofDisplacementContribution = 0.0;
+    double cumulativeRoofDisplacement = 0.0;
+    double baseShearContribution = 0.0;
+    double cumulativeBaseShear = 0.0;
 };
 
 struct ModalProperties {
     double totalMass = 0.0;
     std::vector<ModeProperties> modes; // [1..N]; slot 0 unused like the engine's arrays
 };
+
+// The fewest modes whose contributions add up to within `share` of the
+// whole and stay there with every further mode: the roof displacement's
+// sum comes to 1 from both sides, the base shear's from below. 0 without modes.
+struct ModesNeeded {
+    int roofDisplacement = 0;
+    int baseShear = 0;
+};
+ModesNeeded modesNeeded(const ModalProperties& properties, double share);
 
 ModalProperties modalProperties(const analysis::Calculation& calculation);
 

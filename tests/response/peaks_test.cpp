@@ -50,6 +50,37 @@ analysis::Calculation calculationOf(const Building& building, const std::string&
 
 } // namespace
 
+// A uniform five-story shear building: the modal contribution factors of
+// Chopra, Dynamics of Structures, §13.2 (its uniform five-story frame), each
+// summing to 1, and how many modes reach 90 % and 99 % of each.
+TEST(ModalProperties, ContributionFactorsOfAUniformFiveStoryBuilding)
+{
+    const Building uniform{{"1", "1", "1", "1", "1"}, {"100", "100", "100", "100", "100"}};
+    const analysis::Calculation calculation = calculationOf(uniform, "0.05", 10);
+    const response::ModalProperties properties = response::modalProperties(calculation);
+    const double roof[] = {1.252, -0.362, 0.159, -0.063, 0.015};
+    const double shear[] = {0.880, 0.087, 0.024, 0.0075, 0.0016};
+    double roofSum = 0.0, shearSum = 0.0;
+    for (int k = 1; k <= 5; ++k) {
+        const response::ModeProperties& mode = properties.modes[static_cast<std::size_t>(k)];
+        EXPECT_NEAR(mode.roofDisplacementContribution, roof[k - 1], 0.0005) << "mode " << k;
+        EXPECT_NEAR(mode.baseShearContribution, shear[k - 1], 0.0005) << "mode " << k;
+        roofSum += mode.roofDisplacementContribution;
+        shearSum += mode.baseShearContribution;
+        EXPECT_DOUBLE_EQ(mode.cumulativeRoofDisplacement, roofSum);
+        EXPECT_DOUBLE_EQ(mode.cumulativeBaseShear, shearSum);
+    }
+    EXPECT_NEAR(roofSum, 1.0, 1e-12);
+    EXPECT_NEAR(shearSum, 1.0, 1e-12);
+    // Roof: 1.252, 0.890, 1.049, 0.986, 1.001 summed; base shear: 0.880, 0.967, 0.991, ...
+    const response::ModesNeeded ninety = response::modesNeeded(properties, 0.90);
+    EXPECT_EQ(ninety.roofDisplacement, 3);
+    EXPECT_EQ(ninety.baseShear, 2);
+    const response::ModesNeeded ninetyNine = response::modesNeeded(properties, 0.99);
+    EXPECT_EQ(ninetyNine.roofDisplacement, 5);
+    EXPECT_EQ(ninetyNine.baseShear, 3);
+}
+
 TEST(ModalProperties, EffectiveMassesAddUpToTheTotalMass)
 {
     for (const Building& building : {kDefault, kSoftTop, tapering(12), tapering(60)}) {
@@ -321,7 +352,9 @@ TEST(PeaksCsv, WritesTheModesInSortedOrder)
     properties.totalMass = 8;
     properties.modes = {{}, {0.5, 2, 1.25, 6, 0.75, 0.75}, {0.1, 10, -0.3125, 2, 0.25, 1}};
     EXPECT_EQ(files::modesCsv(properties),
-              "mode,period,frequency,participation,effective_mass,effective_mass_ratio,cumulative_ratio\n"
-              "1,0.5,2,1.25,6,0.75,0.75\n"
-              "2,0.1,10,-0.3125,2,0.25,1\n");
+              "mode,period,frequency,participation,effective_mass,effective_mass_ratio,cumulative_ratio,"
+              "roof_displacement_contribution,cumulative_roof_displacement,base_shear_contribution,"
+              "cumulative_base_shear\n"
+              "1,0.5,2,1.25,6,0.75,0.75,0,0,0,0\n"
+              "2,0.1,10,-0.3125,2,0.25,1,0,0,0,0\n");
 }
