@@ -498,6 +498,10 @@ std::string usage()
         "                  --design-spectrum KIND:KEY=VALUE,... [--scale-to TARGET] [--damping X]\n"
         "                  [--natural-share F] [--scale-limits LOW,HIGH] [--per-event K] [--where FILTER]\n"
         "                  --list FILE [--check FILE] [--jobs N]\n"
+        "       mdof-batch --make-artificial N --design-spectrum KIND:KEY=VALUE,... [--damping X] --duration S\n"
+        "                  --dt X [--envelope RISE,STRONG,DECAY] [--seed K] [--jobs N] --out-dir DIR\n"
+        "       mdof-batch --match RECORD --design-spectrum KIND:KEY=VALUE,... [--damping X] [--range T1-T2]\n"
+        "                  [--record-unit UNIT] [--dt X] --out FILE\n"
         "\n"
         "Runs the calculation of the MDOF window without the window.\n";
     constexpr std::size_t kIndent = 19, kWidth = 100;
@@ -557,7 +561,28 @@ std::string usage()
                            "station, component, format, unit, path) joined with AND, OR, NOT and parentheses, e.g. "
                            "\"pga > 0.1 AND d5_95 >= 10 AND class = natural\""},
     };
+    const std::pair<const char*, const char*> made[] = {
+        {"--make-artificial N", "writes N artificial records fitted to --design-spectrum at --damping (Gasparini and "
+                                "Vanmarcke's iteration, then Al Atik and Abrahamson's wavelets), --duration S long at "
+                                "--dt X, under a Jennings-type envelope (--envelope RISE,STRONG,DECAY in s; default "
+                                "10 %, 50 %, 40 % of the duration), seeded by --seed K (default 1: the same bytes for "
+                                "any --jobs): each within 10 % of the target from 0.05 s to 6 s (gb50011) or 4 s, its "
+                                "peak the code's, its final velocity and displacement zero. --out-dir DIR gets "
+                                "artificial-01.txt, ... (time-value, g) and the list artificial.txt. Exit status 1 "
+                                "when a record misses (it is written all the same, named)"},
+        {"--match RECORD", "adjusts a recorded motion to --design-spectrum over --range T1-T2 (default the code's "
+                           "range): scaled first, then its Fourier amplitudes corrected with its phases kept, then "
+                           "wavelets, then a baseline correction; --out FILE gets it in g with a header naming its "
+                           "source and method, which a list counts as artificial unless its line says natural. "
+                           "--record-unit and --dt for a file that does not state them"},
+    };
     for (const auto& [head, help] : library) {
+        std::string line = std::string("  ") + head;
+        line += line.size() + 2 <= kIndent ? std::string(kIndent - line.size(), ' ') : "\n" + std::string(kIndent, ' ');
+        text += line + wrapped(help, kIndent, kWidth) + "\n";
+    }
+    text += "\nRecords made to fit a design spectrum.\n";
+    for (const auto& [head, help] : made) {
         std::string line = std::string("  ") + head;
         line += line.size() + 2 <= kIndent ? std::string(kIndent - line.size(), ' ') : "\n" + std::string(kIndent, ' ');
         text += line + wrapped(help, kIndent, kWidth) + "\n";
