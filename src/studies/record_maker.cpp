@@ -83,9 +83,25 @@ private:
 };
 
 constexpr double kNanoG = 1e-9;
+// The broad frequency-domain passes: at most kMostPasses over kFitPeriods
+// periods, reaching kFitMargin beyond the range for an artificial record (so
+// its ends fit too) and kMatchMargin for a matched one; they stop once every
+// ordinate there is within kPassTolerance, which between the periods and on
+// the samples' grid keeps well inside kFitTolerance.
 constexpr int kMostPasses = 40;
+constexpr int kFitPeriods = 160;
+constexpr double kFitMargin = 1.15;
+constexpr double kMatchMargin = 1.08;
+constexpr double kPassTolerance = 0.04;
+// The finer passes over the range alone, when the broad ones leave the
+// measured fit short of the polish's tolerance.
 constexpr int kMostFinePasses = 12;
 constexpr int kFinePeriods = 240;
+// The fit is measured at kCheckPeriods periods over the range, which the
+// wavelets look at; the verdict on a made record reads its spectrum at
+// kVerdictPeriods.
+constexpr int kCheckPeriods = 400;
+constexpr int kVerdictPeriods = 1000;
 // The wavelets after the passes: at most so many rounds, each solved for at
 // so many control periods, until every ordinate of the measured fit is this
 // close. A matched record takes more and finer rounds: its own spectrum is
@@ -99,22 +115,9 @@ constexpr Polish kArtificialPolish{10, 50, 0.08};
 constexpr Polish kMatchedPolish{20, 100, 0.06};
 // The ridge of the wavelets' least squares, relative to the mean diagonal.
 constexpr double kRidge = 1e-3;
-// A random stream whose record still misses after kMostPasses gives way to
-// the next stream of the same seed and number, at most this many times.
+// A random stream whose record still misses gives way to the next stream of
+// the same seed and number, at most this many times.
 constexpr int kMostAttempts = 8;
-// A pass stops correcting once every ordinate at the fitting periods is this
-// close: between them, and with the samples put on their grid, the record
-// keeps well inside kFitTolerance.
-constexpr double kPassTolerance = 0.04;
-constexpr int kFitPeriods = 160;
-// The fit is measured at this many periods over the range, and the last
-// corrections look at as many.
-constexpr int kCheckPeriods = 400;
-// The verdict on a made record reads its spectrum this densely.
-constexpr int kVerdictPeriods = 1000;
-// An artificial record's fitting periods reach this far beyond the range,
-// so its ends fit too; a recorded motion is fitted over the range asked.
-constexpr double kFitMargin = 1.15;
 
 // The target's ordinates at the fitting periods.
 struct FitGrid {
@@ -842,7 +845,7 @@ MadeRecord matchRecord(std::span<const double> acceleration, double timeStep, co
     const double originalPeak = peakOf({acceleration.begin(), acceleration.end()});
     if (!(originalPeak > 0.0) || !std::isfinite(originalPeak))
         throw platform::AppError("the record has no motion to match");
-    const FitGrid grid = fitGrid(design, made.range, 1.08);
+    const FitGrid grid = fitGrid(design, made.range, kMatchMargin);
 
     // Scaled first: the mean log ratio over the fitting periods to zero.
     std::vector<double> original(acceleration.begin(), acceleration.end());
