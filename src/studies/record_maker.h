@@ -20,18 +20,20 @@
 // fades out over an octave beyond each end of the range.
 //
 // For both, what the frequency-domain passes leave is mended in the time
-// domain, one period at a time, by the tapered cosine wavelets of Al Atik
-// and Abrahamson (2010) placed at the instant of the oscillator's peak.
+// domain by the tapered cosine wavelets of Al Atik and Abrahamson (2010),
+// one at the instant of each control period's peak response, their
+// amplitudes solved for together.
 //
 // Both end with the same baseline correction: a correction of the form
 // h(t)·(b0 + b1·t/T), h the envelope (or, for a recorded motion, a sine
-// window), that brings the final velocity and displacement to zero, and the
+// window) with the record's end tapers, that brings the final velocity and displacement to zero, and the
 // samples on a grid of 1e-9 g whose last units are spent so that both are
 // exactly zero on that grid, as the program integrates a record (linear
 // between samples, from rest).
 //
 // The random phases come from xoshiro256** (Blackman and Vigna 2018), its
-// state filled by SplitMix64 from the seed and the record's number, and are
+// state filled by SplitMix64 from the seed, the record's number and the
+// attempt (a stream whose record still misses gives way to the next), and are
 // drawn without any library function, so a seed gives the same record on
 // every machine; the transforms use FFTW's scalar code for the same reason.
 #include "analysis/progress.h"
