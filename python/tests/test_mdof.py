@@ -517,7 +517,10 @@ def test_artificial_records_are_mdof_batchs(tmp_path):
 def test_a_matched_record_is_mdof_batchs(tmp_path):
     made_by_batch("--make-artificial", "1", "--design-spectrum", GB8, "--duration", "40", "--dt", "0.01",
                   "--seed", "3", "--out-dir", str(tmp_path))
-    source = str(tmp_path / "artificial-01.txt")
+    # Taken for a recording: without its column line the time-value file no longer says its unit.
+    made = (tmp_path / "artificial-01.txt").read_text()
+    (tmp_path / "recording.txt").write_text(made.replace("# time (s), acceleration (g)\n", ""))
+    source = str(tmp_path / "recording.txt")
     status = made_by_batch("--match", source, "--design-spectrum", GB8, "--range", "0.1-3", "--record-unit", "cm/s2",
                            "--out", str(tmp_path / "batch.txt"))
     samples, fits, correlation = mdof.match(source, design_spectrum=GB8, range=(0.1, 3.0), record_unit="cm/s2",

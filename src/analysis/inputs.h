@@ -31,6 +31,7 @@ struct Record {
     // The file stated its unit (an AT2's g) and its samples were read into
     // m/s²: a declared record unit is that of the files that state none.
     bool inMetresPerSecondSquared = false;
+    bool peerAt2 = false; // read as a PEER NGA AT2 file
     int count() const { return static_cast<int>(samples.size()) - 1; }
 };
 

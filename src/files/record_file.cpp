@@ -94,6 +94,7 @@ analysis::Record loadAnyRecord(const std::string& path, const analysis::Setting<
     const GroundRecord file = readGroundRecord(path);
     record.timeStepFromFile = file.timeStep.has_value();
     record.inMetresPerSecondSquared = !file.unit.empty();
+    record.peerAt2 = file.format == RecordFormat::PeerAt2;
     record.timeStep = file.timeStep ? *file.timeStep : timeStep.get();
     record.samples.reserve(file.samples.size() + 1);
     for (std::size_t i = 0; i < file.samples.size(); ++i) {

@@ -491,6 +491,19 @@ GroundRecord parseAt2(LineSource& source, const std::string& path)
     return record;
 }
 
+// The column line the program's made records carry, "# time (s),
+// acceleration (g)": the file states its unit.
+bool statesAccelerationInG(std::string_view line)
+{
+    const std::size_t hash = line.find('#');
+    std::string_view text = line.substr(hash + 1);
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
+        text.remove_suffix(1);
+    return text == "time (s), acceleration (g)";
+}
+
 GroundRecord parseTimeValue(LineSource& source, const std::string& path)
 {
     GroundRecord record;
@@ -498,6 +511,7 @@ GroundRecord parseTimeValue(LineSource& source, const std::string& path)
     record.samples.reserve(source.lineCountBound());
     BlankLineWatch blanks;
     bool header = true;
+    bool inG = false;
     std::size_t firstNumber = 0;
     std::string_view firstLine;
     double startTime = 0.0;
@@ -506,6 +520,8 @@ GroundRecord parseTimeValue(LineSource& source, const std::string& path)
     bool wholeTimes = true;
     for (std::string_view line; source.next(line);) {
         if (header) {
+            if (isComment(line) && statesAccelerationInG(line))
+                inG = true;
             if (isBlank(line) || isComment(line))
                 continue;
             header = false;
@@ -554,6 +570,12 @@ GroundRecord parseTimeValue(LineSource& source, const std::string& path)
                   "the first column looks like a sample number (whole numbers one apart) rather than a time in "
                   "seconds; give the times in seconds, or write the record one sample a line");
     record.timeStep = timeStep;
+    // A file that states its samples in g is read into m/s², as an AT2 is.
+    if (inG) {
+        for (double& sample : record.samples)
+            sample *= standardGravity;
+        record.unit = "m/s²";
+    }
     return record;
 }
 

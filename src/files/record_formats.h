@@ -4,7 +4,10 @@
 //   PEER NGA .AT2       the strong-motion database's files: four header lines,
 //                       then samples in g, several a line;
 //   time-value text     two columns, time in seconds and acceleration, as
-//                       spreadsheets and other programs export them.
+//                       spreadsheets and other programs export them; one
+//                       whose comment line reads "# time (s), acceleration
+//                       (g)", as the program's made records do, states its
+//                       unit and is read into m/s² like an AT2.
 // The format is judged from the content, so a renamed file still reads.
 #include <optional>
 #include <string>
@@ -20,7 +23,7 @@ struct GroundRecord {
     // Seconds between samples, when the file states it (AT2, time-value).
     std::optional<double> timeStep;
     RecordFormat format = RecordFormat::OnePerLine;
-    // "m/s²" for AT2 (converted from g); "" when the file does not say.
+    // "m/s²" for AT2 and a time-value file in g (converted from g); "" when the file does not say.
     std::string unit;
 };
 

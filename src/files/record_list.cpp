@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <fstream>
 
 namespace files {
 
@@ -229,6 +230,24 @@ bool sameFolder(const std::filesystem::path& first, const std::filesystem::path&
 }
 
 } // namespace
+
+bool looksLikeRecordList(const std::string& path)
+{
+    const std::filesystem::path file = platform::pathFromText(path);
+    std::ifstream in(file, std::ios::binary);
+    std::string line;
+    for (int read = 0; read < 64 && std::getline(in, line); ++read) {
+        std::string_view text = trimmed(std::string_view(line).substr(0, line.find('#')));
+        if (text.empty())
+            continue;
+        text = trimmed(text.substr(0, text.find(',')));
+        std::error_code error;
+        const std::filesystem::path named = platform::pathFromText(std::string(text));
+        return !readsAsNumber(text) &&
+               std::filesystem::is_regular_file(named.is_relative() ? file.parent_path() / named : named, error);
+    }
+    return false;
+}
 
 SuiteEntry loneRecordEntry(const std::string& path)
 {

@@ -33,6 +33,12 @@ struct SuiteEntry {
 // A ground-motion record given as the list is refused with RecordNotList.
 std::vector<SuiteEntry> readRecordList(const std::string& listPath);
 
+// Whether the file is a record list rather than a record: its first line
+// that is not blank or a comment names a file that exists beside it (as
+// mdof-batch --make-artificial's artificial.txt does). A folder of records
+// searched for a library skips such a file.
+bool looksLikeRecordList(const std::string& path);
+
 // A record given alone, not in a list: counted as recorded, unless its own
 // header says it was made (files::madeRecordNote).
 SuiteEntry loneRecordEntry(const std::string& path);

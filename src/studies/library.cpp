@@ -1,6 +1,7 @@
 #include "studies/library.h"
 
 #include "files/made_record.h"
+#include "files/record_list.h"
 
 #include "analysis/inputs.h"
 #include "files/suite_summary.h"
@@ -39,7 +40,8 @@ std::vector<std::string> filesUnder(const std::vector<std::string>& paths, const
             for (auto entry = std::filesystem::recursive_directory_iterator(
                      path, std::filesystem::directory_options::skip_permission_denied, error);
                  !error && entry != std::filesystem::recursive_directory_iterator(); entry.increment(error))
-                if (entry->is_regular_file(error))
+                // A record list found among the records (a made set's artificial.txt) is none of them.
+                if (entry->is_regular_file(error) && !files::looksLikeRecordList(platform::pathText(entry->path())))
                     found.push_back(platform::pathText(std::filesystem::absolute(entry->path()).lexically_normal()));
             if (error)
                 report.failures.push_back({given, "the folder cannot be searched: " + error.message()});
@@ -100,11 +102,10 @@ void readAt2Names(const std::string& bytes, files::LibraryRecord& record)
         record.event += ", " + parts[k];
 }
 
-// The format as the record read shows it: only an AT2 states its unit, and
-// a time-value file states its time step but not its unit.
+// The format as the record read shows it.
 const char* formatName(const analysis::Record& record)
 {
-    return record.inMetresPerSecondSquared ? "PEER AT2" : record.timeStepFromFile ? "time-value" : "one a line";
+    return record.peerAt2 ? "PEER AT2" : record.timeStepFromFile ? "time-value" : "one a line";
 }
 
 } // namespace
@@ -127,8 +128,8 @@ files::LibraryRecord libraryRecordOf(const std::string& path, const std::string&
     if (read.count() < 2)
         throw platform::AppError("Ground-motion record \"" + path + "\" has fewer than two samples.");
     files::LibraryRecord record;
-    const bool at2 = read.inMetresPerSecondSquared;
-    if (!at2 && adding.unit == analysis::RecordUnit::Undeclared)
+    const bool stated = read.inMetresPerSecondSquared; // an AT2's g, or a time-value file's that says g
+    if (!stated && adding.unit == analysis::RecordUnit::Undeclared)
         throw platform::AppError("Ground-motion record \"" + path +
                                  "\" does not state its unit; give --record-unit for such records.");
     record.path = path;
@@ -136,8 +137,8 @@ files::LibraryRecord libraryRecordOf(const std::string& path, const std::string&
     record.format = formatName(read);
     record.samples = read.count();
     record.timeStep = read.timeStep;
-    record.unit = at2 ? "g" : analysis::unitName(adding.unit);
-    if (at2)
+    record.unit = stated ? "g" : analysis::unitName(adding.unit);
+    if (read.peerAt2)
         readAt2Names(bytes, record);
     // A record whose own header says it was made is artificial whatever the adding says.
     record.natural = !adding.artificial && !files::madeRecordNote(path);

@@ -92,14 +92,16 @@ TEST_F(MadeRecordsDialogTest, AMatchedRecordIsMdofBatchsAndAddsToALibrary)
                      "3", "--out-dir", "source"})
                   .status,
               0);
-    ASSERT_EQ(batch({"--match", "source/artificial-01.txt", "--design-spectrum", kGb, "--range", "0.1-3",
+    // Taken for a recording: without its column line the time-value file no longer says its unit.
+    write("source/recording.txt", bytes("source/artificial-01.txt").replace("# time (s), acceleration (g)\n", ""));
+    ASSERT_EQ(batch({"--match", "source/recording.txt", "--design-spectrum", kGb, "--range", "0.1-3",
                      "--record-unit", "cm/s2", "--out", "batch.txt"})
                   .status,
               0);
     auto window = open(declared, kGb);
     inDialog(window->matchButton, [&](app::MadeRecordsDialog& dialog) -> bool {
         // A file that does not say its unit is refused by name, nothing written.
-        dialog.recordEdit->setText(path("source/artificial-01.txt"));
+        dialog.recordEdit->setText(path("source/recording.txt"));
         dialog.outEdit->setText(path("matched.txt"));
         dialog.rangeEdit->setText(QStringLiteral("0.1-3"));
         dialog.makeButton->click();

@@ -76,11 +76,30 @@ TEST_F(MadeRecordsTest, ASeedGivesTheSameBytesForAnyJobsAndRun)
     EXPECT_NE(bytes("other/artificial-01.txt"), bytes("one/artificial-01.txt"));
 }
 
+// The made folder as it is goes into a library: the records state their
+// unit (g) and say they are artificial; the list beside them is skipped.
+TEST_F(MadeRecordsTest, AMadeFolderIsAddedToALibraryAsItIs)
+{
+    ASSERT_EQ(make(2, 5, "made").status, 0);
+    const ProgramRun added = batch({"--library", "lib.sqlite", "--add", "made"});
+    EXPECT_EQ(added.status, 0) << added.err.toStdString();
+    const ProgramRun listing = batch({"--library", "lib.sqlite", "--list-records", "-"});
+    const QStringList rows = listing.out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(rows.size(), 3) << listing.out.toStdString();
+    for (const QString& row : rows.mid(1)) {
+        const QStringList cells = row.split(u',');
+        EXPECT_EQ(cells[2], QStringLiteral("time-value")) << row.toStdString();
+        EXPECT_EQ(cells[5], QStringLiteral("g")) << row.toStdString();
+        EXPECT_EQ(cells[9], QStringLiteral("artificial")) << row.toStdString();
+    }
+}
+
 TEST_F(MadeRecordsTest, ARecordedMotionIsMatchedAndCountedArtificial)
 {
     ASSERT_EQ(make(1, 3, "source").status, 0);
-    // Read as a recording in g at twice the target: a time-value file does not say its unit.
-    const QStringList match{"--match", "source/artificial-01.txt", "--design-spectrum", kSpectrum, "--range", "0.1-3",
+    // Taken for a recording: without its column line the time-value file no longer says its unit.
+    write("source/recording.txt", bytes("source/artificial-01.txt").replace("# time (s), acceleration (g)\n", ""));
+    const QStringList match{"--match", "source/recording.txt", "--design-spectrum", kSpectrum, "--range", "0.1-3",
                             "--out", "matched.txt"};
     const ProgramRun noUnit = batch(match);
     EXPECT_EQ(noUnit.status, 1);
@@ -91,7 +110,7 @@ TEST_F(MadeRecordsTest, ARecordedMotionIsMatchedAndCountedArtificial)
     EXPECT_TRUE(matched.out.contains("matched.txt: scaled by 9")) << matched.out.toStdString();
     EXPECT_TRUE(matched.out.contains(", then Sa/target 0.9")) << matched.out.toStdString();
     const QByteArray text = bytes("matched.txt");
-    EXPECT_TRUE(text.startsWith("# spectrum-matched ground acceleration in g, from artificial-01.txt scaled by 9"))
+    EXPECT_TRUE(text.startsWith("# spectrum-matched ground acceleration in g, from recording.txt scaled by 9"))
         << text.left(300).toStdString();
     EXPECT_TRUE(text.contains(", fitted to gb50011:intensity=8,level=frequent,site=II,group=1 at 5 % damping\n# made by"))
         << text.left(300).toStdString();
