@@ -19,21 +19,6 @@ namespace batch {
 
 namespace {
 
-// 0.05, 6, 0.0125: as many digits as the value needs, up to six.
-std::string shortNumber(double value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.6g", value);
-    return text;
-}
-
-std::string fixed(double value, int decimals)
-{
-    char text[48];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return text;
-}
-
 double numberOf(const std::string& option, const std::string& text, const char* what)
 {
     try {
@@ -205,17 +190,17 @@ int makeArtificial(const MadeOptions& options, std::ostream& out, std::ostream& 
     int missing = 0;
     for (std::size_t i = 0; i < set.records.size(); ++i) {
         const studies::MadeRecord& made = set.records[i];
-        out << set.names[i] << ": " << studies::fitLine(made) << ", peak " << fixed(made.peak, 6) << " g, effective duration "
-            << fixed(made.effectiveDuration, 2) << " s\n";
+        out << set.names[i] << ": " << studies::fitLine(made) << ", peak " << studies::fixedNumber(made.peak, 6) << " g, effective duration "
+            << studies::fixedNumber(made.effectiveDuration, 2) << " s\n";
         if (!made.fits) {
             ++missing;
             err << "mdof-batch: " << set.names[i] << " misses the target by more than 10 % at "
-                << shortNumber(made.worstPeriod) << " s (" << studies::fitLine(made) << ")\n";
+                << studies::shortNumber(made.worstPeriod) << " s (" << studies::fitLine(made) << ")\n";
         } else if (made.effectiveDuration < asked.envelope.strong) {
             ++missing;
-            err << "mdof-batch: " << set.names[i] << " lasts " << fixed(made.effectiveDuration, 2)
+            err << "mdof-batch: " << set.names[i] << " lasts " << studies::fixedNumber(made.effectiveDuration, 2)
                 << " s above 10 % of its peak, less than the strong phase asked for, "
-                << shortNumber(asked.envelope.strong) << " s\n";
+                << studies::shortNumber(asked.envelope.strong) << " s\n";
         }
     }
     out.flush();
@@ -240,13 +225,13 @@ int matchRecord(const MadeOptions& options, std::ostream& out, std::ostream& err
     const studies::MatchedFile matched = studies::matchRecordFile(*options.match, unit, timeStep, asked);
     platform::saveFileAtomically(*options.out, matched.text);
     const studies::MadeRecord& made = matched.record;
-    out << *options.out << ": scaled by " << fixed(made.scaleFactor, 4) << ", then " << studies::fitLine(made)
-        << "; displacement history correlates " << fixed(made.displacementCorrelation, 3)
+    out << *options.out << ": scaled by " << studies::fixedNumber(made.scaleFactor, 4) << ", then " << studies::fitLine(made)
+        << "; displacement history correlates " << studies::fixedNumber(made.displacementCorrelation, 3)
         << " with the scaled record's\n";
     out.flush();
     if (!made.fits) {
         err << "mdof-batch: the matched record misses the target by more than 10 % at "
-            << shortNumber(made.worstPeriod) << " s (" << studies::fitLine(made) << "); it was written all the same\n";
+            << studies::shortNumber(made.worstPeriod) << " s (" << studies::fitLine(made) << "); it was written all the same\n";
         return 1;
     }
     return out ? 0 : 1;

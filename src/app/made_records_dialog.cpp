@@ -387,10 +387,10 @@ void MadeRecordsDialog::make()
     }
     chart_ = views::drawSetCheckChart(chart, kChartWidth, kChartHeight);
     static_cast<FittedImage*>(chartLabel)->setImage(chart_);
-    showMade(design, before);
+    showMade(design);
 }
 
-void MadeRecordsDialog::showMade(const response::DesignSpectrum& design, const std::vector<std::vector<double>>&)
+void MadeRecordsDialog::showMade(const response::DesignSpectrum& design)
 {
     recordTable->setRowCount(static_cast<int>(made_.size()));
     int missing = 0;
@@ -467,7 +467,6 @@ void MadeRecordsDialog::addToLibrary()
     studies::LibraryAdding adding = window_.libraryAdding();
     adding.libraryFile = toUtf8(libraryDialog.FileName);
     adding.artificial = true;
-    adding.unit = analysis::RecordUnit::G;
     studies::AddReport report;
     try {
         runner_.run(tr("加入记录库"), [&](analysis::Progress& progress) {

@@ -85,7 +85,7 @@ public:
 private:
     void createControls();
     void clearMade();
-    void showMade(const response::DesignSpectrum& design, const std::vector<std::vector<double>>& before);
+    void showMade(const response::DesignSpectrum& design);
 
     Kind kind_;
     const RecordSetWindow& window_;

@@ -61,6 +61,12 @@ bool readsAsNumber(std::string_view text)
     }
 }
 
+// Where a made record's class came from: its header's first line, at most 60 characters of it.
+std::string headerSource(const std::string& note)
+{
+    return "the record's header \"" + (note.size() > 60 ? note.substr(0, 60) + "..." : note) + "\"";
+}
+
 // The comment of a list line in lower case, "" without one.
 std::string lowerComment(std::string_view line)
 {
@@ -190,8 +196,7 @@ std::vector<SuiteEntry> listEntries(const std::string& text, const std::string& 
             if (const std::optional<std::string> note = madeRecordNote(entry.path)) {
                 entry.artificial = true;
                 entry.madeNote = *note;
-                entry.classSource = "line " + std::to_string(lineNumber) + ": the record's header \"" +
-                                    (note->size() > 60 ? note->substr(0, 60) + "..." : *note) + "\"";
+                entry.classSource = "line " + std::to_string(lineNumber) + ": " + headerSource(*note);
             }
         entries.push_back(std::move(entry));
     }
@@ -257,7 +262,7 @@ SuiteEntry loneRecordEntry(const std::string& path)
     if (const std::optional<std::string> note = madeRecordNote(path)) {
         entry.artificial = true;
         entry.madeNote = *note;
-        entry.classSource = "given alone; the record's header \"" + (note->size() > 60 ? note->substr(0, 60) + "..." : *note) + "\"";
+        entry.classSource = "given alone; " + headerSource(*note);
     }
     return entry;
 }

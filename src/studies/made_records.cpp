@@ -13,21 +13,6 @@ namespace studies {
 
 namespace {
 
-// 0.05, 6, 0.0125: as many digits as the value needs, up to six.
-std::string shortNumber(double value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.6g", value);
-    return text;
-}
-
-std::string fixed(double value, int decimals)
-{
-    char text[48];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return text;
-}
-
 std::string seconds(double value) { return shortNumber(value) + " s"; }
 
 std::string dampingText(double damping) { return shortNumber(std::round(damping * 1e6) / 1e4) + " % damping"; }
@@ -69,7 +54,7 @@ std::pair<double, double> parsePeriodRange(const std::string& text)
 
 std::string fitLine(const MadeRecord& made)
 {
-    return "Sa/target " + fixed(made.lowestRatio, 3) + " to " + fixed(made.highestRatio, 3) + " from " +
+    return "Sa/target " + fixedNumber(made.lowestRatio, 3) + " to " + fixedNumber(made.highestRatio, 3) + " from " +
            seconds(made.range.first) + " to " + seconds(made.range.second);
 }
 
@@ -81,7 +66,7 @@ std::vector<std::string> artificialHeader(const ArtificialAsked& asked, const Ma
         "made by MDOF: Gasparini-Vanmarcke iteration under a Jennings-type envelope (rise " +
             seconds(asked.envelope.rise) + ", strong " + seconds(asked.envelope.strong) + ", decay " +
             seconds(asked.envelope.decay) + "), Al Atik-Abrahamson wavelets, baseline corrected",
-        fitLine(made) + "; peak " + fixed(made.peak, 6) + " g; effective duration " + fixed(made.effectiveDuration, 2) +
+        fitLine(made) + "; peak " + fixedNumber(made.peak, 6) + " g; effective duration " + fixedNumber(made.effectiveDuration, 2) +
             " s",
     };
 }
@@ -89,11 +74,11 @@ std::vector<std::string> artificialHeader(const ArtificialAsked& asked, const Ma
 std::vector<std::string> matchedHeader(const std::string& source, const MatchAsked& asked, const MadeRecord& made)
 {
     return {
-        "spectrum-matched ground acceleration in g, from " + source + " scaled by " + fixed(made.scaleFactor, 4) +
+        "spectrum-matched ground acceleration in g, from " + source + " scaled by " + fixedNumber(made.scaleFactor, 4) +
             ", fitted to " + asked.target.text + " at " + dampingText(asked.target.damping),
         "made by MDOF: its Fourier amplitudes corrected by the ratio of target to spectrum, phases kept, then "
         "Al Atik-Abrahamson wavelets, baseline corrected",
-        fitLine(made) + "; displacement history correlates " + fixed(made.displacementCorrelation, 3) +
+        fitLine(made) + "; displacement history correlates " + fixedNumber(made.displacementCorrelation, 3) +
             " with the scaled source's",
     };
 }

@@ -23,13 +23,6 @@ namespace {
 
 using Complex = std::complex<double>;
 
-std::string number(double value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.6g", value);
-    return text;
-}
-
 // xoshiro256** 1.0, its state filled by SplitMix64: small, fast, and the
 // same numbers from the same seed on any machine.
 class RandomStream {
@@ -357,12 +350,12 @@ double peakOf(const std::vector<double>& a)
 void checkRange(const response::DesignSpectrum& design, std::pair<double, double> range)
 {
     if (!(range.first > 0.0 && range.second > range.first && std::isfinite(range.second)))
-        throw platform::AppError("the period range " + number(range.first) + " s to " + number(range.second) +
+        throw platform::AppError("the period range " + shortNumber(range.first) + " s to " + shortNumber(range.second) +
                                  " s is not a range of positive periods, shortest first");
     if (range.second > design.longestPeriod() * (1.0 + 1e-12))
-        throw platform::AppError("the period range ends at " + number(range.second) +
+        throw platform::AppError("the period range ends at " + shortNumber(range.second) +
                                  " s, beyond the design spectrum's longest period " +
-                                 number(design.longestPeriod()) + " s");
+                                 shortNumber(design.longestPeriod()) + " s");
 }
 
 // The first and last half second (at most a twentieth of the record) fall
@@ -427,6 +420,24 @@ std::vector<double> oscillatorHistory(const std::vector<double>& a, double timeS
         x[i] = position;
     }
     return x;
+}
+
+// After each change to a record: its ends tapered to rest, its peak brought
+// to the code's where it stands (`movePeak`; else only its level set), its
+// baseline corrected, and the peak made exact by a factor, which keeps the
+// final velocity and displacement zero.
+void settle(std::vector<double>& a, const std::vector<double>& shape, std::optional<double> peak, double timeStep,
+            bool movePeak)
+{
+    taperEnds(a, timeStep);
+    if (peak && movePeak)
+        bringPeakTo(a, *peak, timeStep);
+    correctBaseline(a, shape);
+    if (peak) {
+        const double scale = *peak / peakOf(a);
+        for (double& x : a)
+            x *= scale;
+    }
 }
 
 // Solves m·x = r in place by Gaussian elimination with partial pivoting;
@@ -563,15 +574,7 @@ void polishWithWavelets(std::vector<double>& a, const std::vector<double>& shape
         for (std::size_t w = 0; w < n; ++w)
             for (int i = from[w]; i <= to[w]; ++i)
                 current[static_cast<std::size_t>(i)] += amplitude[w] * wavelets[w][static_cast<std::size_t>(i)];
-        taperEnds(current, timeStep);
-        if (peak)
-            bringPeakTo(current, *peak, timeStep);
-        correctBaseline(current, shape);
-        if (peak) {
-            const double scale = *peak / peakOf(current);
-            for (double& x : current)
-                x *= scale;
-        }
+        settle(current, shape, peak, timeStep, true);
         sa = spectrumOf(current, timeStep, design.damping, grid.periods);
         const double trialMisfit = worstMisfit(grid, sa);
         const double trialCloseness = spread(sa);
@@ -608,17 +611,9 @@ void fitToSpectrum(MadeRecord& made, std::vector<double>& a, std::vector<double>
     const auto passes = [&](const FitGrid& passGrid, bool smooth, int most, bool first) {
         bestMisfit = 1e300;
         for (int pass = 0;; ++pass) {
-            taperEnds(a, made.timeStep);
             // The first pass sets the level (the process's own is arbitrary);
             // later ones move the peak alone.
-            if (peak && !(first && pass == 0))
-                bringPeakTo(a, *peak, made.timeStep);
-            correctBaseline(a, shape);
-            if (peak) {
-                const double scale = *peak / peakOf(a);
-                for (double& x : a)
-                    x *= scale;
-            }
+            settle(a, shape, peak, made.timeStep, !(first && pass == 0));
             const std::vector<double> sa = spectrumOf(a, made.timeStep, design.damping, passGrid.periods);
             const double misfit = worstMisfit(passGrid, sa);
             if (misfit < bestMisfit) {
@@ -655,6 +650,20 @@ void fitToSpectrum(MadeRecord& made, std::vector<double>& a, std::vector<double>
 
 } // namespace
 
+std::string shortNumber(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", value);
+    return text;
+}
+
+std::string fixedNumber(double value, int decimals)
+{
+    char text[48];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
 Envelope defaultEnvelope(double duration) { return {0.1 * duration, 0.5 * duration, 0.4 * duration}; }
 
 double envelopeAt(const Envelope& envelope, double time)
@@ -685,26 +694,26 @@ double artificialPeak(const response::DesignSpectrum& design)
 void checkArtificialAsked(const ArtificialAsked& asked)
 {
     if (!(asked.timeStep >= 0.001))
-        throw platform::AppError("the time step " + number(asked.timeStep) + " s is not at least 0.001 s");
+        throw platform::AppError("the time step " + shortNumber(asked.timeStep) + " s is not at least 0.001 s");
     if (!(asked.duration >= 5.0 && asked.duration <= 600.0))
-        throw platform::AppError("the duration " + number(asked.duration) + " s is not between 5 s and 600 s");
+        throw platform::AppError("the duration " + shortNumber(asked.duration) + " s is not between 5 s and 600 s");
     if (asked.duration / asked.timeStep > 2e6)
-        throw platform::AppError("a duration of " + number(asked.duration) + " s at " + number(asked.timeStep) +
+        throw platform::AppError("a duration of " + shortNumber(asked.duration) + " s at " + shortNumber(asked.timeStep) +
                                  " s would be more than 2,000,000 samples");
     const Envelope& e = asked.envelope;
     if (!(e.rise > 0.0 && e.strong > 0.0 && e.decay > 0.0) ||
         e.rise + e.strong + e.decay > asked.duration * (1.0 + 1e-9))
-        throw platform::AppError("the envelope " + number(e.rise) + "," + number(e.strong) + "," + number(e.decay) +
+        throw platform::AppError("the envelope " + shortNumber(e.rise) + "," + shortNumber(e.strong) + "," + shortNumber(e.decay) +
                                  " s (rise, strong phase, decay) needs three positive times that together last "
                                  "at most the duration, " +
-                                 number(asked.duration) + " s");
+                                 shortNumber(asked.duration) + " s");
     const auto range = codeFitRange(asked.target);
     checkRange(asked.target, range);
     if (!(artificialPeak(asked.target) > 0.0))
         throw platform::AppError("the design spectrum " + asked.target.text + " has no peak acceleration");
     if (asked.timeStep > range.first / 2.0)
-        throw platform::AppError("the time step " + number(asked.timeStep) + " s is too long to fit the spectrum at " +
-                                 number(range.first) + " s: at most " + number(range.first / 2.0) + " s");
+        throw platform::AppError("the time step " + shortNumber(asked.timeStep) + " s is too long to fit the spectrum at " +
+                                 shortNumber(range.first) + " s: at most " + shortNumber(range.first / 2.0) + " s");
 }
 
 namespace {
@@ -835,13 +844,13 @@ MadeRecord matchRecord(std::span<const double> acceleration, double timeStep, co
     made.range = asked.range.first == 0.0 && asked.range.second == 0.0 ? codeFitRange(design) : asked.range;
     checkRange(design, made.range);
     if (!(timeStep > 0.0 && timeStep <= made.range.first / 2.0))
-        throw platform::AppError("the record's time step " + number(timeStep) + " s is too long to match at " +
-                                 number(made.range.first) + " s: at most " + number(made.range.first / 2.0) + " s");
+        throw platform::AppError("the record's time step " + shortNumber(timeStep) + " s is too long to match at " +
+                                 shortNumber(made.range.first) + " s: at most " + shortNumber(made.range.first / 2.0) + " s");
     const int count = static_cast<int>(acceleration.size());
     const double duration = (count - 1) * timeStep;
     if (count < 8 || duration < 2.0 * made.range.second)
-        throw platform::AppError("the record lasts " + number(duration) + " s; matching up to " +
-                                 number(made.range.second) + " s needs at least twice that");
+        throw platform::AppError("the record lasts " + shortNumber(duration) + " s; matching up to " +
+                                 shortNumber(made.range.second) + " s needs at least twice that");
     const double originalPeak = peakOf({acceleration.begin(), acceleration.end()});
     if (!(originalPeak > 0.0) || !std::isfinite(originalPeak))
         throw platform::AppError("the record has no motion to match");

@@ -118,6 +118,12 @@ struct MatchAsked {
 // does not cover.
 MadeRecord matchRecord(std::span<const double> acceleration, double timeStep, const MatchAsked& asked);
 
+// Numbers as the made records' messages, headers and reports write them,
+// whatever the locale: up to six significant digits ("0.05", "1.76384"), and
+// fixed with a point.
+std::string shortNumber(double value);
+std::string fixedNumber(double value, int decimals);
+
 // The displacement history (g·s²) of samples linear between them, from rest:
 // the exact double integral, at the samples.
 std::vector<double> groundDisplacement(std::span<const double> acceleration, double timeStep);
