@@ -1,10 +1,12 @@
 #pragma once
 // A chart shown as large as its pane allows, keeping its proportions; the
 // saved PNG is the image at its own size.
+#include <QBoxLayout>
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
 #include <QResizeEvent>
+#include <QSplitter>
 
 namespace app {
 
@@ -40,5 +42,20 @@ private:
     }
     QImage image_;
 };
+
+// A table (or tabs of them) and its chart side by side in `splitter`, at
+// equal stretch and neither collapsible, the pair taking the layout's spare
+// height: the results pane of the windows that draw a set of spectra.
+inline FittedImage* addChartBeside(QSplitter* splitter, QWidget* table, QBoxLayout* layout)
+{
+    auto* chart = new FittedImage(splitter);
+    splitter->addWidget(table);
+    splitter->addWidget(chart);
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 1);
+    splitter->setChildrenCollapsible(false);
+    layout->addWidget(splitter, 1);
+    return chart;
+}
 
 } // namespace app

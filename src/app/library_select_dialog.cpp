@@ -177,13 +177,7 @@ void LibrarySelectDialog::createControls()
     candidateTable = resultTable({tr("排名"), tr("记录"), tr("地震"), tr("类别"), tr("缩放系数"), tr("自身失配"),
                                   tr("入选 / 排除原因")},
                                  splitter);
-    chartLabel = new FittedImage(splitter);
-    splitter->addWidget(candidateTable);
-    splitter->addWidget(chartLabel);
-    splitter->setStretchFactor(0, 1);
-    splitter->setStretchFactor(1, 1);
-    splitter->setChildrenCollapsible(false);
-    layout->addWidget(splitter, 1);
+    chartLabel = addChartBeside(splitter, candidateTable, layout);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

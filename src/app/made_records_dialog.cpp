@@ -214,14 +214,7 @@ void MadeRecordsDialog::createControls()
     recordTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     recordTable->verticalHeader()->setVisible(false);
     recordTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    auto* fitted = new FittedImage(splitter);
-    chartLabel = fitted;
-    splitter->addWidget(recordTable);
-    splitter->addWidget(chartLabel);
-    splitter->setStretchFactor(0, 1);
-    splitter->setStretchFactor(1, 1);
-    splitter->setChildrenCollapsible(false);
-    layout->addWidget(splitter, 1);
+    chartLabel = addChartBeside(splitter, recordTable, layout);
 
     auto* buttons = new QHBoxLayout;
     libraryButton = new QPushButton(tr("加入记录库…"), this);

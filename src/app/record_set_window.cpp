@@ -176,14 +176,7 @@ void RecordSetWindow::createControls()
     tabs->addTab(recordTable, tr("各记录"));
     tabs->addTab(testTable, tr("检验项"));
     tabs->addTab(designTable, tr("楼层设计值"));
-    auto* fitted = new FittedImage(splitter);
-    chartLabel = fitted;
-    splitter->addWidget(tabs);
-    splitter->addWidget(chartLabel);
-    splitter->setStretchFactor(0, 1);
-    splitter->setStretchFactor(1, 1);
-    splitter->setChildrenCollapsible(false);
-    layout->addWidget(splitter, 1);
+    chartLabel = addChartBeside(splitter, tabs, layout);
 
     auto* buttons = new QHBoxLayout;
     saveCsvButton = new QPushButton(tr("保存检验 CSV"), this);
