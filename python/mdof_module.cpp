@@ -174,6 +174,11 @@ struct Keywords {
     std::optional<std::string> recordUnit;
     std::optional<DesignArgument> designSpectrum;
     std::optional<std::string> scaleTo;
+    // The building as modelled: each mode's damping or a Rayleigh pair, P-Delta, the floors' gravity loads.
+    std::optional<std::vector<double>> modeDamping;
+    std::optional<std::vector<std::pair<double, double>>> rayleigh;
+    std::optional<bool> pDelta;
+    std::optional<std::vector<double>> gravityLoads;
 };
 
 studies::RequestTexts requestTexts(const Keywords& given)
@@ -207,6 +212,23 @@ studies::RequestTexts requestTexts(const Keywords& given)
     }
     if (given.scaleTo)
         texts.scaleTo = studies::Given{*given.scaleTo, "scale_to"};
+    const auto listed = [](const std::vector<double>& values) {
+        std::string text;
+        for (const double value : values)
+            text += (text.empty() ? "" : ",") + files::csvNumber(value);
+        return text;
+    };
+    if (given.modeDamping)
+        texts.modeDamping = studies::Given{listed(*given.modeDamping), "mode_damping"};
+    if (given.rayleigh) {
+        std::string text;
+        for (const auto& [period, ratio] : *given.rayleigh)
+            text += (text.empty() ? "" : ",") + files::csvNumber(period) + ":" + files::csvNumber(ratio);
+        texts.rayleigh = studies::Given{text, "rayleigh"};
+    }
+    texts.pDelta = given.pDelta;
+    if (given.gravityLoads)
+        texts.gravityLoads = studies::GivenLoads{*given.gravityLoads, "gravity_loads"};
     return texts;
 }
 
@@ -918,15 +940,19 @@ PYBIND11_MODULE(mdof, module)
                [](const Path& record, const Path& project, const Path& model, std::optional<double> multiplier,
                   std::optional<double> damping, std::optional<double> timeStep, std::optional<int> steps,
                   const std::optional<std::string>& units, const std::optional<std::string>& recordUnit,
-                  const std::optional<DesignArgument>& designSpectrum, const std::optional<std::string>& scaleTo) {
+                  const std::optional<DesignArgument>& designSpectrum, const std::optional<std::string>& scaleTo,
+                  const std::optional<std::vector<double>>& modeDamping,
+                  const std::optional<std::vector<std::pair<double, double>>>& rayleigh, std::optional<bool> pDelta,
+                  const std::optional<std::vector<double>>& gravityLoads) {
                    return calculate(record, {project, model, multiplier, damping, timeStep, steps, units, recordUnit,
-                                             designSpectrum, scaleTo});
+                                             designSpectrum, scaleTo, modeDamping, rayleigh, pDelta, gravityLoads});
                },
                py::arg("record") = py::none(), py::kw_only(), py::arg("project") = py::none(),
                py::arg("model") = py::none(), py::arg("multiplier") = py::none(), py::arg("damping") = py::none(),
                py::arg("time_step") = py::none(), py::arg("steps") = py::none(), py::arg("units") = py::none(),
                py::arg("record_unit") = py::none(), py::arg("design_spectrum") = py::none(),
-               py::arg("scale_to") = py::none(),
+               py::arg("scale_to") = py::none(), py::arg("mode_damping") = py::none(), py::arg("rayleigh") = py::none(),
+               py::arg("p_delta") = py::none(), py::arg("gravity_loads") = py::none(),
                "Reads the model file (default: the four-story example) and the record (any format the program "
                "reads), and solves the modes. project: a project file as the window saves it (its model, units, record, "
                "multiplier, damping, time step, steps, design spectrum and scaling), every keyword given overriding "
@@ -936,7 +962,11 @@ PYBIND11_MODULE(mdof, module)
                "(the record as recorded); without them to 1000, as mdof-batch. Paths are str or pathlib.Path. "
                "design_spectrum (text at this damping, or a DesignSpectrum) and scale_to ('pga=0.2g', 'pga=code', "
                "'spectrum', 'spectrum:0.5-2') as --design-spectrum and --scale-to: the record is scaled by "
-               "scale_factor before anything is computed.");
+               "scale_factor before anything is computed. mode_damping=[0.02, 0.03, ...] gives each mode its own "
+               "damping ratio (mode 1 first, the last repeated), rayleigh=[(T1, Z1), (T2, Z2)] a Rayleigh pair, as "
+               "--mode-damping and --rayleigh; damping stays the ratio of the record's spectrum. p_delta=True takes "
+               "each story's geometric stiffness P/h off its stiffness (needs units and heights), P from g times the "
+               "masses or gravity_loads=[floor 1, ...] in the model's force unit, as --p-delta and --gravity-loads.");
 
     module.def(
         "design_spectrum",
@@ -1106,10 +1136,12 @@ PYBIND11_MODULE(mdof, module)
                   const std::optional<DesignArgument>& designSpectrum, const std::optional<std::string>& units,
                   const std::optional<std::string>& recordUnit, const std::optional<std::string>& scaleTo,
                   std::optional<double> multiplier, std::optional<double> damping, std::optional<double> timeStep,
-                  std::optional<int> steps, std::optional<int> jobs) {
+                  std::optional<int> steps, std::optional<int> jobs, const std::optional<std::vector<double>>& modeDamping,
+                  const std::optional<std::vector<std::pair<double, double>>>& rayleigh, std::optional<bool> pDelta,
+                  const std::optional<std::vector<double>>& gravityLoads) {
                    return checkRecordSet(records,
                                          {project, model, multiplier, damping, timeStep, steps, units, recordUnit,
-                                          designSpectrum, scaleTo},
+                                          designSpectrum, scaleTo, modeDamping, rayleigh, pDelta, gravityLoads},
                                          jobs);
                },
                py::arg("records") = py::none(), py::kw_only(), py::arg("project") = py::none(),
@@ -1117,8 +1149,10 @@ PYBIND11_MODULE(mdof, module)
                py::arg("record_unit") = py::none(), py::arg("scale_to") = py::none(),
                py::arg("multiplier") = py::none(), py::arg("damping") = py::none(),
                py::arg("time_step") = py::none(), py::arg("steps") = py::none(), py::arg("jobs") = py::none(),
+               py::arg("mode_damping") = py::none(), py::arg("rayleigh") = py::none(), py::arg("p_delta") = py::none(),
+               py::arg("gravity_loads") = py::none(),
                "Runs a set of records (a record list file as mdof-batch --records reads it, or a list of paths) "
                "through the building, each scaled to scale_to when given, and checks the set against the design "
                "spectrum as mdof-batch --check does. The records run on `jobs` threads (default: every core) "
-               "without the GIL; the numbers do not depend on jobs. A record that fails raises mdof.Error. project: a project file whose model, units, multiplier, damping, design spectrum and scaling are taken unless given here (its step count and time step are its own record's: each record of the set runs whole). Ctrl-C stops the check with KeyboardInterrupt.");
+               "without the GIL; the numbers do not depend on jobs. A record that fails raises mdof.Error. project: a project file whose model, units, multiplier, damping, design spectrum and scaling are taken unless given here (its step count and time step are its own record's: each record of the set runs whole). mode_damping, rayleigh, p_delta and gravity_loads as for calculate(). Ctrl-C stops the check with KeyboardInterrupt.");
 }

@@ -169,6 +169,18 @@
         <source>计算 #%1：模型 %2，%3 层，地震记录 %4 × %5，阻尼比 %6，时间间隔 %7 s，%8 步</source>
         <translation>Calculation #%1: model %2, %3 stories, record %4 × %5, damping %6, time step %7 s, %8 steps</translation>
     </message>
+    <message>
+        <source>，逐振型阻尼比 %1</source>
+        <translation>, damping per mode %1</translation>
+    </message>
+    <message>
+        <source>，Rayleigh 阻尼 %1</source>
+        <translation>, Rayleigh damping %1</translation>
+    </message>
+    <message>
+        <source>，计入 P-Delta</source>
+        <translation>, with P-Delta</translation>
+    </message>
 </context>
 <context>
     <name>SpectrumWindow</name>
@@ -1201,6 +1213,50 @@ Undeclared, every result is in &quot;record unit × multiplier&quot; (GM1.TXT in
         <source>粘贴被拒绝：粘贴内容第 %1 行的“%2”不是数字（应填入 Story_%3）。层高未改动。</source>
         <translation>Paste refused: “%2” in row %1 of the pasted cells is not a number (it would go to Story_%3). The heights are unchanged.</translation>
     </message>
+    <message>
+        <source>阻尼与重力二阶效应</source>
+        <translation>Damping and gravity (P-Delta)</translation>
+    </message>
+    <message>
+        <source>各振型同一阻尼比（主窗口的阻尼比）</source>
+        <translation>One ratio for every mode (the main window&apos;s damping)</translation>
+    </message>
+    <message>
+        <source>逐振型阻尼比</source>
+        <translation>A ratio for each mode</translation>
+    </message>
+    <message>
+        <source>Rayleigh 阻尼</source>
+        <translation>Rayleigh damping</translation>
+    </message>
+    <message>
+        <source>振型阻尼</source>
+        <translation>Modal damping</translation>
+    </message>
+    <message>
+        <source>阻尼比</source>
+        <translation>Damping ratios</translation>
+    </message>
+    <message>
+        <source>计入重力二阶效应 P-Delta（需声明单位与层高；重力荷载取 g × 该层及以上质量）</source>
+        <translation>Include gravity&apos;s P-Delta (needs units and heights; a story&apos;s gravity load is g times the mass at and above it)</translation>
+    </message>
+    <message>
+        <source>用于峰值响应、反应谱分析与记录组检验；“计算”及计算书仍用主窗口的阻尼比、不计 P-Delta。</source>
+        <translation>Used by Peak responses, the response-spectrum analysis and the record-set check; Calculate and its report keep the main window&apos;s damping, without P-Delta.</translation>
+    </message>
+    <message>
+        <source>每振型一个，第 1 振型起，例如 0.02,0.03,0.05（末项用于其后各振型）</source>
+        <translation>One per mode, mode 1 first, e.g. 0.02,0.03,0.05 (the last for every later mode)</translation>
+    </message>
+    <message>
+        <source>周期:阻尼比,周期:阻尼比，例如 1.2:0.05,0.2:0.05</source>
+        <translation>period:ratio,period:ratio, e.g. 1.2:0.05,0.2:0.05</translation>
+    </message>
+    <message>
+        <source>P-Delta 需声明单位并给出各层层高：几何刚度为重力荷载除以层高。</source>
+        <translation>P-Delta needs declared units and every story&apos;s height: the geometric stiffness is the gravity load over the height.</translation>
+    </message>
 </context>
 <context>
     <name>app::PeaksWindow</name>
@@ -1473,6 +1529,36 @@ contribution Γφ</translation>
     <message>
         <source>该振型对顶层位移的贡献系数 Γφ（顶层），各振型之和为 1</source>
         <translation>The mode&apos;s contribution factor to the roof displacement, Γφ at the top story; the modes&apos; sum is 1</translation>
+    </message>
+    <message>
+        <source>稳定系数
+θ=PΔ/(Vh)</source>
+        <translation>Stability coefficient
+θ=PΔ/(Vh)</translation>
+    </message>
+    <message>
+        <source>刚重比
+kh/P</source>
+        <translation>Stiffness-to-weight
+kh/P</translation>
+    </message>
+    <message>
+        <source>%1稳定系数最大 θ = %2（Story_%3；ASCE 7-22 §12.8.7：θ ≤ 0.10 时可不计 P-Delta）；刚重比最小 kh/P = %4（Story_%5；JGJ 3-2010 §5.4.1 框架 ≥ 20 可不计重力二阶效应，§5.4.4 ≥ 10 满足整体稳定）。</source>
+        <translation>%1Largest stability coefficient θ = %2 (Story_%3; ASCE 7-22 §12.8.7: P-Delta need not be considered for θ ≤ 0.10); smallest stiffness-to-weight ratio kh/P = %4 (Story_%5; JGJ 3-2010 §5.4.1: frames ≥ 20 need no second-order effect, §5.4.4: ≥ 10 for overall stability).</translation>
+    </message>
+    <message>
+        <source>已计入 P-Delta。</source>
+        <translation>P-Delta included. </translation>
+    </message>
+    <message>
+        <source>阻尼比
+ζ</source>
+        <translation>Damping
+ζ</translation>
+    </message>
+    <message>
+        <source>积分该振型所用的阻尼比（单位与层高 › 振型阻尼）</source>
+        <translation>The damping ratio the mode is integrated with (Units and story heights › Modal damping)</translation>
     </message>
 </context>
 <context>

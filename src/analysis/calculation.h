@@ -14,4 +14,14 @@ struct Calculation {
     ModalSolution solution;
 };
 
+// Each sorted mode's damping ratio as the integration uses it, [1..N].
+inline std::vector<double> modeDampingRatios(const AnalysisSettings& settings, const ModalSolution& solution)
+{
+    return modeDampingRatios(settings.modal, settings.damping, solution.shapes.periods);
+}
+inline std::vector<double> modeDampingRatios(const Calculation& calculation)
+{
+    return modeDampingRatios(calculation.settings, calculation.solution);
+}
+
 } // namespace analysis

@@ -1,6 +1,7 @@
 #pragma once
 // The first stage of a calculation: the texts the user typed, parsed into
 // values. Every error names the box or the table cell it came from.
+#include "analysis/modal_damping.h"
 #include "analysis/setting.h"
 #include "analysis/units.h"
 
@@ -19,6 +20,15 @@ struct Model {
     // heights has no drift ratios and no overturning moments.
     std::vector<double> height;
     bool hasHeights() const { return !height.empty(); }
+    // The gravity load each story carries (its floor's and every floor's
+    // above), in the model's force unit, when known; else empty.
+    std::vector<double> gravityLoad;
+    bool hasGravity() const { return !gravityLoad.empty(); }
+    // With P-Delta, `stiffness` is each story's stiffness less its geometric
+    // stiffness P_i/h_i, and this the stiffness before; else empty.
+    std::vector<double> firstOrderStiffness;
+    bool pDelta() const { return !firstOrderStiffness.empty(); }
+    double elasticStiffness(int story) const { return pDelta() ? firstOrderStiffness[story] : stiffness[story]; }
 };
 
 // The ground acceleration, already multiplied by the record multiplier, at a
@@ -37,7 +47,8 @@ struct Record {
 
 // How the modal equations are integrated.
 struct AnalysisSettings {
-    double damping = 0.0;  // ratio of critical, every mode alike
+    double damping = 0.0;  // ratio of critical, every mode alike unless `modal` says otherwise
+    ModalDamping modal;    // per mode or Rayleigh; uniform: `damping` for every mode
     int steps = 0;         // steps integrated; the ground is at rest after the record ends
     double timeStep = 0.0; // seconds
     Units units;           // declared: the record is in the model's units and results are shown in engineering units

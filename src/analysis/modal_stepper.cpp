@@ -14,9 +14,10 @@ ModalStepper::ModalStepper(const ModalSolution& solution, const AnalysisSettings
     x_.assign(slots, 0.0);
     v_.assign(slots, 0.0);
     steps_.assign(static_cast<std::size_t>(modeCount_));
+    const std::vector<double> ratios = modeDampingRatios(settings.modal, settings.damping, solution.shapes.periods);
     for (int k = 1; k <= modeCount_; ++k)
         steps_.set(static_cast<std::size_t>(k - 1),
-                   numerics::modalStepCoefficients(solution.shapes.periods[k], settings.damping, settings.timeStep));
+                   numerics::modalStepCoefficients(solution.shapes.periods[k], ratios[k], settings.timeStep));
 }
 
 void ModalStepper::start(double groundAcceleration)

@@ -129,7 +129,7 @@ void ReportWriter::column(const std::vector<double>& values, int N)
     }
 }
 
-void ReportWriter::head(const ModalSolution& solution, double damping)
+void ReportWriter::head(const ModalSolution& solution, const std::vector<double>& dampingRatios)
 {
     const int N = solution.storyCount;
     text("");
@@ -159,7 +159,7 @@ void ReportWriter::head(const ModalSolution& solution, double damping)
         const double omega = circularFrequency(solution.shapes.periods[c]);
         reserveLine(4);
         cell(1.0);
-        cell(2.0 * damping * omega);
+        cell(2.0 * dampingRatios[c] * omega);
         cell(omega * omega);
         cell(solution.participation[c]);
         endLine();
@@ -179,10 +179,11 @@ void ReportWriter::historyLine(const std::vector<double>& modalDisplacement, int
     endLine();
 }
 
-ReportRecorder::ReportRecorder(const ModalSolution& solution, double damping, ReportSink& sink)
+ReportRecorder::ReportRecorder(const ModalSolution& solution, const std::vector<double>& dampingRatios,
+                               ReportSink& sink)
     : writer_(sink), modeCount_(solution.storyCount)
 {
-    writer_.head(solution, damping);
+    writer_.head(solution, dampingRatios);
 }
 
 void ReportRecorder::record(const StepState& state)
@@ -192,7 +193,7 @@ void ReportRecorder::record(const StepState& state)
 
 void formatReport(const Calculation& calculation, ReportSink& sink, Progress& progress)
 {
-    ReportRecorder report(calculation.solution, calculation.settings.damping, sink);
+    ReportRecorder report(calculation.solution, modeDampingRatios(calculation), sink);
     StepRecorder* const recorders[] = {&report};
     runSteps(calculation, recorders, progress);
 }

@@ -129,7 +129,7 @@ public:
     ~ReportWriter();
 
     // Sections (1) to (7) and the heading of (8); the first line is empty.
-    void head(const ModalSolution& solution, double damping);
+    void head(const ModalSolution& solution, const std::vector<double>& dampingRatios); // [1..N]
     // One line of section (8): the sorted modes' displacements[1..N] at one step.
     void historyLine(const std::vector<double>& modalDisplacement, int N);
     void flush();
@@ -158,7 +158,8 @@ private:
 // so the whole report streams into the sink in one pass.
 class ReportRecorder final : public StepRecorder {
 public:
-    ReportRecorder(const ModalSolution& solution, double damping, ReportSink& sink);
+    // `dampingRatios`: each sorted mode's, [1..N] (modeDampingRatios).
+    ReportRecorder(const ModalSolution& solution, const std::vector<double>& dampingRatios, ReportSink& sink);
     void record(const StepState& state) override;
     void finish() override { writer_.flush(); }
 

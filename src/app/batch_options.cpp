@@ -90,7 +90,30 @@ const std::vector<OptionDeclaration>& optionTable()
              "record in m/s² into mm); with --units and --record-unit it is a pure scale factor on the record "
              "as recorded, default " + std::string(kDeclaredMultiplierText),
          {}},
-        {"--damping", "X", Scope::Any, "damping ratio" + defaultOf(kDampingText), {}},
+        {"--damping", "X", Scope::Any,
+         "damping ratio of every mode" + defaultOf(kDampingText) +
+             "; a record's spectrum and the design spectrum are taken at it whatever the modes' damping",
+         {}},
+        {"--mode-damping", "Z1,Z2,...", Scope::Any,
+         "each mode's own damping ratio, mode 1 (the longest period) first; the last is repeated for the modes "
+         "after it. The integration, the peaks, the RSA (CQC with each mode's ratio) and the record-set check "
+         "use them; --modes writes the ratio each mode got",
+         {}},
+        {"--rayleigh", "T1:Z1,T2:Z2", Scope::Any,
+         "Rayleigh damping, mass- and stiffness-proportional, anchored at ratio Z1 at period T1 and Z2 at T2 "
+         "(seconds): each mode gets a0/(2ω) + a1·ω/2. A mode given a ratio outside 0 to below 1 is refused; "
+         "not with --mode-damping",
+         {}},
+        {"--p-delta", "", Scope::Any,
+         "gravity's P-Delta: each story's stiffness less its geometric stiffness P/h, P being g times the mass "
+         "at and above it (or the loads of --gravity-loads); periods, histories and peaks include it. Needs "
+         "--units, --record-unit and story heights; a story that loses its stiffness is refused",
+         {}},
+        {"--gravity-loads", "FILE", Scope::Any,
+         "each floor's gravity load in the model's force unit (kN, N or kip), one a line, floor 1 first ('#' "
+         "starts a comment): for P-Delta and the stability coefficient where the loads differ from g times the "
+         "masses. Needs --units",
+         {}},
         {"--dt", "X", Scope::Any,
          "time step in seconds of records that do not state one" + defaultOf(kTimeStepText) +
              "; a record that states its own is read at it, and a --dt given must agree with it",
@@ -344,6 +367,8 @@ Options parseOptions(const std::vector<std::string>& arguments)
             declared[name] = app.add_flag(name, options.help);
         else if (name == "--version")
             declared[name] = app.add_flag(name, options.version);
+        else if (name == "--p-delta")
+            declared[name] = app.add_flag(name, options.pDelta);
         else if (name == "--record")
             declared[name] = app.add_option(name, records)->allow_extra_args(false);
         else
@@ -437,6 +462,11 @@ Options parseOptions(const std::vector<std::string>& arguments)
                                       *analysis::recordUnitNamed(values["--record-unit"])};
     texts.multiplier = option("--multiplier");
     texts.damping = option("--damping");
+    texts.modeDamping = option("--mode-damping");
+    texts.rayleigh = option("--rayleigh");
+    if (options.pDelta)
+        texts.pDelta = true;
+    texts.gravityLoadsFile = option("--gravity-loads");
     texts.timeStep = option("--dt");
     texts.steps = option("--steps");
     texts.designSpectrum = option("--design-spectrum");

@@ -44,6 +44,7 @@ struct Options {
     std::optional<std::pair<int, int>> chunk; // (k, m): the k-th of m chunks
     bool help = false;
     bool version = false;
+    bool pDelta = false; // --p-delta
 
     // Many records through one model: --records, --record more than once, or --summary.
     bool suite() const;

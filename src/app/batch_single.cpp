@@ -61,7 +61,7 @@ void writeStepOutputs(const analysis::Calculation& calculation, const Options& o
         owned.push_back(std::move(recorder));
     };
     if (OutputFile* report = outputs.find(Output::Report))
-        attach(std::make_unique<analysis::ReportRecorder>(solution, calculation.settings.damping, *report));
+        attach(std::make_unique<analysis::ReportRecorder>(solution, analysis::modeDampingRatios(calculation), *report));
     if (OutputFile* history = outputs.find(Output::History))
         attach(std::make_unique<files::StoryListingRecorder>(solution, *options.story, *history, shown.length));
     if (OutputFile* csv = outputs.find(Output::Csv))
@@ -93,6 +93,8 @@ int runSingle(const Options& options, std::ostream& out, std::ostream& err)
         inputs.push_back({"--model", *request.modelFile});
     if (request.project)
         inputs.push_back({"--project", *request.project});
+    if (request.gravityLoadsFile)
+        inputs.push_back({"--gravity-loads", *request.gravityLoadsFile});
     for (const auto& clash : {findSameFile(requests), findOutputOverInput(requests, inputs)})
         if (clash) {
             err << "mdof-batch: " << *clash << " (try --help)\n";

@@ -116,7 +116,7 @@ int runSuiteOfRecords(const Options& options, std::ostream& out, std::ostream& e
     const std::vector<SuiteEntry> entries =
         options.chunk ? chunkOf(list, options.chunk->first, options.chunk->second) : list;
     const studies::Request& request = options.request;
-    const analysis::Model model = studies::modelOf(studies::modelTextsOf(request));
+    const analysis::Model model = studies::modelOf(request, studies::modelTextsOf(request));
 
     // No output replaces an input or another output, checked before anything is computed.
     const std::string* summaryPath = options.output(Output::Summary);
@@ -138,6 +138,8 @@ int runSuiteOfRecords(const Options& options, std::ostream& out, std::ostream& e
         inputs.push_back({"--records", *request.recordList});
     if (request.project)
         inputs.push_back({"--project", *request.project});
+    if (request.gravityLoadsFile)
+        inputs.push_back({"--gravity-loads", *request.gravityLoadsFile});
     for (const SuiteEntry& entry : entries)
         inputs.push_back({"--record", entry.path});
     std::vector<std::string> peaksNames;

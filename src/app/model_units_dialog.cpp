@@ -5,10 +5,12 @@
 #include "platform/number_text.h"
 #include "platform/table_clipboard.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -95,6 +97,23 @@ ModelUnitsDialog::ModelUnitsDialog(const analysis::Units& units, int storyCount,
             heightTable->item(i, 0)->setText(QString());
     });
 
+    auto* modelled = new QGroupBox(tr("阻尼与重力二阶效应"), this);
+    auto* modelledForm = new QFormLayout(modelled);
+    dampingKindBox = new QComboBox(modelled);
+    dampingKindBox->addItems({tr("各振型同一阻尼比（主窗口的阻尼比）"), tr("逐振型阻尼比"), tr("Rayleigh 阻尼")});
+    dampingEdit = new QLineEdit(modelled);
+    modelledForm->addRow(tr("振型阻尼"), dampingKindBox);
+    modelledForm->addRow(tr("阻尼比"), dampingEdit);
+    pDeltaBox = new QCheckBox(tr("计入重力二阶效应 P-Delta（需声明单位与层高；重力荷载取 g × 该层及以上质量）"), modelled);
+    modelledForm->addRow(pDeltaBox);
+    auto* modelledNote = new QLabel(tr("用于峰值响应、反应谱分析与记录组检验；“计算”及计算书仍用主窗口的阻尼比、不计 P-Delta。"),
+                                    modelled);
+    modelledNote->setWordWrap(true);
+    modelledForm->addRow(modelledNote);
+    layout->addWidget(modelled);
+    connect(dampingKindBox, &QComboBox::currentIndexChanged, this, &ModelUnitsDialog::showDampingKind);
+    showDampingKind();
+
     problemLabel = new QLabel(this);
     problemLabel->setStyleSheet(QStringLiteral("color: #b00000"));
     problemLabel->setWordWrap(true);
@@ -107,7 +126,7 @@ ModelUnitsDialog::ModelUnitsDialog(const analysis::Units& units, int storyCount,
     layout->addWidget(buttons);
     connect(modelUnitsBox, &QComboBox::currentIndexChanged, this, &ModelUnitsDialog::showHeightUnit);
     showHeightUnit();
-    keepPlacement(*this, QStringLiteral("units"), QSize(460, 560));
+    keepPlacement(*this, QStringLiteral("units"), QSize(480, 700));
 }
 
 void ModelUnitsDialog::pasteHeights(const std::vector<QStringList>& block)
@@ -145,6 +164,43 @@ void ModelUnitsDialog::showHeightUnit()
                          : modelUnitsBox->currentText() == QStringLiteral("kip-in") ? QStringLiteral("in")
                                                                                      : QStringLiteral("m");
     heightUnitLabel->setText(tr("各层层高，单位：%1（第 1 层在地面）").arg(unit));
+}
+
+void ModelUnitsDialog::showDampingKind()
+{
+    const int kind = dampingKindBox->currentIndex();
+    dampingEdit->setEnabled(kind != 0);
+    dampingEdit->setPlaceholderText(kind == 1   ? tr("每振型一个，第 1 振型起，例如 0.02,0.03,0.05（末项用于其后各振型）")
+                                    : kind == 2 ? tr("周期:阻尼比,周期:阻尼比，例如 1.2:0.05,0.2:0.05")
+                                                : QString());
+}
+
+void ModelUnitsDialog::setModelChoices(const analysis::ModalDamping& damping, bool pDelta)
+{
+    dampingKindBox->setCurrentIndex(damping.kind == analysis::ModalDamping::Kind::PerMode    ? 1
+                                    : damping.kind == analysis::ModalDamping::Kind::Rayleigh ? 2
+                                                                                             : 0);
+    dampingEdit->setText(QString::fromStdString(analysis::modalDampingText(damping)));
+    pDeltaBox->setChecked(pDelta);
+}
+
+analysis::ModalDamping ModelUnitsDialog::modalDamping() const
+{
+    const std::string text = dampingEdit->text().trimmed().toStdString();
+    const std::string origin = tr("阻尼比").toStdString();
+    try {
+        if (dampingKindBox->currentIndex() == 1)
+            return analysis::parseModeDamping(text, origin);
+        if (dampingKindBox->currentIndex() == 2)
+            return analysis::parseRayleigh(text, origin);
+    } catch (const platform::AppError&) {
+    }
+    return {};
+}
+
+bool ModelUnitsDialog::pDelta() const
+{
+    return pDeltaBox->isChecked();
 }
 
 analysis::Units ModelUnitsDialog::units() const
@@ -187,6 +243,18 @@ QString ModelUnitsDialog::problem() const
         if (!(value > 0.0) || !std::isfinite(value))
             return story + tr(" 的层高 '%1' 须为正数。").arg(QString::fromStdString(texts[i]));
     }
+    const std::string damping = dampingEdit->text().trimmed().toStdString();
+    const std::string origin = tr("阻尼比").toStdString();
+    try {
+        if (dampingKindBox->currentIndex() == 1)
+            analysis::parseModeDamping(damping, origin);
+        else if (dampingKindBox->currentIndex() == 2)
+            analysis::parseRayleigh(damping, origin);
+    } catch (const platform::AppError& error) {
+        return QString::fromStdString(error.what());
+    }
+    if (pDeltaBox->isChecked() && (!chosen.declared() || texts.empty()))
+        return tr("P-Delta 需声明单位并给出各层层高：几何刚度为重力荷载除以层高。");
     return {};
 }
 

@@ -2,6 +2,9 @@
 // 单位与层高: the model's declared units and each story's height. Declared
 // units make every result an engineering quantity (mm, kN, g); heights give
 // drift ratios and overturning moments. Neither changes the story table.
+// Below them, the building as modelled for the analysis windows: how the
+// modes are damped and gravity's P-Delta.
+#include "analysis/modal_damping.h"
 #include "analysis/units.h"
 
 #include <QDialog>
@@ -10,6 +13,7 @@
 #include <string>
 #include <vector>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -26,6 +30,10 @@ public:
                      QWidget* parent = nullptr);
 
     analysis::Units units() const;
+    void setModelChoices(const analysis::ModalDamping& damping, bool pDelta);
+    // The damping chosen (refused by problem() when its text does not read).
+    analysis::ModalDamping modalDamping() const;
+    bool pDelta() const;
     // Every story's height text, or empty when the model has none.
     std::vector<std::string> heights() const;
 
@@ -41,6 +49,9 @@ public:
     QPushButton* uniformButton = nullptr; // every story the uniform height
     QPushButton* clearButton = nullptr;   // no heights
     QLabel* heightUnitLabel = nullptr;
+    QComboBox* dampingKindBox = nullptr; // one ratio for every mode, per mode, Rayleigh
+    QLineEdit* dampingEdit = nullptr;    // "0.02,0.03" or "1.2:0.05,0.2:0.05"
+    QCheckBox* pDeltaBox = nullptr;
     QLabel* problemLabel = nullptr;
 
     void accept() override;
@@ -51,6 +62,7 @@ public:
 
 private:
     void showHeightUnit();
+    void showDampingKind();
 };
 
 } // namespace app

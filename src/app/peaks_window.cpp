@@ -72,6 +72,10 @@ QString columnCaption(const files::Column& column, const ShownUnits& units)
         return PeaksWindow::tr("层间位移角\nΔu/h");
     if (name == "overturning_moment")
         return PeaksWindow::tr("倾覆力矩\n(%1)").arg(units.moment);
+    if (name == "stability_coefficient")
+        return PeaksWindow::tr("稳定系数\nθ=PΔ/(Vh)");
+    if (name == "stiffness_to_weight_ratio")
+        return PeaksWindow::tr("刚重比\nkh/P");
     return QString::fromLatin1(column.name);
 }
 
@@ -217,6 +221,25 @@ bool PeaksWindow::showCalculation(const ShownCalculation& shown)
                            .arg(ninetyNine.roofDisplacement)
                            .arg(ninety.baseShear)
                            .arg(ninetyNine.baseShear));
+    if (peaks_.hasGravity) {
+        // The story the codes' gravity checks bind first.
+        int worstTheta = 1, worstRatio = 1;
+        for (int i = 2; i <= peaks_.storyCount; ++i) {
+            if (peaks_.stories[i].stabilityCoefficient > peaks_.stories[worstTheta].stabilityCoefficient)
+                worstTheta = i;
+            if (peaks_.stories[i].stiffnessToWeight < peaks_.stories[worstRatio].stiffnessToWeight)
+                worstRatio = i;
+        }
+        unitsNote_->setText(unitsNote_->text() + QStringLiteral("\n") +
+                            tr("%1稳定系数最大 θ = %2（Story_%3；ASCE 7-22 §12.8.7：θ ≤ 0.10 时可不计 P-Delta）；"
+                               "刚重比最小 kh/P = %4（Story_%5；JGJ 3-2010 §5.4.1 框架 ≥ 20 可不计重力二阶效应，"
+                               "§5.4.4 ≥ 10 满足整体稳定）。")
+                                .arg(calculation.model.pDelta() ? tr("已计入 P-Delta。") : QString())
+                                .arg(fromUtf8(platform::formatFixed(peaks_.stories[worstTheta].stabilityCoefficient, 4)))
+                                .arg(worstTheta)
+                                .arg(valueText(peaks_.stories[worstRatio].stiffnessToWeight))
+                                .arg(worstRatio));
+    }
     redrawChart();
     return true;
 }
@@ -253,10 +276,11 @@ void PeaksWindow::createControls()
     auto* modeLayout = new QVBoxLayout(modeColumn);
     modeLayout->setContentsMargins(0, 0, 0, 0);
     modeTable = resultTable({tr("振型"), tr("周期\n(s)"), tr("频率\n(Hz)"), tr("参与\n系数 Γ"), tr("有效\n质量"),
-                             tr("质量比\n(%)"), tr("累计\n(%)"), tr("顶层位移\n贡献 Γφ"), tr("累计\nΓφ")},
+                             tr("质量比\n(%)"), tr("累计\n(%)"), tr("顶层位移\n贡献 Γφ"), tr("累计\nΓφ"), tr("阻尼比\nζ")},
                             modeColumn);
     modeTable->horizontalHeaderItem(5)->setToolTip(tr("有效质量比，即该振型对基底剪力的贡献系数 M*/M"));
     modeTable->horizontalHeaderItem(7)->setToolTip(tr("该振型对顶层位移的贡献系数 Γφ（顶层），各振型之和为 1"));
+    modeTable->horizontalHeaderItem(9)->setToolTip(tr("积分该振型所用的阻尼比（单位与层高 › 振型阻尼）"));
     modeLayout->addWidget(modeTable);
     modeNote_ = new QLabel(modeColumn);
     modeNote_->setWordWrap(true);
@@ -429,6 +453,7 @@ void PeaksWindow::fillModeTable()
         setResultCell(modeTable, row, 6, fromUtf8(platform::formatFixed(100.0 * mode.cumulativeRatio, 2)));
         setResultCell(modeTable, row, 7, fromUtf8(platform::formatFixed(mode.roofDisplacementContribution, 3)));
         setResultCell(modeTable, row, 8, fromUtf8(platform::formatFixed(mode.cumulativeRoofDisplacement, 3)));
+        setResultCell(modeTable, row, 9, fromUtf8(platform::formatFixed(mode.damping, 4)));
     }
 }
 

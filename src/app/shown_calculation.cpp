@@ -20,7 +20,16 @@ QString describeCalculation(const ShownCalculation& shown)
         .arg(shown.multiplier)
         .arg(shortText(calculation.settings.damping))
         .arg(shortText(calculation.settings.timeStep))
-        .arg(calculation.settings.steps);
+        .arg(calculation.settings.steps) +
+           // The building as modelled, where it is not the textbook calculation.
+           (calculation.settings.modal.kind == analysis::ModalDamping::Kind::PerMode
+                ? QCoreApplication::translate("ShownCalculation", "，逐振型阻尼比 %1")
+                      .arg(QString::fromStdString(analysis::modalDampingText(calculation.settings.modal)))
+            : calculation.settings.modal.kind == analysis::ModalDamping::Kind::Rayleigh
+                ? QCoreApplication::translate("ShownCalculation", "，Rayleigh 阻尼 %1")
+                      .arg(QString::fromStdString(analysis::modalDampingText(calculation.settings.modal)))
+                : QString()) +
+           (calculation.model.pDelta() ? QCoreApplication::translate("ShownCalculation", "，计入 P-Delta") : QString());
 }
 
 } // namespace app

@@ -7,6 +7,7 @@
 #include "app/spectrum_window.h"
 
 #include "workspace/calculate.h"
+#include "studies/runs.h"
 #include "files/csv.h"
 #include "app/peaks_window.h"
 #include "app/model_units_dialog.h"
@@ -577,7 +578,17 @@ studies::RequestTexts TForm1::requestTexts() const
         inputs.designSpectrum = studies::Given{toUtf8(designSpectrumText), toUtf8(designSpectrumOrigin)};
     if (!scaleToText.isEmpty())
         inputs.scaleTo = studies::Given{toUtf8(scaleToText), toUtf8(scaleToOrigin)};
-    return workspace::requestTexts(inputs);
+    studies::RequestTexts texts = workspace::requestTexts(inputs);
+    const std::string origin = toUtf8(tr("单位与层高"));
+    const std::string dampingText = analysis::modalDampingText(modalDamping_);
+    if (modalDamping_.kind == analysis::ModalDamping::Kind::PerMode)
+        texts.modeDamping = studies::Given{dampingText, origin};
+    else if (modalDamping_.kind == analysis::ModalDamping::Kind::Rayleigh)
+        texts.rayleigh = studies::Given{dampingText, origin};
+    texts.pDelta = pDelta_;
+    if (!gravityLoads_.empty())
+        texts.gravityLoads = studies::GivenLoads{gravityLoads_, origin};
+    return texts;
 }
 
 void TForm1::Button2Click()
@@ -585,6 +596,14 @@ void TForm1::Button2Click()
     StringGrid1->commitEdit();
     const studies::RequestTexts texts = requestTexts();
     const studies::Request request = studies::resolve(texts);
+    // The building as modelled for the analysis windows. Its own choices
+    // (P-Delta, damping per mode, gravity loads) are checked before anything
+    // is replaced; gravity alone, from declared units, cannot fail once the
+    // table has been read.
+    studies::FailingNotifier notifier;
+    std::optional<studies::ModelledBuilding> building;
+    if (request.pDelta || !request.modalDamping.uniform() || request.gravityLoads)
+        building = studies::modelledBuilding(request, *request.modelTable, notifier);
     const QString model =
         !modelFile_.isEmpty() && modelTexts() == modelFileTexts_ ? QFileInfo(modelFile_).fileName() : tr("未保存");
     CalculationView view(*this);
@@ -608,7 +627,17 @@ void TForm1::Button2Click()
     showRecordCoverage(*lastCalculation_);
     // The chart's history was the previous calculation's.
     clearStoryChart();
-    shownCalculation_ = {lastCalculation_, model, Edit3->text().trimmed(), ++calculationCount_,
+    std::shared_ptr<const analysis::Calculation> analysed = lastCalculation_;
+    if (!building && request.units.declared())
+        building = studies::modelledBuilding(request, *request.modelTable, notifier);
+    if (building) {
+        analysed = std::make_shared<const analysis::Calculation>(studies::modelledCalculation(*lastCalculation_, *building));
+        if (building->ownHistories)
+            peaks.reset(); // the peaks window makes its own pass over the modelled histories
+        else if (peaks)
+            response::addGravityMeasures(*peaks, analysed->model);
+    }
+    shownCalculation_ = {analysed, model, Edit3->text().trimmed(), ++calculationCount_,
                          std::make_shared<const studies::RequestTexts>(texts), scaleFactor_, std::move(peaks)};
     if (peaksWindow_)
         peaksWindow_->showCalculation(shownCalculation_);
@@ -911,8 +940,12 @@ void TForm1::editUnitsAndHeights()
 {
     StringGrid1->commitEdit();
     app::ModelUnitsDialog dialog(units_, ws_.NSTORY, heightTexts_, this);
-    if (seam_.runDialog(dialog))
+    dialog.setModelChoices(modalDamping_, pDelta_);
+    if (seam_.runDialog(dialog)) {
         setUnitsAndHeights(dialog.units(), dialog.heights());
+        modalDamping_ = dialog.modalDamping();
+        pDelta_ = dialog.pDelta();
+    }
 }
 
 void TForm1::openRecordSetWindow()
@@ -972,6 +1005,9 @@ void TForm1::loadProject(const QString& path)
         heights.push_back(files::csvNumber(height));
     units_ = project.units; // as saved, the multiplier with it
     heightTexts_ = std::move(heights);
+    modalDamping_ = project.modalDamping;
+    pDelta_ = project.pDelta;
+    gravityLoads_ = project.gravityLoads;
     useImportedRecordAction->setChecked(project.recordPath && project.useImportedRecord);
     Edit3->setText(fromUtf8(files::csvNumber(project.multiplier)));
     Edit4->setText(fromUtf8(files::csvNumber(project.damping)));
@@ -1010,6 +1046,10 @@ void TForm1::saveProject()
     if (!texts.heights.empty())
         analysis::readHeights(model, texts.heights);
     project.units = units_;
+    project.modalDamping = modalDamping_;
+    project.pDelta = pDelta_;
+    if (gravityLoads_.size() == static_cast<std::size_t>(texts.storyCount))
+        project.gravityLoads = gravityLoads_;
     project.masses.assign(model.mass.begin() + 1, model.mass.end());
     project.stiffnesses.assign(model.stiffness.begin() + 1, model.stiffness.end());
     if (model.hasHeights())

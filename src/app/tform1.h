@@ -278,6 +278,12 @@ private:
     int calculationCount_ = 0;
     analysis::Units units_;                // 单位与层高
     std::vector<std::string> heightTexts_; // every story's height text, or empty
+    // The building as modelled (单位与层高): how the modes are damped, P-Delta,
+    // the floors' gravity loads (a project's; empty: g times the masses). The
+    // analysis windows take them; Calculate and its report stay the textbook's.
+    analysis::ModalDamping modalDamping_;
+    bool pDelta_ = false;
+    std::vector<double> gravityLoads_;
     app::ShownCalculation shownCalculation_; // the latest completed calculation, as the windows name it
     QPointer<app::PeaksWindow> peaksWindow_;
     QPointer<SpectrumWindow> spectrumWindow_;

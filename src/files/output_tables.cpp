@@ -39,6 +39,10 @@ OutputTable peaksTable(const response::StoryPeaks& peaks)
             table.columns.push_back({quantity.name, quantity.quantity});
             table.columns.push_back({quantity.time, Quantity::Time});
         }
+    if (peaks.hasGravity) {
+        table.columns.push_back({"stability_coefficient", Quantity::Ratio});
+        table.columns.push_back({"stiffness_to_weight_ratio", Quantity::Ratio});
+    }
     for (int i = 1; i <= peaks.storyCount; ++i) {
         const StoryPeak& story = peaks.stories[static_cast<std::size_t>(i)];
         std::vector<double> row{static_cast<double>(i)};
@@ -47,6 +51,10 @@ OutputTable peaksTable(const response::StoryPeaks& peaks)
                 row.push_back((story.*quantity.peak).value);
                 row.push_back((story.*quantity.peak).time);
             }
+        if (peaks.hasGravity) {
+            row.push_back(story.stabilityCoefficient);
+            row.push_back(story.stiffnessToWeight);
+        }
         table.rows.push_back(std::move(row));
     }
     return table;
@@ -64,14 +72,15 @@ OutputTable modesTable(const response::ModalProperties& properties)
                        {"roof_displacement_contribution", Quantity::Ratio},
                        {"cumulative_roof_displacement", Quantity::Ratio},
                        {"base_shear_contribution", Quantity::Ratio},
-                       {"cumulative_base_shear", Quantity::Ratio}},
+                       {"cumulative_base_shear", Quantity::Ratio},
+                       {"damping", Quantity::Ratio}},
                       {}};
     for (std::size_t k = 1; k < properties.modes.size(); ++k) {
         const response::ModeProperties& mode = properties.modes[k];
         table.rows.push_back({static_cast<double>(k), mode.period, mode.frequency, mode.participation,
                               mode.effectiveMass, mode.effectiveMassRatio, mode.cumulativeRatio,
                               mode.roofDisplacementContribution, mode.cumulativeRoofDisplacement,
-                              mode.baseShearContribution, mode.cumulativeBaseShear});
+                              mode.baseShearContribution, mode.cumulativeBaseShear, mode.damping});
     }
     return table;
 }

@@ -329,6 +329,8 @@ std::string projectJson(const Project& project)
         story["stiffness"] = project.stiffnesses[i];
         if (!project.heights.empty())
             story["height"] = project.heights[i];
+        if (!project.gravityLoads.empty())
+            story["gravity_load"] = project.gravityLoads[i];
         stories.push_back(std::move(story));
     }
     root["stories"] = std::move(stories);
@@ -338,6 +340,14 @@ std::string projectJson(const Project& project)
                         {"damping", project.damping},
                         {"time_step", project.timeStep},
                         {"steps", project.steps}};
+    const analysis::ModalDamping& modal = project.modalDamping;
+    if (modal.kind == analysis::ModalDamping::Kind::PerMode)
+        root["analysis"]["mode_damping"] = modal.ratios;
+    else if (modal.kind == analysis::ModalDamping::Kind::Rayleigh)
+        root["analysis"]["rayleigh"] = {{modal.anchors.period1, modal.anchors.ratio1},
+                                        {modal.anchors.period2, modal.anchors.ratio2}};
+    if (project.pDelta)
+        root["analysis"]["p_delta"] = true;
     if (project.designSpectrum || project.scaleTo) {
         ordered_json design = ordered_json::object();
         if (project.designSpectrum)
@@ -416,12 +426,13 @@ Project parseProject(const std::string& text, const std::string& path)
         reader.fail("stories", "it lists " + std::to_string(count) + " stories; a model has 2 to " +
                                    std::to_string(analysis::kMaxModelStories) + ".");
     const bool heights = (*stories)[0].is_object() && (*stories)[0].contains("height");
+    const bool loads = (*stories)[0].is_object() && (*stories)[0].contains("gravity_load");
     for (int i = 0; i < count; ++i) {
         const std::string where = "story " + std::to_string(i + 1);
         const ordered_json& story = (*stories)[static_cast<std::size_t>(i)];
         if (!story.is_object())
             reader.fail(where, "a story must be an object { \"mass\": ..., \"stiffness\": ... }.");
-        reader.onlyKeys(story, where, {"mass", "stiffness", "height"});
+        reader.onlyKeys(story, where, {"mass", "stiffness", "height", "gravity_load"});
         project.masses.push_back(reader.number(story, "mass", where));
         project.stiffnesses.push_back(reader.number(story, "stiffness", where));
         if (story.contains("height") != heights)
@@ -429,6 +440,12 @@ Project parseProject(const std::string& text, const std::string& path)
                                        : "it has a \"height\" and story 1 has none; give every story its height, or none.");
         if (heights)
             project.heights.push_back(reader.number(story, "height", where));
+        if (story.contains("gravity_load") != loads)
+            reader.fail(where, loads ? "\"gravity_load\" is missing; give every story its gravity load, or none."
+                                     : "it has a \"gravity_load\" and story 1 has none; give every story its gravity "
+                                       "load, or none.");
+        if (loads)
+            project.gravityLoads.push_back(reader.number(story, "gravity_load", where));
     }
 
     if (root.contains("record")) {
@@ -445,7 +462,8 @@ Project parseProject(const std::string& text, const std::string& path)
     if (analysisIt == root.end())
         reader.fail("", "\"analysis\" is missing.");
     const ordered_json& settings = reader.object(root, "analysis", "analysis");
-    reader.onlyKeys(settings, "analysis", {"multiplier", "damping", "time_step", "steps"});
+    reader.onlyKeys(settings, "analysis",
+                    {"multiplier", "damping", "time_step", "steps", "mode_damping", "rayleigh", "p_delta"});
     project.multiplier = reader.number(settings, "multiplier", "analysis");
     project.damping = reader.number(settings, "damping", "analysis");
     project.timeStep = reader.number(settings, "time_step", "analysis");
@@ -454,6 +472,33 @@ Project parseProject(const std::string& text, const std::string& path)
         reader.fail("analysis", "\"steps\" must be a whole number from 1 to " + std::to_string(analysis::kMaxSteps) +
                                     (steps == settings.end() ? std::string(".") : ", not " + steps->dump() + "."));
     project.steps = steps->get<int>();
+    if (settings.contains("mode_damping") && settings.contains("rayleigh"))
+        reader.fail("analysis", "\"mode_damping\" and \"rayleigh\" both say how the modes are damped; keep one.");
+    if (const auto ratios = settings.find("mode_damping"); ratios != settings.end()) {
+        if (!ratios->is_array() || ratios->empty() ||
+            !std::all_of(ratios->begin(), ratios->end(), [](const ordered_json& r) { return r.is_number(); }))
+            reader.fail("analysis", "\"mode_damping\" must be a list of damping ratios, mode 1 first, not " +
+                                        ratios->dump() + ".");
+        project.modalDamping.kind = analysis::ModalDamping::Kind::PerMode;
+        for (const ordered_json& ratio : *ratios)
+            project.modalDamping.ratios.push_back(ratio.get<double>());
+    }
+    if (const auto anchors = settings.find("rayleigh"); anchors != settings.end()) {
+        const auto pair = [](const ordered_json& a) {
+            return a.is_array() && a.size() == 2 && a[0].is_number() && a[1].is_number();
+        };
+        if (!anchors->is_array() || anchors->size() != 2 || !pair((*anchors)[0]) || !pair((*anchors)[1]))
+            reader.fail("analysis", "\"rayleigh\" must be two anchors [[period, ratio], [period, ratio]], not " +
+                                        anchors->dump() + ".");
+        project.modalDamping.kind = analysis::ModalDamping::Kind::Rayleigh;
+        project.modalDamping.anchors = {(*anchors)[0][0].get<double>(), (*anchors)[0][1].get<double>(),
+                                        (*anchors)[1][0].get<double>(), (*anchors)[1][1].get<double>()};
+    }
+    if (const auto pDelta = settings.find("p_delta"); pDelta != settings.end()) {
+        if (!pDelta->is_boolean())
+            reader.fail("analysis", "\"p_delta\" must be true or false, not " + pDelta->dump() + ".");
+        project.pDelta = pDelta->get<bool>();
+    }
 
     if (root.contains("design")) {
         const ordered_json& design = reader.object(root, "design", "design");

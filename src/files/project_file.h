@@ -6,21 +6,24 @@
 //     "format": "mdof-project",
 //     "version": 1,
 //     "units": { "model": "t-kN-m", "record": "g" },
-//     "stories": [ { "mass": 3, "stiffness": 3200, "height": 3.6 }, ... ],
+//     "stories": [ { "mass": 3, "stiffness": 3200, "height": 3.6, "gravity_load": 32 }, ... ],
 //     "record": { "path": "records/GM1.TXT", "use_imported": true },
-//     "analysis": { "multiplier": 1, "damping": 0.05, "time_step": 0.02, "steps": 1000 },
+//     "analysis": { "multiplier": 1, "damping": 0.05, "time_step": 0.02, "steps": 1000,
+//                   "rayleigh": [[1.2, 0.05], [0.2, 0.05]], "p_delta": true },
 //     "design": { "spectrum": "gb50011:intensity=8,level=frequent,site=II,group=1", "scale_to": "pga=code" },
 //     "selection": { "library": "records/library.sqlite", "count": 7, "natural_share": 0.6667,
 //                    "scale_limits": [0.25, 4], "per_event": 1, "where": "pga > 0.1", "scale_to": "spectrum" }
 //   }
 //
-// "units" and every story's "height" may be left out (all stories have a
-// height or none); "record", "design" and "selection" (and any of their keys
+// "units" and every story's "height" and "gravity_load" may be left out (all
+// stories have one or none); "mode_damping" (a list of ratios, mode 1 first)
+// or "rayleigh" (two [period, ratio] anchors), and "p_delta", may be left out; "record", "design" and "selection" (and any of their keys
 // but the record's path) may be left out. The design spectrum and the scaling target are written as
 // mdof-batch's --design-spectrum and --scale-to take them. Story 1 is the first story, at
 // the ground. The record's path and the library's are relative to the project file's folder.
 // Numbers are written with the shortest digits that read back as the same
 // double, so a project reproduces the calculation it was saved from.
+#include "analysis/modal_damping.h"
 #include "analysis/units.h"
 
 #include <optional>
@@ -49,10 +52,13 @@ struct Project {
     std::vector<double> masses;      // story 1 first
     std::vector<double> stiffnesses; // story 1 first
     std::vector<double> heights;     // story 1 first, or empty
+    std::vector<double> gravityLoads; // each floor's, story 1 first, or empty: g times the masses
     std::optional<std::string> recordPath; // as written in the file: relative to its folder, '/' between names
     bool useImportedRecord = false;
     double multiplier = 1000.0;
     double damping = 0.05;
+    analysis::ModalDamping modalDamping; // per mode or Rayleigh; uniform: the damping for every mode
+    bool pDelta = false;
     double timeStep = 0.02;
     int steps = 1000;
     std::optional<std::string> designSpectrum; // "gb50011:...", as --design-spectrum takes it

@@ -1,5 +1,7 @@
 #include "response/peaks.h"
 
+#include "analysis/gravity.h"
+
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
@@ -15,8 +17,10 @@ ModalProperties modalProperties(const analysis::Calculation& calculation)
         properties.totalMass += calculation.model.mass[i];
     properties.modes.resize(static_cast<std::size_t>(N) + 1);
     double cumulative = 0.0, roof = 0.0;
+    const std::vector<double> ratios = analysis::modeDampingRatios(calculation);
     for (int k = 1; k <= N; ++k) {
         ModeProperties& mode = properties.modes[k];
+        mode.damping = ratios[k];
         mode.period = solution.shapes.periods[k];
         mode.frequency = 1.0 / mode.period;
         mode.participation = solution.shapeParticipation[k];
@@ -71,11 +75,12 @@ StorySuperposition::StorySuperposition(const analysis::Calculation& calculation)
 {
     const analysis::ModalSolution& solution = calculation.solution;
     const int N = storyCount_;
+    const std::vector<double> ratios = analysis::modeDampingRatios(calculation);
     for (int k = 1; k <= N; ++k) {
         // The modal equation with ω = √λ rather than the integration's ω:
         // then the floors' inertia forces balance the story forces to rounding.
         const double omega = solution.naturalFrequency[k];
-        twoXiOmega_[k] = 2.0 * calculation.settings.damping * omega;
+        twoXiOmega_[k] = 2.0 * ratios[k] * omega;
         omegaSquared_[k] = omega * omega;
     }
     // PHI's rows run from the top story down; the columns here run from story
@@ -204,6 +209,7 @@ PeakRecorder::PeakRecorder(const analysis::Calculation& calculation)
     : timeStep_(calculation.settings.timeStep),
       stiffness_(calculation.model.stiffness),
       height_(calculation.model.height),
+      model_(calculation.model),
       shear_(static_cast<std::size_t>(calculation.solution.storyCount) + 1, 0.0),
       superposition_(calculation),
       peaks_(static_cast<std::size_t>(calculation.solution.storyCount) + 1),
@@ -274,7 +280,25 @@ StoryPeaks PeakRecorder::result() const
                            &result.stories[i].acceleration, &result.stories[i].driftRatio,
                            &result.stories[i].overturningMoment})
             peak->time = clock.time(peak->step); // the time as the record's step writes it
+    addGravityMeasures(result, model_);
     return result;
+}
+
+void addGravityMeasures(StoryPeaks& peaks, const analysis::Model& model)
+{
+    peaks.hasGravity = model.hasGravity() && model.hasHeights();
+    if (!peaks.hasGravity)
+        return;
+    for (int i = 1; i <= peaks.storyCount; ++i) {
+        StoryPeak& story = peaks.stories[static_cast<std::size_t>(i)];
+        const double load = model.gravityLoad[i];
+        const double height = model.height[i];
+        // Drift and shear peak at the same step (V = k·Δ); without motion, the limit P/(k·h).
+        story.stabilityCoefficient = story.shear.value != 0.0
+                                         ? load * std::fabs(story.drift.value) / (std::fabs(story.shear.value) * height)
+                                         : load / (model.stiffness[i] * height);
+        story.stiffnessToWeight = analysis::stiffnessToWeightRatio(model, i);
+    }
 }
 
 StoryPeaks storyPeaks(const analysis::Calculation& calculation)

@@ -25,6 +25,7 @@ struct ModeProperties {
     double cumulativeRoofDisplacement = 0.0;
     double baseShearContribution = 0.0;
     double cumulativeBaseShear = 0.0;
+    double damping = 0.0; // the ratio of critical the integration gives this mode
 };
 
 struct ModalProperties {
@@ -66,10 +67,17 @@ struct StoryPeak {
     Peak acceleration;
     Peak driftRatio;
     Peak overturningMoment;
+    // With gravity loads and heights: the stability coefficient
+    // θ = P·Δ/(V·h) from the peak drift and the peak shear (ASCE 7-22
+    // §12.8.7, with I_e/C_d = 1), and the stiffness-to-weight ratio k·h/P
+    // with the first-order stiffness (JGJ 3-2010 §5.4.1, §5.4.4).
+    double stabilityCoefficient = 0.0;
+    double stiffnessToWeight = 0.0;
 };
 
 struct StoryPeaks {
     bool hasHeights = false; // driftRatio and overturningMoment hold values
+    bool hasGravity = false; // stabilityCoefficient and stiffnessToWeight hold values
     int storyCount = 0;
     int steps = 0;
     double timeStep = 0.0;
@@ -129,6 +137,7 @@ private:
     double timeStep_;
     std::vector<double> stiffness_; // [1..N]
     std::vector<double> height_;    // [1..N], or empty
+    analysis::Model model_;          // for the gravity measures
     mutable std::vector<double> shear_; // one step's story shears [1..N]
     StorySuperposition superposition_;
     std::vector<StoryPeak> peaks_; // [1..N], steps superposed so far (times set by result())
@@ -136,6 +145,10 @@ private:
     mutable std::vector<double> displacement_;
     mutable std::vector<double> acceleration_;
 };
+
+// The stability coefficient and the stiffness-to-weight ratio of every story
+// from the peaks, for a model with gravity loads and heights (hasGravity).
+void addGravityMeasures(StoryPeaks& peaks, const analysis::Model& model);
 
 // Runs the calculation's steps and returns the story peaks; progress hears
 // of the pass, and can stop it, as runSteps tells it.

@@ -10,13 +10,18 @@ namespace response {
 
 double cqcCorrelation(double frequencyRatio, double damping)
 {
+    return cqcCorrelation(frequencyRatio, damping, damping);
+}
+
+double cqcCorrelation(double frequencyRatio, double dampingI, double dampingN)
+{
     const double r = frequencyRatio;
-    if (r == 1.0)
+    if (r == 1.0 && dampingI == dampingN)
         return 1.0; // the closed form is 0/0 without damping; two equal modes move as one
-    const double z2 = damping * damping;
     const double oneMinusR2 = 1.0 - r * r;
-    return 8.0 * z2 * (1.0 + r) * r * std::sqrt(r) /
-           (oneMinusR2 * oneMinusR2 + 4.0 * z2 * r * (1.0 + r) * (1.0 + r));
+    return 8.0 * std::sqrt(dampingI * dampingN) * (r * dampingI + dampingN) * r * std::sqrt(r) /
+           (oneMinusR2 * oneMinusR2 + 4.0 * dampingI * dampingN * r * (1.0 + r * r) +
+            4.0 * (dampingI * dampingI + dampingN * dampingN) * r * r);
 }
 
 double combineSrss(std::span<const double> modalPeaks)
@@ -29,13 +34,20 @@ double combineSrss(std::span<const double> modalPeaks)
 
 double combineCqc(std::span<const double> modalPeaks, std::span<const double> periods, double damping)
 {
-    if (modalPeaks.size() != periods.size())
-        throw platform::AppError("CQC: every modal peak needs the period of its mode");
+    const std::vector<double> dampings(periods.size(), damping);
+    return combineCqc(modalPeaks, periods, std::span<const double>(dampings));
+}
+
+double combineCqc(std::span<const double> modalPeaks, std::span<const double> periods,
+                  std::span<const double> dampings)
+{
+    if (modalPeaks.size() != periods.size() || dampings.size() != periods.size())
+        throw platform::AppError("CQC: every modal peak needs the period and the damping of its mode");
     double sum = 0.0;
     for (std::size_t n = 0; n < modalPeaks.size(); ++n)
         for (std::size_t m = 0; m < modalPeaks.size(); ++m)
             // ωₙ/ωₘ = Tₘ/Tₙ, whatever constant turns periods into frequencies.
-            sum += cqcCorrelation(periods[m] / periods[n], damping) * modalPeaks[n] * modalPeaks[m];
+            sum += cqcCorrelation(periods[m] / periods[n], dampings[n], dampings[m]) * modalPeaks[n] * modalPeaks[m];
     // ρ is a positive semi-definite matrix; rounding can still leave -0 or a
     // few ulps below zero when the terms cancel.
     return std::sqrt(std::max(sum, 0.0));
@@ -45,12 +57,27 @@ std::vector<StoryRsa> responseSpectrumAnalysis(const analysis::Calculation& calc
 {
     const analysis::ModalSolution& solution = calculation.solution;
     const int N = solution.storyCount;
-    const std::vector<double> periods(solution.shapes.periods.begin() + 1, solution.shapes.periods.begin() + 1 + N);
-    const std::vector<SpectrumPoint> spectrum = responseSpectrum(
-        calculation.record.samples, calculation.record.timeStep, calculation.settings.damping, periods, 0, progress);
+    const std::vector<double> ratios = analysis::modeDampingRatios(calculation);
+    // Each mode's spectral displacement at its own damping: one spectrum for
+    // every ratio, at the periods of the modes that have it.
     std::vector<double> modalSd(static_cast<std::size_t>(N) + 1, 0.0);
-    for (int n = 1; n <= N; ++n)
-        modalSd[n] = spectrum[static_cast<std::size_t>(n) - 1].sd;
+    std::vector<bool> done(static_cast<std::size_t>(N) + 1, false);
+    for (int n = 1; n <= N; ++n) {
+        if (done[n])
+            continue;
+        std::vector<int> modes;
+        std::vector<double> periods;
+        for (int m = n; m <= N; ++m)
+            if (!done[m] && ratios[m] == ratios[n]) {
+                modes.push_back(m);
+                periods.push_back(solution.shapes.periods[m]);
+                done[m] = true;
+            }
+        const std::vector<SpectrumPoint> spectrum = responseSpectrum(
+            calculation.record.samples, calculation.record.timeStep, ratios[n], periods, 0, progress);
+        for (std::size_t j = 0; j < modes.size(); ++j)
+            modalSd[modes[j]] = spectrum[j].sd;
+    }
     return responseSpectrumAnalysis(calculation, modalSd);
 }
 
@@ -59,7 +86,8 @@ std::vector<StoryRsa> responseSpectrumAnalysis(const analysis::Calculation& calc
 {
     const analysis::ModalSolution& solution = calculation.solution;
     const int N = solution.storyCount;
-    const double damping = calculation.settings.damping;
+    const std::vector<double> ratios = analysis::modeDampingRatios(calculation);
+    const std::vector<double> damping(ratios.begin() + 1, ratios.end());
     const std::vector<double> periods(solution.shapes.periods.begin() + 1, solution.shapes.periods.begin() + 1 + N);
     const std::vector<double>& height = calculation.model.height;
 

@@ -29,15 +29,23 @@ struct StoryRsa {
 // ratio, r being the ratio of their circular frequencies (either way round):
 // ρ = 8ζ²(1+r)r^(3/2) / ((1−r²)² + 4ζ²r(1+r)²); 1 for r = 1 at any damping.
 double cqcCorrelation(double frequencyRatio, double damping);
+// The same for modes of different damping (Der Kiureghian 1981; Chopra,
+// Dynamics of Structures, eq. 13.7.10), with β = ωᵢ/ωₙ:
+// ρ = 8√(ζᵢζₙ)(βζᵢ + ζₙ)β^(3/2) / ((1−β²)² + 4ζᵢζₙβ(1+β²) + 4(ζᵢ²+ζₙ²)β²).
+double cqcCorrelation(double frequencyRatio, double dampingI, double dampingN);
 
 // sqrt(Σ rₙ²) of the signed modal peaks.
 double combineSrss(std::span<const double> modalPeaks);
 // sqrt(Σₙ Σₘ ρₙₘ rₙ rₘ) of the signed modal peaks of modes with the given
 // periods (any order, as long as both spans match), all with one damping ratio.
 double combineCqc(std::span<const double> modalPeaks, std::span<const double> periods, double damping);
+// Each mode with its own damping ratio.
+double combineCqc(std::span<const double> modalPeaks, std::span<const double> periods,
+                  std::span<const double> dampings);
 
 // The peaks of every story, story 1 first (element i - 1 is story i). Each
-// mode n contributes uᵢₙ = Γₙ φᵢₙ Dₙ with Dₙ = Sd(Tₙ, ζ) of the record.
+// mode n contributes uᵢₙ = Γₙ φᵢₙ Dₙ with Dₙ = Sd(Tₙ, ζₙ) of the record at
+// the mode's own damping ratio, which CQC's correlations use too.
 // Progress, when given, hears of the spectrum's periods as responseSpectrum tells it.
 std::vector<StoryRsa> responseSpectrumAnalysis(const analysis::Calculation& calculation,
                                                analysis::Progress* progress = nullptr);

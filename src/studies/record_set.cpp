@@ -53,6 +53,7 @@ RecordSetResult checkSuite(const SuiteSettings& settings, const std::vector<Suit
     calculation.model = settings.model;
     calculation.solution = settings.solution;
     calculation.settings.damping = settings.damping;
+    calculation.settings.modal = settings.modalDamping;
     calculation.settings.units = settings.units;
     const std::vector<response::StoryRsa> modelRsa = designRsa(calculation, design, building);
     std::vector<double> driftRatios;

@@ -1,9 +1,14 @@
 #include "studies/request.h"
 
 #include "analysis/defaults.h"
+#include "analysis/gravity.h"
 #include "files/csv.h"
 #include "files/project_file.h"
 #include "platform/errors.h"
+#include "platform/message_quote.h"
+#include "platform/number_text.h"
+
+#include <cmath>
 
 namespace studies {
 
@@ -62,6 +67,13 @@ RequestTexts projectTexts(const std::string& path)
     };
     texts.multiplier = number(project.multiplier, "analysis.multiplier");
     texts.damping = number(project.damping, "analysis.damping");
+    if (project.modalDamping.kind == analysis::ModalDamping::Kind::PerMode)
+        texts.modeDamping = Given{analysis::modalDampingText(project.modalDamping), keyIn("analysis.mode_damping", path)};
+    else if (project.modalDamping.kind == analysis::ModalDamping::Kind::Rayleigh)
+        texts.rayleigh = Given{analysis::modalDampingText(project.modalDamping), keyIn("analysis.rayleigh", path)};
+    texts.pDelta = project.pDelta;
+    if (!project.gravityLoads.empty())
+        texts.gravityLoads = GivenLoads{project.gravityLoads, keyIn("stories[].gravity_load", path)};
     texts.timeStep = number(project.timeStep, "analysis.time_step");
     texts.steps = Given{std::to_string(project.steps), keyIn("analysis.steps", path)};
     if (project.designSpectrum)
@@ -93,6 +105,15 @@ Request resolve(const RequestTexts& given, const RequestTexts* under)
     const bool timeStepUnder = texts.timeStep && !given.timeStep;
     layer(texts.multiplier, given.multiplier);
     layer(texts.damping, given.damping);
+    if (given.modeDamping || given.rayleigh || given.uniformDamping.value_or(false)) {
+        texts.modeDamping = given.modeDamping;
+        texts.rayleigh = given.rayleigh;
+    }
+    layer(texts.pDelta, given.pDelta);
+    if (given.gravityLoadsFile || given.gravityLoads) {
+        texts.gravityLoadsFile = given.gravityLoadsFile;
+        texts.gravityLoads = given.gravityLoads;
+    }
     layer(texts.timeStep, given.timeStep);
     layer(texts.steps, given.steps);
     layer(texts.designSpectrum, given.designSpectrum);
@@ -123,6 +144,17 @@ Request resolve(const RequestTexts& given, const RequestTexts* under)
     request.multiplier = numberOf(texts.multiplier, analysis::defaults::multiplierTextFor(declared),
                                   declared ? "the multiplier (default 1 with declared units)" : "the multiplier");
     request.damping = numberOf(texts.damping, analysis::defaults::kDampingText, "the damping ratio");
+    if (texts.modeDamping && texts.rayleigh)
+        throw AppError(texts.modeDamping->origin + " and " + texts.rayleigh->origin +
+                       " both say how the modes are damped; give one of them.");
+    if (texts.modeDamping)
+        request.modalDamping = analysis::parseModeDamping(texts.modeDamping->text, texts.modeDamping->origin);
+    else if (texts.rayleigh)
+        request.modalDamping = analysis::parseRayleigh(texts.rayleigh->text, texts.rayleigh->origin);
+    request.pDelta = texts.pDelta.value_or(false);
+    if (texts.gravityLoadsFile)
+        request.gravityLoadsFile = texts.gravityLoadsFile->text;
+    request.gravityLoads = texts.gravityLoads;
     request.timeStep = numberOf(texts.timeStep, analysis::defaults::kTimeStepText, "the time step");
     if (!texts.timeStep)
         request.timeStep.origin.clear(); // the built-in step: for files that state none, never against one that does
@@ -176,6 +208,78 @@ analysis::Model modelOf(const files::ModelTexts& texts)
     if (!texts.heights.empty())
         analysis::readHeights(model, texts.heights);
     return model;
+}
+
+std::vector<double> readGravityLoads(const std::string& path)
+{
+    const std::vector<std::string> lines = platform::TextLines::decode(platform::TextLines::readBytes(path));
+    std::vector<double> loads{0.0};
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+        std::string line = lines[n];
+        const std::size_t first = line.find_first_not_of(" \t");
+        if (first == std::string::npos || line[first] == '#')
+            continue;
+        line = line.substr(first, line.find_last_not_of(" \t\r") - first + 1);
+        double load = NAN;
+        try {
+            load = platform::textToFloat(line);
+        } catch (const AppError&) {
+        }
+        if (!std::isfinite(load) || load < 0.0)
+            throw AppError("\"" + path + "\", line " + std::to_string(n + 1) + ": " + platform::quoteForMessage(line) +
+                           " is not a floor's gravity load (a number, zero or more, in the model's force unit).");
+        loads.push_back(load);
+    }
+    return loads;
+}
+
+analysis::Model modelOf(const Request& request, const files::ModelTexts& texts)
+{
+    analysis::Model model = modelOf(texts);
+    const int N = model.storyCount;
+    std::vector<double> floors;
+    std::string origin;
+    if (request.gravityLoadsFile) {
+        floors = readGravityLoads(*request.gravityLoadsFile);
+        origin = "\"" + *request.gravityLoadsFile + "\"";
+    } else if (request.gravityLoads) {
+        floors = request.gravityLoads->floors;
+        floors.insert(floors.begin(), 0.0);
+        origin = request.gravityLoads->origin;
+        for (std::size_t i = 1; i < floors.size(); ++i)
+            if (!std::isfinite(floors[i]) || floors[i] < 0.0)
+                throw AppError(origin + ": floor " + std::to_string(i) + "'s gravity load is not a number, zero or more.");
+    }
+    const bool declared = request.units.declared();
+    if (!floors.empty()) {
+        if (!declared)
+            throw AppError(origin + ": gravity loads are in the model's force unit, which needs declared units "
+                                    "(the model's and the record's).");
+        if (floors.size() != static_cast<std::size_t>(N) + 1)
+            throw AppError(origin + " gives " + std::to_string(floors.size() - 1) + " floors' gravity loads for a model of " +
+                           std::to_string(N) + " stories; give one for each floor, floor 1 first.");
+    } else if (declared) {
+        floors = analysis::floorWeights(model, analysis::modelGravity(request.units));
+    }
+    if (request.pDelta) {
+        if (!declared)
+            throw AppError("P-Delta needs declared units: the gravity loads are g times the masses, in the model's "
+                           "force unit.");
+        if (!model.hasHeights())
+            throw AppError("P-Delta needs every story's height: each story's geometric stiffness is its gravity load "
+                           "over its height.");
+    }
+    if (!floors.empty())
+        analysis::applyGravity(model, floors, request.pDelta);
+    return model;
+}
+
+analysis::AnalysisSettings analysisSettings(const Request& request)
+{
+    analysis::AnalysisSettings settings = analysis::checkedSettings(request.damping, request.steps, request.timeStep);
+    settings.modal = request.modalDamping;
+    settings.units = request.units;
+    return settings;
 }
 
 } // namespace studies

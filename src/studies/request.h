@@ -25,6 +25,13 @@ struct Given {
     std::string origin;
 };
 
+// Each floor's gravity load, floor 1 first, in the model's force unit, and
+// where they came from: "stories[].gravity_load in \"p.json\"", "gravity_loads".
+struct GivenLoads {
+    std::vector<double> floors;
+    std::string origin;
+};
+
 // What one door was given; a member left empty was not given there.
 struct RequestTexts {
     std::optional<std::string> project; // a project file, whose values lie under everything given here
@@ -40,6 +47,15 @@ struct RequestTexts {
 
     std::optional<Given> multiplier;
     std::optional<Given> damping;
+    // How the modes are damped beside --damping: one of these, which replaces
+    // whichever lies under it.
+    std::optional<Given> modeDamping; // "0.02,0.03,0.05"
+    std::optional<Given> rayleigh;    // "T1:Z1,T2:Z2"
+    std::optional<bool> uniformDamping; // true: every mode at the damping, whatever lies under
+    // Gravity: P-Delta on or off, and the floors' loads where they are not g times the masses.
+    std::optional<bool> pDelta;
+    std::optional<Given> gravityLoadsFile; // one load a line, floor 1 first
+    std::optional<GivenLoads> gravityLoads;
     std::optional<Given> timeStep;
     std::optional<Given> steps;
     std::optional<Given> designSpectrum;
@@ -62,6 +78,10 @@ struct Request {
 
     analysis::Setting<double> multiplier;
     analysis::Setting<double> damping;
+    analysis::ModalDamping modalDamping; // uniform: the damping for every mode
+    bool pDelta = false;
+    std::optional<std::string> gravityLoadsFile; // read with the model, by modelOf(request, texts)
+    std::optional<GivenLoads> gravityLoads;
     analysis::Setting<double> timeStep; // for records that state none
     analysis::Setting<int> steps;       // not given: the whole record and a fundamental period after it
     // A time step the user gave (a box, an option, a keyword) must agree with
@@ -99,6 +119,21 @@ void validate(const Request& request);
 // `file`, when given), the stories given, or the four-story example.
 files::ModelTexts modelTextsOf(const Request& request, platform::TextLines* file = nullptr);
 analysis::Model modelOf(const files::ModelTexts& texts);
+// The building the request analyses: the model of `texts` with each story's
+// gravity load (the floors' loads given, else g times the masses when units
+// are declared) and, with P-Delta, its stiffness less P_i/h_i. Reads the
+// gravity loads' file. Throws AppError naming what is missing or wrong.
+analysis::Model modelOf(const Request& request, const files::ModelTexts& texts);
+
+// The settings a calculation of the request integrates with, before its
+// record gives its time step: checked as validate() checks them, with the
+// request's modal damping.
+analysis::AnalysisSettings analysisSettings(const Request& request);
+
+// Each floor's load from a file of one number a line, floor 1 first; blank
+// lines and lines starting with '#' are skipped. Throws AppError naming the
+// file and the line.
+std::vector<double> readGravityLoads(const std::string& path);
 
 // The project file's values as a door would give them, each named by its key
 // in the file: `analysis.time_step in "p.json"`.

@@ -18,10 +18,9 @@ analysis::Calculation readCalculation(const Request& request, const files::Model
     analysis::Calculation calculation;
     const std::string path = request.record();
     calculation.record = readRecord(path, recordReading(request), path);
-    calculation.model = modelOf(model);
-    calculation.settings = analysis::checkedSettings(request.damping, request.steps, request.timeStep);
+    calculation.model = modelOf(request, model);
+    calculation.settings = analysisSettings(request);
     calculation.settings.timeStep = calculation.record.timeStep;
-    calculation.settings.units = request.units;
     return calculation;
 }
 
@@ -44,6 +43,9 @@ SolvedRun completeRun(analysis::Record& record, analysis::AnalysisSettings& sett
                       const analysis::Model& model, const analysis::ModalSolution& solution)
 {
     SolvedRun run;
+    // A Rayleigh pair that leaves a mode outside 0..1 is refused before anything runs.
+    settings.modal = request.modalDamping;
+    analysis::modeDampingRatios(settings, solution);
     if (request.scaleTo)
         run.scaleFactor = scaleToTarget(
             record, request,
@@ -67,6 +69,27 @@ SolvedRun solveCalculation(analysis::Calculation& calculation, const Request& re
     return completeRun(calculation.record, calculation.settings, request, calculation.model, calculation.solution);
 }
 
+ModelledBuilding modelledBuilding(const Request& request, const files::ModelTexts& texts, platform::Notifier& notifier)
+{
+    ModelledBuilding building;
+    building.model = modelOf(request, texts);
+    building.solution = analysis::solveModes(building.model, notifier);
+    building.damping = request.modalDamping;
+    analysis::modeDampingRatios(building.damping, 0.0, building.solution.shapes.periods);
+    building.ownHistories = building.model.pDelta() || !building.damping.uniform();
+    return building;
+}
+
+analysis::Calculation modelledCalculation(const analysis::Calculation& textbook, const ModelledBuilding& building)
+{
+    analysis::Calculation calculation = textbook;
+    calculation.model = building.model;
+    if (building.model.pDelta())
+        calculation.solution = building.solution;
+    calculation.settings.modal = building.damping;
+    return calculation;
+}
+
 ScaledRecord readScaledRecord(const Request& request)
 {
     ScaledRecord scaled;
@@ -85,6 +108,8 @@ SuiteSettings suiteSettings(const Request& request, const analysis::Model& model
     settings.model = model;
     settings.solution = solution;
     settings.damping = request.damping.get();
+    settings.modalDamping = request.modalDamping;
+    analysis::modeDampingRatios(request.modalDamping, settings.damping, solution.shapes.periods);
     if (request.steps.given())
         settings.steps = request.steps.get();
     settings.multiplier = request.multiplier;
@@ -127,7 +152,7 @@ void recheckRecordSet(RecordSetRun& run, const Request& request, const std::vect
 RecordSetRun runRecordSet(const Request& request, const std::vector<files::SuiteEntry>& entries, int jobs,
                           analysis::Progress* progress)
 {
-    const analysis::Model model = modelOf(modelTextsOf(request));
+    const analysis::Model model = modelOf(request, modelTextsOf(request));
     FailingNotifier notifier;
     const analysis::ModalSolution solution = analysis::solveModes(model, notifier);
     return runRecordSet(request, model, solution, entries, jobs, progress);

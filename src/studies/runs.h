@@ -42,6 +42,25 @@ SolvedRun solveCalculation(analysis::Calculation& calculation, const Request& re
 SolvedRun completeRun(analysis::Record& record, analysis::AnalysisSettings& settings, const Request& request,
                       const analysis::Model& model, const analysis::ModalSolution& solution);
 
+// The window's Calculate is the textbook calculation: its table's model,
+// one damping ratio for every mode. The same request modelled as an
+// engineer models the building (each story's gravity load, P-Delta, each
+// mode's damping) is that calculation with the model of modelOf(request,
+// texts), its modes solved again with P-Delta, and the request's modal
+// damping; the record and the steps stay.
+struct ModelledBuilding {
+    analysis::Model model;
+    analysis::ModalSolution solution; // its modes (with P-Delta, those of the reduced stiffness)
+    analysis::ModalDamping damping;
+    // The histories differ from the textbook calculation's (P-Delta, or
+    // damping that is not one ratio for every mode).
+    bool ownHistories = false;
+};
+// Everything checked before the textbook calculation runs: a story that
+// loses its stiffness, a mode damped outside 0..1. Throws AppError.
+ModelledBuilding modelledBuilding(const Request& request, const files::ModelTexts& texts, platform::Notifier& notifier);
+analysis::Calculation modelledCalculation(const analysis::Calculation& textbook, const ModelledBuilding& building);
+
 // The request's record alone, scaled to its target where the target needs no
 // building (a peak acceleration, or the design spectrum over given periods):
 // a record's spectrum is a property of the record.

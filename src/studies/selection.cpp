@@ -717,7 +717,7 @@ ChosenSet chooseSet(const Request& request, const files::RecordLibrary& library,
                     bool check, int jobs, analysis::Progress* progress)
 {
     ChosenSet chosen;
-    chosen.model = modelOf(modelTextsOf(request));
+    chosen.model = modelOf(request, modelTextsOf(request));
     FailingNotifier notifier;
     chosen.solution = analysis::solveModes(chosen.model, notifier);
     const BuildingPeriods building = buildingPeriods(chosen.model, chosen.solution);

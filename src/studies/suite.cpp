@@ -49,6 +49,7 @@ public:
         calculation_.model = settings.model;
         calculation_.solution = settings.solution;
         calculation_.settings.damping = settings.damping;
+        calculation_.settings.modal = settings.modalDamping;
     }
 
     void run(const SuiteEntry& entry, RecordOutcome& outcome)

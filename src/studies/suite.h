@@ -31,6 +31,7 @@ struct SuiteSettings {
     analysis::Model model;
     analysis::ModalSolution solution;
     double damping = 0.0;
+    analysis::ModalDamping modalDamping; // uniform: `damping` for every mode
     std::optional<int> steps;          // every record's step count, or each record's own length
     analysis::Setting<double> multiplier; // for records without their own
     analysis::Setting<double> timeStep;   // for records that do not state their time step

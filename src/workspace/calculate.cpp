@@ -139,7 +139,7 @@ std::string calculate(Workspace& ws, const studies::Request& request, CalculateO
     ModalHistoryRecorder histories(N, settings.steps);
     StringReportSink sink;
     sink.text.reserve(estimatedReportSize(N, settings.steps));
-    ReportRecorder report(calculation.solution, settings.damping, sink);
+    ReportRecorder report(calculation.solution, modeDampingRatios(calculation), sink);
     std::optional<response::PeakRecorder> peakRecorder;
     std::vector<StepRecorder*> recorders{&histories, &report};
     if (peaks)

@@ -170,7 +170,8 @@ TEST_F(UnitsTest, DriftRatiosAndOverturningMomentsFollowFromTheHistories)
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_TRUE(bytes("peaks.csv").startsWith("story,displacement,displacement_time,drift,drift_time,shear,shear_time,"
                                               "acceleration,acceleration_time,drift_ratio,drift_ratio_time,"
-                                              "overturning_moment,overturning_moment_time\n"));
+                                              "overturning_moment,overturning_moment_time,stability_coefficient,"
+                                              "stiffness_to_weight_ratio\n"));
     // time, u1, u2 in mm.
     const std::vector<std::vector<double>> history = numberRows(QString::fromUtf8(bytes("history.csv")));
     double ratio[2] = {0, 0}, ratioTime[2] = {0, 0}, moment[2] = {0, 0}, momentTime[2] = {0, 0};
@@ -197,6 +198,10 @@ TEST_F(UnitsTest, DriftRatiosAndOverturningMomentsFollowFromTheHistories)
         EXPECT_DOUBLE_EQ(peaks[i][10], ratioTime[i]);
         EXPECT_NEAR(peaks[i][11], moment[i], 1e-9 * std::fabs(moment[i]));
         EXPECT_DOUBLE_EQ(peaks[i][12], momentTime[i]);
+        // Gravity from the declared units: P_i = g·Σ m above; θ = P·Δ/(V·h) = P/(k·h) in a shear building.
+        const double load = 9.80665 * (i == 0 ? 2.5 + 1.5 : 1.5);
+        EXPECT_NEAR(peaks[i][13], load / (k[i] * h[i]), 1e-12);
+        EXPECT_NEAR(peaks[i][14], k[i] * h[i] / load, 1e-9);
     }
 
     // A suite summary of the same building has the ratio's and the moment's columns.

@@ -100,7 +100,7 @@ TEST_F(UnitsWindowTest, PeaksInEngineeringUnitsWithDriftRatiosAndMoments)
     form->peaksAction->trigger();
     auto* window = form->findChild<app::PeaksWindow*>();
     ASSERT_NE(window, nullptr);
-    ASSERT_EQ(window->storyTable->columnCount(), 13);
+    ASSERT_EQ(window->storyTable->columnCount(), 15); // with the stability coefficient and the stiffness-to-weight ratio
     EXPECT_TRUE(window->storyTable->horizontalHeaderItem(1)->text().contains(QStringLiteral("mm")));
     EXPECT_TRUE(window->storyTable->horizontalHeaderItem(5)->text().contains(QStringLiteral("kN")));
     EXPECT_TRUE(window->storyTable->horizontalHeaderItem(7)->text().contains(QStringLiteral("g")));

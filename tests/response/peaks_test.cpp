@@ -354,7 +354,7 @@ TEST(PeaksCsv, WritesTheModesInSortedOrder)
     EXPECT_EQ(files::modesCsv(properties),
               "mode,period,frequency,participation,effective_mass,effective_mass_ratio,cumulative_ratio,"
               "roof_displacement_contribution,cumulative_roof_displacement,base_shear_contribution,"
-              "cumulative_base_shear\n"
-              "1,0.5,2,1.25,6,0.75,0.75,0,0,0,0\n"
-              "2,0.1,10,-0.3125,2,0.25,1,0,0,0,0\n");
+              "cumulative_base_shear,damping\n"
+              "1,0.5,2,1.25,6,0.75,0.75,0,0,0,0,0\n"
+              "2,0.1,10,-0.3125,2,0.25,1,0,0,0,0,0\n");
 }

@@ -1,0 +1,71 @@
+#include "analysis/gravity.h"
+
+#include "platform/errors.h"
+
+#include <charconv>
+
+namespace analysis {
+
+namespace {
+
+std::string shortest(double value)
+{
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6).ptr;
+    return std::string(text, end);
+}
+
+} // namespace
+
+std::vector<double> storyGravityLoads(const std::vector<double>& floorLoads)
+{
+    std::vector<double> loads(floorLoads.size(), 0.0);
+    double above = 0.0;
+    for (std::size_t i = floorLoads.size(); i-- > 1;) {
+        above += floorLoads[i];
+        loads[i] = above;
+    }
+    return loads;
+}
+
+std::vector<double> floorWeights(const Model& model, double gravity)
+{
+    std::vector<double> weights(model.mass.size(), 0.0);
+    for (std::size_t i = 1; i < model.mass.size(); ++i)
+        weights[i] = gravity * model.mass[i];
+    return weights;
+}
+
+void applyGravity(Model& model, const std::vector<double>& floorLoads, bool pDelta)
+{
+    model.gravityLoad = storyGravityLoads(floorLoads);
+    model.firstOrderStiffness.clear();
+    if (!pDelta)
+        return;
+    if (!model.hasHeights())
+        throw platform::AppError("P-Delta needs every story's height: the geometric stiffness is P/h.");
+    std::vector<double> reduced = model.stiffness;
+    for (int i = 1; i <= model.storyCount; ++i) {
+        const double geometric = model.gravityLoad[i] / model.height[i];
+        reduced[i] = model.stiffness[i] - geometric;
+        // A story that has lost its lateral stiffness to gravity buckles: no
+        // vibration, no periods, nothing to integrate.
+        if (!(reduced[i] > 0.0))
+            throw platform::AppError("Story " + std::to_string(i) + " loses its lateral stiffness to P-Delta: its "
+                                     "geometric stiffness P/h = " + shortest(model.gravityLoad[i]) + " / " +
+                                     shortest(model.height[i]) + " = " + shortest(geometric) +
+                                     " is not less than its stiffness " + shortest(model.stiffness[i]) +
+                                     "; the story is unstable under its gravity load.");
+    }
+    model.firstOrderStiffness = model.stiffness;
+    model.stiffness = std::move(reduced);
+}
+
+double stiffnessToWeightRatio(const Model& model, int story)
+{
+    if (!model.hasGravity() || !model.hasHeights() || !(model.gravityLoad[story] > 0.0))
+        return 0.0;
+    return model.elasticStiffness(story) * model.height[story] / model.gravityLoad[story];
+}
+
+} // namespace analysis
