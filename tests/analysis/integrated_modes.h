@@ -18,8 +18,9 @@ inline analysis::Matrix integratedModes(const analysis::Calculation& calculation
     std::vector<double> ground = calculation.record.samples;
     ground.resize(static_cast<std::size_t>(std::max(steps, calculation.record.count())) + 1, 0.0);
     analysis::Matrix modes(static_cast<std::size_t>(N) + 1, std::vector<double>(static_cast<std::size_t>(steps) + 1));
+    const std::vector<double> ratios = analysis::modeDampingRatios(calculation);
     for (int k = 1; k <= N; ++k)
-        numerics::CALC_TIME_HIST(steps, calculation.solution.shapes.periods[k], calculation.settings.damping,
+        numerics::CALC_TIME_HIST(steps, calculation.solution.shapes.periods[k], ratios[k],
                                  calculation.settings.timeStep,
                                  calculation.solution.modalLoad[k] / calculation.solution.modalMass[k], modes[k],
                                  ground);

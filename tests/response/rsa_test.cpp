@@ -7,6 +7,7 @@
 #include "files/response_csv.h"
 #include "analysis/modal_solution.h"
 #include "platform/errors.h"
+#include "response/spectrum.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,26 @@ INSTANTIATE_TEST_SUITE_P(
                       CorrelationCase{0.5, 0.05, 0.0106066017 / 0.57375, 1e-9},
                       // close modes correlate strongly, far ones hardly at all
                       CorrelationCase{0.95, 0.05, 0.7914, 2e-4}, CorrelationCase{0.1, 0.05, 0.000709, 2e-6}));
+
+// Modes of different damping (Chopra, eq. 13.7.10): the same as one damping
+// when both are equal, the same either way round, and at equal frequencies
+// 2√(ζᵢζₙ)/(ζᵢ + ζₙ), below 1: two equal modes damped differently drift apart.
+TEST(CqcCorrelation, DerKiureghianWithEachModesOwnDamping)
+{
+    for (const double ratio : {0.1, 0.5, 0.8, 0.95, 1.0, 1.3, 4.0})
+        for (const double damping : {0.0, 0.02, 0.05, 0.2}) {
+            EXPECT_DOUBLE_EQ(response::cqcCorrelation(ratio, damping, damping), response::cqcCorrelation(ratio, damping))
+                << ratio << " " << damping;
+            for (const double other : {0.01, 0.05, 0.1})
+                EXPECT_NEAR(response::cqcCorrelation(ratio, damping, other),
+                            response::cqcCorrelation(1.0 / ratio, other, damping), 1e-14)
+                    << ratio << " " << damping << " " << other;
+        }
+    EXPECT_NEAR(response::cqcCorrelation(1.0, 0.02, 0.08), 2 * std::sqrt(0.02 * 0.08) / 0.1, 1e-15);
+    // β = 0.5, ζᵢ = 0.02, ζₙ = 0.05: 8·√0.001·(0.01 + 0.05)·0.5^1.5 / (0.75² + 4·0.001·0.5·1.25 + 4·0.0029·0.25)
+    EXPECT_NEAR(response::cqcCorrelation(0.5, 0.02, 0.05),
+                8 * std::sqrt(0.001) * 0.06 * std::pow(0.5, 1.5) / (0.5625 + 0.0025 + 0.0029), 1e-15);
+}
 
 struct CombinationCase {
     std::vector<double> peaks, periods;
@@ -160,6 +181,36 @@ TEST(ResponseSpectrumAnalysis, StoryQuantitiesFollowFromTheModalDisplacements)
     // Displacements grow up the building.
     for (std::size_t i = 1; i < stories.size(); ++i)
         EXPECT_GT(stories[i].displacementSrss, stories[i - 1].displacementSrss) << i;
+}
+
+// Each mode's Sd at its own ratio, and CQC with those ratios: the same as
+// combining by hand the spectra taken one ratio at a time.
+TEST(ResponseSpectrumAnalysis, EachModeAtItsOwnDamping)
+{
+    analysis::Calculation calculation = exampleCalculation({"3", "2", "2", "1"}, {"3200", "2400", "1600", "800"});
+    calculation.settings.modal = analysis::parseModeDamping("0.02,0.05,0.1", "--mode-damping");
+    const std::vector<double> ratios{0.0, 0.02, 0.05, 0.1, 0.1};
+    ASSERT_EQ(analysis::modeDampingRatios(calculation), ratios);
+    std::vector<double> sd(5, 0.0), periods, dampings;
+    for (int n = 1; n <= 4; ++n) {
+        const double period = calculation.solution.shapes.periods[n];
+        sd[n] = response::responseSpectrum(calculation.record.samples, calculation.record.timeStep, ratios[n],
+                                           std::vector<double>{period})[0]
+                    .sd;
+        periods.push_back(period);
+        dampings.push_back(ratios[n]);
+    }
+    const std::vector<response::StoryRsa> stories = response::responseSpectrumAnalysis(calculation);
+    // The roof: Γₙφₙ(top)·Sdₙ combined by hand.
+    std::vector<double> roof;
+    for (int n = 1; n <= 4; ++n)
+        roof.push_back(calculation.solution.participation[n] * calculation.solution.phi[1][n] * sd[n]);
+    EXPECT_NEAR(stories[3].displacementCqc, response::combineCqc(roof, periods, dampings), 1e-12 * stories[3].displacementCqc);
+    EXPECT_NEAR(stories[3].displacementSrss, response::combineSrss(roof), 1e-12 * stories[3].displacementSrss);
+    // Against the same building at one ratio: the lightly damped first mode makes more of the roof.
+    calculation.settings.modal = {};
+    const std::vector<response::StoryRsa> uniform = response::responseSpectrumAnalysis(calculation);
+    EXPECT_GT(stories[3].displacementSrss, uniform[3].displacementSrss);
 }
 
 TEST(ResponseSpectrumAnalysis, CsvHasTheHeaderAndOneLinePerStory)
