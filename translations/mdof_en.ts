@@ -1435,8 +1435,8 @@ mass</translation>
 (%)</translation>
     </message>
     <message>
-        <source>振型分解反应谱法（本记录、本阻尼比的反应谱，SRSS 与 CQC 组合）与时程峰值之比：</source>
-        <translation>Response-spectrum analysis (this record&apos;s spectrum at this damping, SRSS and CQC combinations) over the time-history peaks:</translation>
+        <source>振型分解反应谱法（本记录的反应谱，各振型取其阻尼比，SRSS 与 CQC 组合）与时程峰值之比：</source>
+        <translation>Response-spectrum analysis (this record&apos;s spectrum, each mode at its damping ratio, SRSS and CQC combinations) over the time-history peaks:</translation>
     </message>
     <message>
         <source>位移</source>

@@ -292,7 +292,7 @@ void PeaksWindow::createControls()
     auto* rsaLayout = new QVBoxLayout(rsaBox);
     rsaLayout->setContentsMargins(0, 0, 0, 0);
     auto* rsaTitle = new QLabel(
-        tr("振型分解反应谱法（本记录、本阻尼比的反应谱，SRSS 与 CQC 组合）与时程峰值之比："), rsaBox);
+        tr("振型分解反应谱法（本记录的反应谱，各振型取其阻尼比，SRSS 与 CQC 组合）与时程峰值之比："), rsaBox);
     rsaTitle->setWordWrap(true);
     rsaLayout->addWidget(rsaTitle);
     QStringList rsaHeaders{tr("楼层")};

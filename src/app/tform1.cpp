@@ -943,8 +943,7 @@ void TForm1::editUnitsAndHeights()
     dialog.setModelChoices(modalDamping_, pDelta_);
     if (seam_.runDialog(dialog)) {
         setUnitsAndHeights(dialog.units(), dialog.heights());
-        modalDamping_ = dialog.modalDamping();
-        pDelta_ = dialog.pDelta();
+        setModelledBuilding(dialog.modalDamping(), dialog.pDelta());
     }
 }
 

@@ -176,6 +176,12 @@ public:
     void importRecord(const QString& path);
 
     const analysis::Units& units() const { return units_; }
+    // 单位与层高's modelled building: how the modes are damped and P-Delta.
+    void setModelledBuilding(const analysis::ModalDamping& damping, bool pDelta)
+    {
+        modalDamping_ = damping;
+        pDelta_ = pDelta;
+    }
     const std::vector<std::string>& heightTexts() const { return heightTexts_; }
     void setUnitsAndHeights(const analysis::Units& units, std::vector<std::string> heights);
     // The design spectrum and scaling the project keeps ("gb50011:...", "pga=code"; empty: none).

@@ -44,7 +44,6 @@ SolvedRun completeRun(analysis::Record& record, analysis::AnalysisSettings& sett
 {
     SolvedRun run;
     // A Rayleigh pair that leaves a mode outside 0..1 is refused before anything runs.
-    settings.modal = request.modalDamping;
     analysis::modeDampingRatios(settings, solution);
     if (request.scaleTo)
         run.scaleFactor = scaleToTarget(

@@ -203,7 +203,19 @@ TEST_F(DoorsTest, WindowBatchAndPythonWriteTheSameBytesForTheSameProject)
                                       form.heightTexts());
           },
           {"--units", "t-kN-m", "--record-unit", "m/s2"}, "units='t-kN-m', record_unit='m/s2'"}},
-    };
+        // The building as modelled: the peaks window and the check take it; the report stays the textbook's.
+        {"a Rayleigh pair and P-Delta in the project", declaredG, true, R"({ "path": "rec.at2", "use_imported": true })",
+         R"({ "multiplier": 1, "damping": 0.05, "time_step": 0.01, "steps": 1000,
+              "rayleigh": [[0.6, 0.02], [0.1, 0.05]], "p_delta": true })",
+         gb, {}, true},
+        {"each mode's damping at the door", declaredG, true, R"({ "path": "rec.at2", "use_imported": true })",
+         R"({ "multiplier": 1, "damping": 0.05, "time_step": 0.01, "steps": 1000 })", gb,
+         {[](TForm1& form) { form.setModelledBuilding(analysis::parseModeDamping("0.02,0.04", "test"), false); },
+          {"--mode-damping", "0.02,0.04"}, "mode_damping=[0.02, 0.04]"},
+         true},
+        {"P-Delta at the door", declaredG, true, R"({ "path": "rec.at2", "use_imported": true })",
+         R"({ "multiplier": 1, "damping": 0.05, "time_step": 0.01, "steps": 1000 })", {},
+         {[](TForm1& form) { form.setModelledBuilding({}, true); }, {"--p-delta"}, "p_delta=True"}}};
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

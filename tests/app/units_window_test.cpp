@@ -8,6 +8,7 @@
 #include "platform/string_grid.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -191,4 +192,90 @@ TEST_F(UnitsWindowTest, TheRecordSetChoicesGoIntoTheProject)
     const QByteArray project = bytes("set.json");
     EXPECT_TRUE(project.contains("\"spectrum\": \"ec8:ag=0.25,ground=C,type=1\"")) << project.toStdString();
     EXPECT_TRUE(project.contains("\"scale_to\": \"pga=0.25g\"")) << project.toStdString();
+}
+
+// 单位与层高's modelled building: a Rayleigh pair and P-Delta chosen in the
+// dialog reach 峰值响应 (each mode's ratio, the periods with P-Delta, the
+// stability coefficient) and the project, while 计算's report stays the
+// textbook calculation of the main window's damping.
+TEST_F(UnitsWindowTest, TheDialogsDampingAndPDeltaReachThePeaksWindowNotTheReport)
+{
+    declare(QStringLiteral("t-kN-m"), QStringLiteral("m/s2"), QStringLiteral("4"));
+    calculate();
+    const QStringList textbook = form->memoLines();
+    form->showPeakResponses();
+    auto* window = form->findChild<app::PeaksWindow*>();
+    ASSERT_NE(window, nullptr);
+    const double firstOrderPeriod = window->modes().modes[1].period;
+    EXPECT_EQ(window->modeTable->item(0, 9)->text(), QStringLiteral("0.0500"));
+
+    // Refusals stay in the dialog: a ratio that does not read, P-Delta without heights.
+    seam.dialogScript = [](QDialog& dialog) {
+        auto& units = dynamic_cast<app::ModelUnitsDialog&>(dialog);
+        units.dampingKindBox->setCurrentIndex(1);
+        units.dampingEdit->setText(QStringLiteral("0.02,x"));
+        units.accept();
+        EXPECT_TRUE(units.problemLabel->text().contains(QStringLiteral("mode 2's ratio 'x' is not a number")))
+            << units.problemLabel->text().toStdString();
+        units.dampingKindBox->setCurrentIndex(0);
+        units.pDeltaBox->setChecked(true);
+        units.clearButton->click();
+        units.accept();
+        EXPECT_TRUE(units.problemLabel->text().contains(QStringLiteral("P-Delta"))) << units.problemLabel->text().toStdString();
+        return dialog.result() == QDialog::Accepted;
+    };
+    form->unitsAction->trigger();
+
+    seam.dialogScript = [](QDialog& dialog) {
+        auto& units = dynamic_cast<app::ModelUnitsDialog&>(dialog);
+        units.dampingKindBox->setCurrentIndex(2);
+        units.dampingEdit->setText(QStringLiteral("0.6:0.02,0.1:0.05"));
+        units.pDeltaBox->setChecked(true);
+        screenshot(&units, QStringLiteral("units_dialog_modelled"));
+        return units.problem().isEmpty();
+    };
+    form->unitsAction->trigger();
+    seam.dialogScript = nullptr;
+    calculate();
+    const QStringList report = form->memoLines();
+    ASSERT_GE(report.size(), textbook.size());
+    const QStringList last = report.mid(report.size() - textbook.size());
+    for (int line = 0; line < textbook.size(); ++line)
+        if (last[line] != textbook[line]) {
+            ADD_FAILURE() << "the report is the main window's calculation; line " << line << ": "
+                          << last[line].toStdString() << " against " << textbook[line].toStdString();
+            break;
+        }
+    window = form->findChild<app::PeaksWindow*>();
+    ASSERT_NE(window, nullptr);
+    const response::ModalProperties& modes = window->modes();
+    EXPECT_GT(modes.modes[1].period, firstOrderPeriod) << "gravity softens the building";
+    const analysis::ModalDamping pair = analysis::parseRayleigh("0.6:0.02,0.1:0.05", "");
+    for (std::size_t k = 1; k < modes.modes.size(); ++k)
+        EXPECT_NEAR(modes.modes[k].damping,
+                    analysis::rayleighRatio(analysis::rayleighCoefficients(pair.anchors), modes.modes[k].period), 1e-15);
+    EXPECT_TRUE(window->peaks().hasGravity);
+    EXPECT_TRUE(window->summaryLabel->text().contains(QStringLiteral("Rayleigh 阻尼 0.6:0.02,0.1:0.05")));
+    EXPECT_TRUE(window->summaryLabel->text().contains(QStringLiteral("计入 P-Delta")));
+    const QString theta = window->storyTable->horizontalHeaderItem(window->storyTable->columnCount() - 2)->text();
+    EXPECT_TRUE(theta.startsWith(QStringLiteral("稳定系数"))) << theta.toStdString();
+    screenshot(window, QStringLiteral("peaks_modelled"));
+
+    // Saved and opened again, the project keeps the choice.
+    seam.answers.push_back(folder.filePath("modelled.json"));
+    form->saveProjectAction->trigger();
+    const QByteArray saved = bytes("modelled.json");
+    EXPECT_TRUE(saved.contains("\"rayleigh\": [\n      [\n        0.6,")) << saved.toStdString();
+    EXPECT_TRUE(saved.contains("\"p_delta\": true")) << saved.toStdString();
+    form->setModelledBuilding({}, false);
+    form->loadProject(folder.filePath("modelled.json"));
+    seam.dialogScript = [](QDialog& dialog) {
+        auto& units = dynamic_cast<app::ModelUnitsDialog&>(dialog);
+        EXPECT_EQ(units.dampingKindBox->currentIndex(), 2);
+        EXPECT_EQ(units.dampingEdit->text(), QStringLiteral("0.6:0.02,0.1:0.05"));
+        EXPECT_TRUE(units.pDeltaBox->isChecked());
+        return false;
+    };
+    form->unitsAction->trigger();
+    seam.dialogScript = nullptr;
 }
