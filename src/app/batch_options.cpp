@@ -132,11 +132,13 @@ const std::vector<OptionDeclaration>& optionTable()
         {"--peaks", "FILE", Scope::Single,
          "peak story responses as CSV: displacement, drift, story shear and absolute floor acceleration of "
          "every story, each signed with the time of its peak; a model with story heights adds each story's "
-         "drift ratio and the overturning moment at its base",
+         "drift ratio and the overturning moment at its base; with declared units and heights too each story's "
+         "stability coefficient P·Δ/(V·h) and stiffness-to-weight ratio k·h/P",
          Output::Peaks},
         {"--modes", "FILE", Scope::Single,
          "modal properties as CSV: period, frequency, participation factor, effective modal mass, its ratio "
-         "and the cumulative ratio",
+         "and the cumulative ratio, the contribution factors to the roof displacement and the base shear with "
+         "their sums, and the damping ratio each mode was integrated with",
          Output::Modes},
         {"--spectrum", "FILE", Scope::Single,
          "response spectrum of the record after the multiplier at --damping, as CSV "

@@ -82,6 +82,13 @@ files::ChunkStamp chunkStamp(const Options& options, const std::vector<SuiteEntr
         {"dt", request.timeStep.origin.empty() ? "from each record" : files::csvNumber(request.timeStep.get())},
         {"steps", request.steps.given() ? std::to_string(request.steps.get()) : "each record's own"},
     };
+    // The building as modelled, where it is not one damping ratio without gravity.
+    if (request.modalDamping.kind == analysis::ModalDamping::Kind::PerMode)
+        stamp.run.emplace_back("mode damping", analysis::modalDampingText(request.modalDamping));
+    else if (request.modalDamping.kind == analysis::ModalDamping::Kind::Rayleigh)
+        stamp.run.emplace_back("rayleigh", analysis::modalDampingText(request.modalDamping));
+    if (model.pDelta())
+        stamp.run.emplace_back("p-delta", "on");
     if (request.scaleTo) {
         std::string target = request.scaleTo->kind == ScaleTarget::Kind::DesignSpectrum ? "spectrum" : "pga";
         if (request.scaleTo->pga)
