@@ -909,14 +909,16 @@ PYBIND11_MODULE(mdof, module)
              "a dict of arrays, one entry a mode, longest period first, as mdof-batch --modes: period (s), "
              "frequency (Hz), participation (Γ, with the mode's top story 1), effective_mass (the model's mass "
              "unit), effective_mass_ratio and cumulative_ratio (0 to 1), the contribution factors "
-             "roof_displacement_contribution and base_shear_contribution with their cumulative_ sums; and total_mass")
+             "roof_displacement_contribution and base_shear_contribution with their cumulative_ sums, damping (the "
+             "ratio the mode was integrated with); and total_mass")
         .def("story_histories", &Calculation::storyHistories,
              "an array (steps, 1 + stories), as --csv: the time (s), then every story's displacement, story 1 "
              "at the ground (mm, in with kip-in; undeclared: record unit × multiplier · s²)")
         .def("peaks", &Calculation::peaks,
              "a dict of arrays, one entry a story from the ground up, as --peaks: displacement and drift (mm), "
              "shear (kN), acceleration (absolute, g), each the signed value of largest magnitude, with its "
-             "*_time (s); with heights also drift_ratio and overturning_moment (kN·m). kip-in: in, kip, kip·in. "
+             "*_time (s); with heights also drift_ratio and overturning_moment (kN·m), and with declared units "
+             "too stability_coefficient (P·Δ/(V·h)) and stiffness_to_weight_ratio (k·h/P). kip-in: in, kip, kip·in. "
              "Undeclared units: the record's unit × multiplier, as the README tabulates")
         .def("spectrum", &Calculation::spectrum, py::arg("periods") = py::none(),
              "the record's spectrum, as --spectrum; with a design spectrum also design_sa (nan beyond its periods)")

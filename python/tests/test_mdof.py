@@ -90,6 +90,29 @@ def test_declared_units_and_heights_as_mdof_batch(tall):
     assert calculation.periods[0] > calculation.periods[1] > calculation.periods[2]
 
 
+def test_the_modelled_building_as_mdof_batch(tall, tmp_path):
+    """A Rayleigh pair, each mode's damping, P-Delta and the floors' gravity loads, as the options give them."""
+    model, record = tall
+    loads = tmp_path / "loads.txt"
+    loads.write_text("40\n25\n12\n")
+    common = ["--model", model, "--record", record, "--dt", "0.01", *UNITS]
+    for keywords, options in [
+        (dict(rayleigh=[(0.4, 0.02), (0.1, 0.05)], p_delta=True, gravity_loads=[40, 25, 12]),
+         ["--rayleigh", "0.4:0.02,0.1:0.05", "--p-delta", "--gravity-loads", str(loads)]),
+        (dict(mode_damping=[0.02, 0.04]), ["--mode-damping", "0.02,0.04"]),
+    ]:
+        calculation = mdof.calculate(record, model=model, time_step=0.01, units="t-kN-m", record_unit="g", **keywords)
+        for table, quantity in [("--peaks", calculation.peaks()), ("--rsa", calculation.rsa()),
+                                ("--modes", calculation.modal_properties())]:
+            expected = batch(*common, *options, table, "-")
+            for name, column in expected.items():
+                if name not in ("story", "mode"):
+                    assert numpy.array_equal(quantity[name], column), (keywords, table, name)
+    assert list(calculation.modal_properties()["damping"]) == [0.02, 0.04, 0.04]
+    with pytest.raises(mdof.Error, match=r"^mode_damping: mode 2's ratio '1.5' is not a ratio"):
+        mdof.calculate(record, model=model, time_step=0.01, mode_damping=[0.02, 1.5])
+
+
 def test_record_measures_are_mdof_batchs_and_the_closed_form(tall, tmp_path):
     model, record = tall
     for keywords, options in [(dict(units="t-kN-m", record_unit="g", multiplier=1.0), UNITS), (dict(), [])]:
