@@ -615,6 +615,10 @@
         <source>准备打印计算报告</source>
         <translation>Preparing the calculation report for printing</translation>
     </message>
+    <message>
+        <source>项目的重力荷载 (gravity_load)</source>
+        <translation>the project&apos;s gravity loads (gravity_load)</translation>
+    </message>
 </context>
 <context>
     <name>app::LibrarySelectDialog</name>

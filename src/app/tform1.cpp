@@ -586,8 +586,9 @@ studies::RequestTexts TForm1::requestTexts() const
     else if (modalDamping_.kind == analysis::ModalDamping::Kind::Rayleigh)
         texts.rayleigh = studies::Given{dampingText, origin};
     texts.pDelta = pDelta_;
-    if (!gravityLoads_.empty())
-        texts.gravityLoads = studies::GivenLoads{gravityLoads_, origin};
+    // A project's floor loads, while the table has the stories they were saved for.
+    if (!gravityLoads_.empty() && gravityLoads_.size() == static_cast<std::size_t>(ws_.NSTORY))
+        texts.gravityLoads = studies::GivenLoads{gravityLoads_, toUtf8(tr("项目的重力荷载 (gravity_load)"))};
     return texts;
 }
 

@@ -495,6 +495,14 @@ TEST_F(ChineseWindow, ARecordsRefusalIsChinese)
          "announces",
          "地震波记录“c.AT2”第 12 行：“0.1 0.2”：第 4 行说有 40 个采样值，记录只有 38 个"},
         {"Ground-motion record \"d.txt\": the file holds no samples", "地震波记录“d.txt”：文件中没有采样值"},
+        // The building as modelled, refused before 计算 replaces anything.
+        {"Story 2 loses its lateral stiffness to P-Delta: its geometric stiffness P/h = 15000 / 3 = 5000 is not "
+         "less than its stiffness 5000; the story is unstable under its gravity load.",
+         "Story_2 计入 P-Delta 后失去侧向刚度：几何刚度 P/h = 15000 / 3 = 5000 不小于其刚度 5000，该层在重力荷载下失稳。"},
+        {"The Rayleigh damping 5:0.05,4:0.2 gives mode 1 (period 0.8 s) the ratio -0.31, outside 0 up to, but not "
+         "including, 1; anchor the pair nearer the building's periods.",
+         "Rayleigh 阻尼 5:0.05,4:0.2 使第 1 振型（周期 0.8 s）的阻尼比为 -0.31，不在 0 至 1（不含 1）之内；"
+         "请把两个锚点设在结构的周期附近。"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(platform::localisedMessage(QString::fromUtf8(c.english)), QString::fromUtf8(c.chinese));
