@@ -93,6 +93,25 @@ TEST(ProjectFile, WhatIsWrittenReadsBackTheSame)
     EXPECT_EQ(plainText.find("height"), std::string::npos);
     EXPECT_EQ(plainText.find("design"), std::string::npos);
     EXPECT_TRUE(files::parseProject(plainText, "p.json").heights.empty());
+    for (const char* unsaid : {"mode_damping", "rayleigh", "p_delta", "gravity_load"})
+        EXPECT_EQ(plainText.find(unsaid), std::string::npos) << unsaid;
+
+    // The building as modelled: a Rayleigh pair, P-Delta and the floors' loads, to the last bit; or each mode's ratios.
+    project.modalDamping = analysis::parseRayleigh("1.2:0.05,0.2:0.03", "");
+    project.modalDamping.anchors.period1 = 0.1 + 0.2;
+    project.pDelta = true;
+    project.gravityLoads = {29.4, 1.0 / 3.0, 9.80665};
+    const std::string modelled = files::projectJson(project);
+    const files::Project again = files::parseProject(modelled, "p.json");
+    EXPECT_EQ(again.modalDamping.kind, analysis::ModalDamping::Kind::Rayleigh);
+    EXPECT_EQ(again.modalDamping.anchors.period1, 0.1 + 0.2);
+    EXPECT_EQ(again.modalDamping.anchors.ratio2, 0.03);
+    EXPECT_TRUE(again.pDelta);
+    EXPECT_EQ(again.gravityLoads, project.gravityLoads);
+    EXPECT_EQ(files::projectJson(again), modelled);
+    project.modalDamping = analysis::parseModeDamping("0.02,0.035", "");
+    EXPECT_EQ(files::parseProject(files::projectJson(project), "p.json").modalDamping.ratios,
+              (std::vector<double>{0.02, 0.035}));
 }
 
 TEST(ProjectFile, ReadsEveryEncodingTheProgramReads)
@@ -150,6 +169,15 @@ TEST(ProjectFile, RefusesWhatIsNotQuiteAProjectNamingThePlace)
         {spoiled("100 } }", "100 }, \"selection\": { \"scale_limits\": [4, 0.25] } }"), {"must have 0 < low <= high"}},
         {spoiled("100 } }", "100 }, \"selection\": { \"where\": 0.1 } }"), {"selection: \"where\" must be a text"}},
         {spoiled("100 } }", "100 }, \"selection\": { \"jobs\": 2 } }"), {"selection: the key \"jobs\" is unknown"}},
+        // The building as modelled, mistyped.
+        {spoiled("\"steps\": 100", "\"steps\": 100, \"mode_damping\": 0.02"), {"analysis: \"mode_damping\" must be a list"}},
+        {spoiled("\"steps\": 100", "\"steps\": 100, \"rayleigh\": [[1, 0.05]]"),
+         {"analysis: \"rayleigh\" must be two anchors [[period, ratio], [period, ratio]], not [[1,0.05]]"}},
+        {spoiled("\"steps\": 100", "\"steps\": 100, \"rayleigh\": [[1, 0.05], [0.2, 0.05]], \"mode_damping\": [0.02]"),
+         {"\"mode_damping\" and \"rayleigh\" both say how the modes are damped"}},
+        {spoiled("\"steps\": 100", "\"steps\": 100, \"p_delta\": 1"), {"analysis: \"p_delta\" must be true or false"}},
+        {spoiled("\"stiffness\": 2400", "\"stiffness\": 2400, \"gravity_load\": 20"),
+         {"story 2: it has a \"gravity_load\" and story 1 has none"}},
         {platform::utf8ToUtf16(spoiled("\xE8\xAE\xB0\xE5\xBD\x95/", ""), false), {"it is not JSON: parse error at line 1, column 2", "UTF-16 without a byte-order mark"}},
     };
     for (const Case& c : cases) {
