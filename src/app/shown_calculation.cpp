@@ -9,6 +9,20 @@
 namespace app {
 
 
+QString modelledBuildingText(const analysis::Calculation& calculation)
+{
+    const analysis::ModalDamping& damping = calculation.settings.modal;
+    const QString dampingText = QString::fromStdString(analysis::modalDampingText(damping));
+    QString text;
+    if (damping.kind == analysis::ModalDamping::Kind::PerMode)
+        text = QCoreApplication::translate("ShownCalculation", "，逐振型阻尼比 %1").arg(dampingText);
+    else if (damping.kind == analysis::ModalDamping::Kind::Rayleigh)
+        text = QCoreApplication::translate("ShownCalculation", "，Rayleigh 阻尼 %1").arg(dampingText);
+    if (calculation.model.pDelta())
+        text += QCoreApplication::translate("ShownCalculation", "，计入 P-Delta");
+    return text;
+}
+
 QString describeCalculation(const ShownCalculation& shown)
 {
     const analysis::Calculation& calculation = *shown.calculation;
@@ -21,15 +35,7 @@ QString describeCalculation(const ShownCalculation& shown)
         .arg(shortText(calculation.settings.damping))
         .arg(shortText(calculation.settings.timeStep))
         .arg(calculation.settings.steps) +
-           // The building as modelled, where it is not the textbook calculation.
-           (calculation.settings.modal.kind == analysis::ModalDamping::Kind::PerMode
-                ? QCoreApplication::translate("ShownCalculation", "，逐振型阻尼比 %1")
-                      .arg(QString::fromStdString(analysis::modalDampingText(calculation.settings.modal)))
-            : calculation.settings.modal.kind == analysis::ModalDamping::Kind::Rayleigh
-                ? QCoreApplication::translate("ShownCalculation", "，Rayleigh 阻尼 %1")
-                      .arg(QString::fromStdString(analysis::modalDampingText(calculation.settings.modal)))
-                : QString()) +
-           (calculation.model.pDelta() ? QCoreApplication::translate("ShownCalculation", "，计入 P-Delta") : QString());
+           modelledBuildingText(calculation);
 }
 
 } // namespace app

@@ -28,6 +28,9 @@ struct ShownCalculation {
     std::shared_ptr<const response::StoryPeaks> peaks;
 };
 
+// The building as modelled where it is not the textbook one: "，Rayleigh 阻尼 1.2:0.05,0.2:0.05，计入 P-Delta", or "".
+QString modelledBuildingText(const analysis::Calculation& calculation);
+
 // "计算 #2：模型 house.dat，4 层，地震记录 GM1.TXT × 1000，阻尼比 0.05，时间间隔 0.02 s，1000 步"
 QString describeCalculation(const ShownCalculation& shown);
 
