@@ -1242,14 +1242,6 @@ Undeclared, every result is in &quot;record unit × multiplier&quot; (GM1.TXT in
         <translation>Damping ratios</translation>
     </message>
     <message>
-        <source>计入重力二阶效应 P-Delta（需声明单位与层高；重力荷载取 g × 该层及以上质量）</source>
-        <translation>Include gravity&apos;s P-Delta (needs units and heights; a story&apos;s gravity load is g times the mass at and above it)</translation>
-    </message>
-    <message>
-        <source>用于峰值响应、反应谱分析与记录组检验；“计算”及计算书仍用主窗口的阻尼比、不计 P-Delta。</source>
-        <translation>Used by Peak responses, the response-spectrum analysis and the record-set check; Calculate and its report keep the main window&apos;s damping, without P-Delta.</translation>
-    </message>
-    <message>
         <source>每振型一个，第 1 振型起，例如 0.02,0.03,0.05（末项用于其后各振型）</source>
         <translation>One per mode, mode 1 first, e.g. 0.02,0.03,0.05 (the last for every later mode)</translation>
     </message>
@@ -1260,6 +1252,14 @@ Undeclared, every result is in &quot;record unit × multiplier&quot; (GM1.TXT in
     <message>
         <source>P-Delta 需声明单位并给出各层层高：几何刚度为重力荷载除以层高。</source>
         <translation>P-Delta needs declared units and every story&apos;s height: the geometric stiffness is the gravity load over the height.</translation>
+    </message>
+    <message>
+        <source>计入重力二阶效应 P-Delta</source>
+        <translation>Include gravity&apos;s P-Delta</translation>
+    </message>
+    <message>
+        <source>P-Delta 需声明单位与层高；重力荷载取项目给出的各层 gravity_load，未给出时取 g × 该层及以上质量。以上用于峰值响应、反应谱分析与记录组检验；“计算”及计算书仍用主窗口的阻尼比、不计 P-Delta。</source>
+        <translation>P-Delta needs declared units and story heights; the gravity loads are the project&apos;s gravity_load of each floor, else g times the mass at and above each story. These are used by Peak responses, the response-spectrum analysis and the record-set check; Calculate and its report keep the main window&apos;s damping, without P-Delta.</translation>
     </message>
 </context>
 <context>

@@ -3,6 +3,7 @@
 #include "platform/errors.h"
 
 #include <charconv>
+#include <limits>
 
 namespace analysis {
 
@@ -63,8 +64,11 @@ void applyGravity(Model& model, const std::vector<double>& floorLoads, bool pDel
 
 double stiffnessToWeightRatio(const Model& model, int story)
 {
-    if (!model.hasGravity() || !model.hasHeights() || !(model.gravityLoad[story] > 0.0))
+    if (!model.hasGravity() || !model.hasHeights())
         return 0.0;
+    if (!(model.gravityLoad[story] > 0.0))
+        return std::numeric_limits<double>::infinity(); // nothing to carry: no limit can bind
+
     return model.elasticStiffness(story) * model.height[story] / model.gravityLoad[story];
 }
 

@@ -24,7 +24,8 @@ std::vector<double> floorWeights(const Model& model, double gravity);
 void applyGravity(Model& model, const std::vector<double>& floorLoads, bool pDelta);
 
 // Story i's stiffness-to-weight ratio k_i·h_i/P_i with its first-order
-// stiffness; 0 without gravity loads or heights.
+// stiffness; infinite for a story that carries no load; 0 without gravity
+// loads or heights.
 double stiffnessToWeightRatio(const Model& model, int story);
 
 } // namespace analysis

@@ -88,6 +88,7 @@ ModalDamping parseModeDamping(const std::string& text, const std::string& origin
 {
     ModalDamping damping;
     damping.kind = ModalDamping::Kind::PerMode;
+    damping.origin = origin;
     if (trimmed(text).empty())
         throw AppError(origin + ": give one damping ratio per mode, mode 1 first, e.g. 0.02,0.03,0.05.");
     const std::vector<std::string> items = splitAt(text, ',');
@@ -120,6 +121,7 @@ ModalDamping parseRayleigh(const std::string& text, const std::string& origin)
                        " s; a Rayleigh pair needs two different periods.");
     ModalDamping damping;
     damping.kind = ModalDamping::Kind::Rayleigh;
+    damping.origin = origin;
     damping.anchors = {periods[0], ratios[0], periods[1], ratios[1]};
     return damping;
 }
@@ -143,7 +145,8 @@ std::vector<double> modeDampingRatios(const ModalDamping& damping, double unifor
     std::vector<double> ratios(periods.size(), 0.0);
     const std::size_t modes = periods.empty() ? 0 : periods.size() - 1;
     if (damping.kind == ModalDamping::Kind::PerMode && damping.ratios.size() > modes)
-        throw AppError("The damping " + modalDampingText(damping) + " gives " + std::to_string(damping.ratios.size()) +
+        throw AppError((damping.origin.empty() ? "" : damping.origin + ": ") + "The damping " +
+                       modalDampingText(damping) + " gives " + std::to_string(damping.ratios.size()) +
                        " ratios for a building of " + std::to_string(modes) +
                        " modes; give one per mode at most (the last is repeated for the modes after it).");
     const RayleighCoefficients pair =
@@ -159,7 +162,8 @@ std::vector<double> modeDampingRatios(const ModalDamping& damping, double unifor
         case ModalDamping::Kind::Rayleigh:
             ratios[k] = rayleighRatio(pair, periods[k]);
             if (ratios[k] < 0.0 || !(ratios[k] < 1.0))
-                throw AppError("The Rayleigh damping " + modalDampingText(damping) + " gives mode " +
+                throw AppError((damping.origin.empty() ? "" : damping.origin + ": ") + "The Rayleigh damping " +
+                               modalDampingText(damping) + " gives mode " +
                                std::to_string(k) + " (period " + shortest(periods[k]) + " s) the ratio " +
                                shortest(ratios[k]) +
                                ", outside 0 up to, but not including, 1; anchor the pair nearer the building's "

@@ -18,6 +18,7 @@ struct ModalDamping {
     Kind kind = Kind::Uniform;
     std::vector<double> ratios; // PerMode: mode 1 first
     RayleighAnchors anchors;    // Rayleigh
+    std::string origin;         // where it was given, for messages: "--rayleigh", "analysis.rayleigh in \"p.json\""
     bool uniform() const { return kind == Kind::Uniform; }
 };
 

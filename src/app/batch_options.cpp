@@ -107,7 +107,8 @@ const std::vector<OptionDeclaration>& optionTable()
         {"--p-delta", "", Scope::Any,
          "gravity's P-Delta: each story's stiffness less its geometric stiffness P/h, P being g times the mass "
          "at and above it (or the loads of --gravity-loads); periods, histories and peaks include it. Needs "
-         "--units, --record-unit and story heights; a story that loses its stiffness is refused",
+         "--units, --record-unit and story heights; a story that loses its stiffness is refused. --p-delta=false "
+         "switches off a project's",
          {}},
         {"--gravity-loads", "FILE", Scope::Any,
          "each floor's gravity load in the model's force unit (kN, N or kip), one a line, floor 1 first ('#' "
@@ -466,8 +467,8 @@ Options parseOptions(const std::vector<std::string>& arguments)
     texts.damping = option("--damping");
     texts.modeDamping = option("--mode-damping");
     texts.rayleigh = option("--rayleigh");
-    if (options.pDelta)
-        texts.pDelta = true;
+    if (given("--p-delta"))
+        texts.pDelta = options.pDelta; // --p-delta=false switches a project's off
     texts.gravityLoadsFile = option("--gravity-loads");
     texts.timeStep = option("--dt");
     texts.steps = option("--steps");

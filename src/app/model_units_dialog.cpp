@@ -104,9 +104,10 @@ ModelUnitsDialog::ModelUnitsDialog(const analysis::Units& units, int storyCount,
     dampingEdit = new QLineEdit(modelled);
     modelledForm->addRow(tr("振型阻尼"), dampingKindBox);
     modelledForm->addRow(tr("阻尼比"), dampingEdit);
-    pDeltaBox = new QCheckBox(tr("计入重力二阶效应 P-Delta（需声明单位与层高；重力荷载取 g × 该层及以上质量）"), modelled);
+    pDeltaBox = new QCheckBox(tr("计入重力二阶效应 P-Delta"), modelled);
     modelledForm->addRow(pDeltaBox);
-    auto* modelledNote = new QLabel(tr("用于峰值响应、反应谱分析与记录组检验；“计算”及计算书仍用主窗口的阻尼比、不计 P-Delta。"),
+    auto* modelledNote = new QLabel(tr("P-Delta 需声明单位与层高；重力荷载取项目给出的各层 gravity_load，未给出时取 g × 该层及以上质量。"
+                                       "以上用于峰值响应、反应谱分析与记录组检验；“计算”及计算书仍用主窗口的阻尼比、不计 P-Delta。"),
                                     modelled);
     modelledNote->setWordWrap(true);
     modelledForm->addRow(modelledNote);

@@ -406,7 +406,7 @@ void PeaksWindow::fillStoryTable()
             switch (table.columns[c].quantity) {
             case files::Quantity::Count: text = QString::number(static_cast<long long>(value)); break;
             case files::Quantity::Time: text = fromUtf8(platform::formatFixed(value, decimals)); break;
-            case files::Quantity::Ratio: text = ratioText(value); break;
+            case files::Quantity::Ratio: text = std::isinf(value) ? QStringLiteral("∞") : ratioText(value); break;
             default: text = valueText(value); break;
             }
             setResultCell(storyTable, static_cast<int>(row), static_cast<int>(c), text);

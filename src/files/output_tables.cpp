@@ -1,5 +1,7 @@
 #include "files/output_tables.h"
 
+#include <cmath>
+
 #include "files/csv.h"
 
 namespace files {
@@ -41,7 +43,7 @@ OutputTable peaksTable(const response::StoryPeaks& peaks)
         }
     if (peaks.hasGravity) {
         table.columns.push_back({"stability_coefficient", Quantity::Ratio});
-        table.columns.push_back({"stiffness_to_weight_ratio", Quantity::Ratio});
+        table.columns.push_back({"stiffness_to_weight_ratio", Quantity::Ratio, true});
     }
     for (int i = 1; i <= peaks.storyCount; ++i) {
         const StoryPeak& story = peaks.stories[static_cast<std::size_t>(i)];
@@ -126,6 +128,8 @@ std::string csvText(const OutputTable& table)
         for (std::size_t c = 0; c < row.size(); ++c) {
             if (table.columns[c].quantity == Quantity::Count)
                 csv.integer(static_cast<long long>(row[c]));
+            else if (table.columns[c].mayBeInfinite && std::isinf(row[c]))
+                csv.empty();
             else
                 csv.number(row[c]);
         }

@@ -18,6 +18,9 @@ enum class Quantity { Count, Length, Force, Moment, Acceleration, Ratio, Time, P
 struct Column {
     const char* name;
     Quantity quantity;
+    // An infinite value is a value here (the stiffness-to-weight ratio of a
+    // story that carries nothing): the CSV leaves its cell empty.
+    bool mayBeInfinite = false;
 };
 
 struct OutputTable {

@@ -151,9 +151,9 @@ std::vector<Phrase> makePhrasebook()
         // The building as modelled: damping per mode, Rayleigh, P-Delta.
         {R"x(^Story (\d+) loses its lateral stiffness to P-Delta: its geometric stiffness P/h = (.+?) is not less than its stiffness (\S+); the story is unstable under its gravity load\.$)x",
          "Story_\\1 计入 P-Delta 后失去侧向刚度：几何刚度 P/h = \\2 不小于其刚度 \\3，该层在重力荷载下失稳。"},
-        {R"x(^The Rayleigh damping (\S+) gives mode (\d+) \(period (\S+) s\) the ratio (\S+), outside 0 up to, but not including, 1; anchor the pair nearer the building's periods\.$)x",
+        {R"x(The Rayleigh damping (\S+) gives mode (\d+) \(period (\S+) s\) the ratio (\S+), outside 0 up to, but not including, 1; anchor the pair nearer the building's periods\.$)x",
          "Rayleigh 阻尼 \\1 使第 \\2 振型（周期 \\3 s）的阻尼比为 \\4，不在 0 至 1（不含 1）之内；请把两个锚点设在结构的周期附近。"},
-        {R"x(^The damping (\S+) gives (\d+) ratios for a building of (\d+) modes; give one per mode at most \(the last is repeated for the modes after it\)\.$)x",
+        {R"x(The damping (\S+) gives (\d+) ratios for a building of (\d+) modes; give one per mode at most \(the last is repeated for the modes after it\)\.$)x",
          "阻尼比 \\1 给出了 \\2 个值，而结构只有 \\3 个振型；每个振型至多一个（末项用于其后各振型）。"},
         {R"x(^(.+?) gives (\d+) floors' gravity loads for a model of (\d+) stories; give one for each floor, floor 1 first\.$)x",
          "\\1 给出了 \\2 层的重力荷载，而模型有 \\3 层；请每层给一个，第 1 层起。"},

@@ -219,7 +219,8 @@ std::vector<double> readGravityLoads(const std::string& path)
         const std::size_t first = line.find_first_not_of(" \t");
         if (first == std::string::npos || line[first] == '#')
             continue;
-        line = line.substr(first, line.find_last_not_of(" \t\r") - first + 1);
+        line = line.substr(first, line.find('#') == std::string::npos ? std::string::npos : line.find('#') - first);
+        line = line.substr(0, line.find_last_not_of(" \t\r") + 1);
         double load = NAN;
         try {
             load = platform::textToFloat(line);
@@ -248,7 +249,8 @@ analysis::Model modelOf(const Request& request, const files::ModelTexts& texts)
         origin = request.gravityLoads->origin;
         for (std::size_t i = 1; i < floors.size(); ++i)
             if (!std::isfinite(floors[i]) || floors[i] < 0.0)
-                throw AppError(origin + ": floor " + std::to_string(i) + "'s gravity load is not a number, zero or more.");
+                throw AppError(origin + ": floor " + std::to_string(i) + "'s gravity load " + files::csvNumber(floors[i]) +
+                               " is not a number, zero or more.");
     }
     const bool declared = request.units.declared();
     if (!floors.empty()) {

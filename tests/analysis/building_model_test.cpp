@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -198,7 +199,11 @@ TEST(PDelta, OneThetaInEveryStoryLengthensEveryPeriodByOneOverRootOfOneMinusThet
                         1e-12 * reduced.shapes.periods[j])
                 << "mode " << j;
         for (int i = 1; i <= 2; ++i)
-            EXPECT_NEAR(analysis::stiffnessToWeightRatio(model, i), theta > 0 ? 1 / theta : 0.0, 1e-9);
+            if (theta > 0)
+                EXPECT_NEAR(analysis::stiffnessToWeightRatio(model, i), 1 / theta, 1e-9);
+            else
+                EXPECT_EQ(analysis::stiffnessToWeightRatio(model, i), std::numeric_limits<double>::infinity())
+                    << "a story that carries nothing";
     }
 }
 

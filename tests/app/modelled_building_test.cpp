@@ -188,10 +188,22 @@ TEST_F(ModelledBuildingTest, AProjectCarriesTheDampingPDeltaAndTheLoads)
               0);
     EXPECT_EQ(bytes("project.csv"), bytes("options.csv"));
     EXPECT_EQ(bytes("project-modes.csv"), bytes("options-modes.csv"));
-    // An option beside the project replaces its damping.
+    // An option beside the project replaces its damping, and --p-delta=false its P-Delta.
     ASSERT_EQ(batch({"--project", "p.json", "--mode-damping", "0.04", "--modes", "over.csv"}).status, 0);
     for (const auto& row : rows("over.csv"))
         EXPECT_EQ(row.back(), 0.04);
+    ASSERT_EQ(batch({"--project", "p.json", "--p-delta=false", "--modes", "off.csv"}).status, 0);
+    ASSERT_EQ(batch(kUnits + QStringList{"--model", "two.dat", "--record", "a.txt", "--rayleigh", "1.5:0.02,0.3:0.05",
+                                         "--modes", "first-order.csv"})
+                  .status,
+              0);
+    EXPECT_EQ(bytes("off.csv"), bytes("first-order.csv"));
+    // A project's bad pair is named by its key.
+    write("bad.json", QString::fromUtf8(bytes("p.json")).replace("[[1.5, 0.02], [0.3, 0.05]]", "[[5, 0.05], [4, 0.2]]").toUtf8());
+    const ProgramRun bad = batch({"--project", "bad.json", "--modes", "bad.csv"});
+    EXPECT_NE(bad.status, 0);
+    EXPECT_TRUE(bad.err.contains(QStringLiteral("analysis.rayleigh in \"bad.json\": The Rayleigh damping 5:0.05,4:0.2 gives mode")))
+        << bad.err.toStdString();
 }
 
 TEST_F(ModelledBuildingTest, RefusalsNameWhatIsWrong)
@@ -208,8 +220,9 @@ TEST_F(ModelledBuildingTest, RefusalsNameWhatIsWrong)
          "--mode-damping and --rayleigh both say how the modes are damped; give one of them."},
         {base + QStringList{"--mode-damping", "0.02,1.5"}, "--mode-damping: mode 2's ratio '1.5' is not a ratio"},
         {base + QStringList{"--rayleigh", "1:0.05"}, "--rayleigh: '1:0.05' is not two anchors"},
-        {base + QStringList{"--mode-damping", "0.02,0.03,0.04"}, "gives 3 ratios for a building of 2 modes"},
-        {base + QStringList{"--rayleigh", "5:0.05,4:0.2"}, "The Rayleigh damping 5:0.05,4:0.2 gives mode 1"},
+        {base + QStringList{"--mode-damping", "0.02,0.03,0.04"},
+         "--mode-damping: The damping 0.02,0.03,0.04 gives 3 ratios for a building of 2 modes"},
+        {base + QStringList{"--rayleigh", "5:0.05,4:0.2"}, "--rayleigh: The Rayleigh damping 5:0.05,4:0.2 gives mode 1"},
         {base + QStringList{"--p-delta"}, "P-Delta needs declared units"},
         {kUnits + QStringList{"--model", "flat.dat", "--record", "a.txt", "--peaks", "p.csv", "--p-delta"},
          "P-Delta needs every story's height"},
@@ -221,6 +234,13 @@ TEST_F(ModelledBuildingTest, RefusalsNameWhatIsWrong)
          "Story 1 loses its lateral stiffness to P-Delta"},
     };
     write("heavy.txt", onePerLineExact({5000.0, 1000.0})); // story 1: 6000/3 = 2000 = k1
+    // An unloaded top story has no stiffness-to-weight limit to meet; a line may end in a comment.
+    write("roofless.txt", "300 # floor 1\n0   # roof, nothing on it\n");
+    ASSERT_EQ(batch(kUnits + base + QStringList{"--gravity-loads", "roofless.txt"}).status, 0);
+    const auto roofless = rows("p.csv");
+    EXPECT_NEAR(roofless[0].back(), k1 * h / 300, 1e-9);
+    EXPECT_TRUE(QString::fromUtf8(bytes("p.csv")).trimmed().endsWith(u',')) << "k·h/0: no ratio to write";
+    EXPECT_EQ(roofless[1][roofless[1].size() - 2], 0.0) << "θ of a story without load";
     for (const auto& c : cases) {
         const ProgramRun run = batch(c.arguments);
         EXPECT_NE(run.status, 0) << c.arguments.join(u' ').toStdString();
