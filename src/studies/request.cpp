@@ -105,7 +105,7 @@ Request resolve(const RequestTexts& given, const RequestTexts* under)
     const bool timeStepUnder = texts.timeStep && !given.timeStep;
     layer(texts.multiplier, given.multiplier);
     layer(texts.damping, given.damping);
-    if (given.modeDamping || given.rayleigh || given.uniformDamping.value_or(false)) {
+    if (given.modeDamping || given.rayleigh) {
         texts.modeDamping = given.modeDamping;
         texts.rayleigh = given.rayleigh;
     }

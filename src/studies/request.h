@@ -51,7 +51,6 @@ struct RequestTexts {
     // whichever lies under it.
     std::optional<Given> modeDamping; // "0.02,0.03,0.05"
     std::optional<Given> rayleigh;    // "T1:Z1,T2:Z2"
-    std::optional<bool> uniformDamping; // true: every mode at the damping, whatever lies under
     // Gravity: P-Delta on or off, and the floors' loads where they are not g times the masses.
     std::optional<bool> pDelta;
     std::optional<Given> gravityLoadsFile; // one load a line, floor 1 first
