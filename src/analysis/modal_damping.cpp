@@ -1,5 +1,7 @@
 #include "analysis/modal_damping.h"
 
+#include "analysis/modal_solution.h"
+
 #include "platform/errors.h"
 #include "platform/message_quote.h"
 #include "platform/number_text.h"
@@ -7,7 +9,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <numbers>
 
 namespace analysis {
 
@@ -71,8 +72,8 @@ double ratioIn(const std::string& item, const std::string& origin, const std::st
 
 RayleighCoefficients rayleighCoefficients(const RayleighAnchors& anchors)
 {
-    const double w1 = 2.0 * std::numbers::pi / anchors.period1;
-    const double w2 = 2.0 * std::numbers::pi / anchors.period2;
+    const double w1 = circularFrequency(anchors.period1);
+    const double w2 = circularFrequency(anchors.period2);
     const double denominator = w2 * w2 - w1 * w1;
     return {2.0 * w1 * w2 * (anchors.ratio1 * w2 - anchors.ratio2 * w1) / denominator,
             2.0 * (anchors.ratio2 * w2 - anchors.ratio1 * w1) / denominator};
@@ -80,7 +81,7 @@ RayleighCoefficients rayleighCoefficients(const RayleighAnchors& anchors)
 
 double rayleighRatio(const RayleighCoefficients& coefficients, double period)
 {
-    const double omega = 2.0 * std::numbers::pi / period;
+    const double omega = circularFrequency(period);
     return coefficients.massFactor / (2.0 * omega) + coefficients.stiffnessFactor * omega / 2.0;
 }
 

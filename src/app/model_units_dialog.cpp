@@ -185,18 +185,24 @@ void ModelUnitsDialog::setModelChoices(const analysis::ModalDamping& damping, bo
     pDeltaBox->setChecked(pDelta);
 }
 
-analysis::ModalDamping ModelUnitsDialog::modalDamping() const
+analysis::ModalDamping ModelUnitsDialog::readDamping() const
 {
     const std::string text = dampingEdit->text().trimmed().toStdString();
     const std::string origin = tr("阻尼比").toStdString();
-    try {
-        if (dampingKindBox->currentIndex() == 1)
-            return analysis::parseModeDamping(text, origin);
-        if (dampingKindBox->currentIndex() == 2)
-            return analysis::parseRayleigh(text, origin);
-    } catch (const platform::AppError&) {
-    }
+    if (dampingKindBox->currentIndex() == 1)
+        return analysis::parseModeDamping(text, origin);
+    if (dampingKindBox->currentIndex() == 2)
+        return analysis::parseRayleigh(text, origin);
     return {};
+}
+
+analysis::ModalDamping ModelUnitsDialog::modalDamping() const
+{
+    try {
+        return readDamping();
+    } catch (const platform::AppError&) {
+        return {};
+    }
 }
 
 bool ModelUnitsDialog::pDelta() const
@@ -244,13 +250,8 @@ QString ModelUnitsDialog::problem() const
         if (!(value > 0.0) || !std::isfinite(value))
             return story + tr(" 的层高 '%1' 须为正数。").arg(QString::fromStdString(texts[i]));
     }
-    const std::string damping = dampingEdit->text().trimmed().toStdString();
-    const std::string origin = tr("阻尼比").toStdString();
     try {
-        if (dampingKindBox->currentIndex() == 1)
-            analysis::parseModeDamping(damping, origin);
-        else if (dampingKindBox->currentIndex() == 2)
-            analysis::parseRayleigh(damping, origin);
+        readDamping();
     } catch (const platform::AppError& error) {
         return QString::fromStdString(error.what());
     }

@@ -63,6 +63,8 @@ public:
 private:
     void showHeightUnit();
     void showDampingKind();
+    // The damping the kind and the text give; throws AppError naming what does not read.
+    analysis::ModalDamping readDamping() const;
 };
 
 } // namespace app

@@ -207,8 +207,6 @@ inline void track(Peak& peak, double value, int step)
 
 PeakRecorder::PeakRecorder(const analysis::Calculation& calculation)
     : timeStep_(calculation.settings.timeStep),
-      stiffness_(calculation.model.stiffness),
-      height_(calculation.model.height),
       model_(calculation.model),
       shear_(static_cast<std::size_t>(calculation.solution.storyCount) + 1, 0.0),
       superposition_(calculation),
@@ -236,6 +234,8 @@ void PeakRecorder::scanPending(std::vector<StoryPeak>& peaks) const
     superposition_.superpose(displacement_, acceleration_);
     const int N = superposition_.storyCount();
     const int firstStep = superposition_.firstPendingStep();
+    const std::vector<double>& stiffness = model_.stiffness;
+    const std::vector<double>& height = model_.height;
     for (int c = 0; c < pending; ++c) {
         const int step = firstStep + c;
         const double* u = displacement_.data() + static_cast<std::size_t>(c) * N;
@@ -244,22 +244,22 @@ void PeakRecorder::scanPending(std::vector<StoryPeak>& peaks) const
         for (int i = 1; i <= N; ++i) {
             const double drift = u[i - 1] - below;
             StoryPeak& peak = peaks[i];
-            shear_[i] = stiffness_[i] * drift;
+            shear_[i] = stiffness[i] * drift;
             track(peak.displacement, u[i - 1], step);
             track(peak.drift, drift, step);
             track(peak.shear, shear_[i], step);
             track(peak.acceleration, a[i - 1], step);
-            if (!height_.empty())
-                track(peak.driftRatio, drift / height_[i], step);
+            if (!height.empty())
+                track(peak.driftRatio, drift / height[i], step);
             below = u[i - 1];
         }
-        if (height_.empty())
+        if (height.empty())
             continue;
         // Each story's shear acts over its height on every story below it: the
         // moment at a story's base sums h_j·V_j from the top story down to it.
         double moment = 0.0;
         for (int i = N; i >= 1; --i) {
-            moment += height_[i] * shear_[i];
+            moment += height[i] * shear_[i];
             track(peaks[i].overturningMoment, moment, step);
         }
     }
@@ -271,7 +271,7 @@ StoryPeaks PeakRecorder::result() const
     result.storyCount = superposition_.storyCount();
     result.steps = stepsRecorded_;
     result.timeStep = timeStep_;
-    result.hasHeights = !height_.empty();
+    result.hasHeights = model_.hasHeights();
     result.stories = peaks_;
     scanPending(result.stories);
     const analysis::StepClock clock(timeStep_);

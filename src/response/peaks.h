@@ -135,9 +135,7 @@ private:
     void scanPending(std::vector<StoryPeak>& peaks) const;
 
     double timeStep_;
-    std::vector<double> stiffness_; // [1..N]
-    std::vector<double> height_;    // [1..N], or empty
-    analysis::Model model_;          // for the gravity measures
+    analysis::Model model_; // story stiffnesses and heights, and the gravity loads
     mutable std::vector<double> shear_; // one step's story shears [1..N]
     StorySuperposition superposition_;
     std::vector<StoryPeak> peaks_; // [1..N], steps superposed so far (times set by result())

@@ -215,12 +215,11 @@ std::vector<double> readGravityLoads(const std::string& path)
     const std::vector<std::string> lines = platform::TextLines::decode(platform::TextLines::readBytes(path));
     std::vector<double> loads{0.0};
     for (std::size_t n = 0; n < lines.size(); ++n) {
-        std::string line = lines[n];
-        const std::size_t first = line.find_first_not_of(" \t");
-        if (first == std::string::npos || line[first] == '#')
+        std::string line = lines[n].substr(0, lines[n].find('#')); // '#' starts a comment
+        const std::size_t first = line.find_first_not_of(" \t\r");
+        if (first == std::string::npos)
             continue;
-        line = line.substr(first, line.find('#') == std::string::npos ? std::string::npos : line.find('#') - first);
-        line = line.substr(0, line.find_last_not_of(" \t\r") + 1);
+        line = line.substr(first, line.find_last_not_of(" \t\r") - first + 1);
         double load = NAN;
         try {
             load = platform::textToFloat(line);

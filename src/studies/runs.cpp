@@ -72,10 +72,13 @@ ModelledBuilding modelledBuilding(const Request& request, const files::ModelText
 {
     ModelledBuilding building;
     building.model = modelOf(request, texts);
-    building.solution = analysis::solveModes(building.model, notifier);
     building.damping = request.modalDamping;
-    analysis::modeDampingRatios(building.damping, 0.0, building.solution.shapes.periods);
     building.ownHistories = building.model.pDelta() || !building.damping.uniform();
+    // Gravity alone changes no mode: the textbook calculation's stand.
+    if (building.ownHistories) {
+        building.solution = analysis::solveModes(building.model, notifier);
+        analysis::modeDampingRatios(building.damping, 0.0, building.solution.shapes.periods);
+    }
     return building;
 }
 

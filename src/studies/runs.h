@@ -50,7 +50,7 @@ SolvedRun completeRun(analysis::Record& record, analysis::AnalysisSettings& sett
 // damping; the record and the steps stay.
 struct ModelledBuilding {
     analysis::Model model;
-    analysis::ModalSolution solution; // its modes (with P-Delta, those of the reduced stiffness)
+    analysis::ModalSolution solution; // its modes, solved for its own histories (with P-Delta, the reduced stiffness's)
     analysis::ModalDamping damping;
     // The histories differ from the textbook calculation's (P-Delta, or
     // damping that is not one ratio for every mode).

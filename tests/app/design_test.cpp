@@ -19,17 +19,6 @@ namespace {
 
 constexpr double kGravity = 9.80665;
 
-std::vector<double> accelerogram(double frequency, double amplitude)
-{
-    std::vector<double> samples;
-    for (int k = 0; k < 500; ++k) {
-        const double t = 0.02 * k;
-        samples.push_back(amplitude * std::exp(-0.25 * t) *
-                          (std::sin(2 * M_PI * frequency * t) + 0.5 * std::sin(2 * M_PI * 2.7 * frequency * t + 1.0)));
-    }
-    return samples;
-}
-
 double scaledBy(const QString& err)
 {
     const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("is scaled by ([0-9.e+-]+)")).match(err);
@@ -43,9 +32,9 @@ protected:
         ASSERT_TRUE(folder.isValid());
         // Two stories in t-kN-m: masses 2 and 1.5 t, stiffnesses 1800 and 1200 kN/m.
         write("two.dat", "2\n2\n1.5\n1800\n1200\n");
-        write("a.txt", onePerLineExact(accelerogram(1.1, 2.0)));
-        write("b.txt", onePerLineExact(accelerogram(1.9, 1.5)));
-        write("c.txt", onePerLineExact(accelerogram(0.8, 2.5)));
+        write("a.txt", onePerLineExact(decayingTwoTone(1.1, 2.0)));
+        write("b.txt", onePerLineExact(decayingTwoTone(1.9, 1.5)));
+        write("c.txt", onePerLineExact(decayingTwoTone(0.8, 2.5)));
     }
     ProgramRun batch(const QStringList& arguments) const
     {
@@ -56,7 +45,7 @@ protected:
 
 TEST_F(DesignTest, ARecordIsScaledToAPeakOrToTheDesignSpectrum)
 {
-    const std::vector<double> a = accelerogram(1.1, 2.0);
+    const std::vector<double> a = decayingTwoTone(1.1, 2.0);
     double peak = 0.0;
     for (const double v : a)
         peak = std::max(peak, std::fabs(v));

@@ -16,17 +16,6 @@ namespace {
 
 constexpr double kGravity = 9.80665;
 
-std::vector<double> accelerogram(double frequency, double amplitude)
-{
-    std::vector<double> samples;
-    for (int k = 0; k < 500; ++k) {
-        const double t = 0.02 * k;
-        samples.push_back(amplitude * std::exp(-0.25 * t) *
-                          (std::sin(2 * M_PI * frequency * t) + 0.5 * std::sin(2 * M_PI * 2.7 * frequency * t + 1.0)));
-    }
-    return samples;
-}
-
 // Two stories, t and kN/m, 3 m high: heavy enough for gravity to matter.
 constexpr double m1 = 20.0, m2 = 15.0, k1 = 2000.0, k2 = 1200.0, h = 3.0;
 
@@ -37,9 +26,9 @@ protected:
         ASSERT_TRUE(folder.isValid());
         write("two.dat", onePerLineExact({2, m1, m2, k1, k2, h, h}));
         write("three.dat", onePerLineExact({3, 3, 2, 1, 3200, 2400, 1600}));
-        write("a.txt", onePerLineExact(accelerogram(1.1, 2.0)));
-        write("b.txt", onePerLineExact(accelerogram(0.7, 1.5)));
-        write("c.txt", onePerLineExact(accelerogram(1.6, 2.5)));
+        write("a.txt", onePerLineExact(decayingTwoTone(1.1, 2.0)));
+        write("b.txt", onePerLineExact(decayingTwoTone(0.7, 1.5)));
+        write("c.txt", onePerLineExact(decayingTwoTone(1.6, 2.5)));
     }
 
     ProgramRun batch(const QStringList& arguments) const

@@ -53,6 +53,19 @@ struct TestFolder {
     }
 };
 
+// 10 s at 0.02 s of a decaying two-tone ground acceleration: the frequency
+// and 2.7 times it, in whatever unit the amplitude is.
+inline std::vector<double> decayingTwoTone(double frequency, double amplitude)
+{
+    std::vector<double> samples;
+    for (int k = 0; k < 500; ++k) {
+        const double t = 0.02 * k;
+        samples.push_back(amplitude * std::exp(-0.25 * t) *
+                          (std::sin(2 * M_PI * frequency * t) + 0.5 * std::sin(2 * M_PI * 2.7 * frequency * t + 1.0)));
+    }
+    return samples;
+}
+
 // One value a line, every digit a double holds.
 inline QByteArray onePerLineExact(const std::vector<double>& values)
 {
