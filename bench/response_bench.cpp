@@ -4,6 +4,7 @@
 #include "bench_support.h"
 #include "files/record_file.h"
 
+#include "analysis/gravity.h"
 #include "response/peaks.h"
 
 #include <benchmark/benchmark.h>
@@ -37,6 +38,39 @@ static void BM_StoryPeaks(benchmark::State& state)
     }
 }
 BENCHMARK(BM_StoryPeaks)->Args({20, 20000})->Args({100, 20000})->Unit(benchmark::kMillisecond);
+
+// The same building with 3 m stories: alone (third argument 0), and as
+// modelled (1), the stories carrying g times their masses with P-Delta and
+// Rayleigh damping anchored at the first and fifth periods. Each mode's ratio
+// is worked out once before the steps, so the two should cost the same;
+// compare them in one run.
+static void BM_StoryPeaksWithHeights(benchmark::State& state)
+{
+    analysis::Calculation calculation =
+        benchCalculation(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    calculation.model.height.assign(calculation.model.mass.size(), 3.0);
+    if (state.range(2) != 0) {
+        analysis::applyGravity(calculation.model, analysis::floorWeights(calculation.model, 9.81), true);
+        struct Quiet final : platform::Notifier {
+            void notify(const std::string&) override {}
+        } quiet;
+        calculation.solution = analysis::solveModes(calculation.model, quiet);
+        const std::vector<double>& periods = calculation.solution.shapes.periods;
+        calculation.settings.modal = analysis::parseRayleigh(
+            std::to_string(periods[1]) + ":0.05," + std::to_string(periods[5]) + ":0.05", "--rayleigh");
+    }
+    for (auto _ : state) {
+        response::StoryPeaks peaks = response::storyPeaks(calculation);
+        benchmark::DoNotOptimize(peaks.stories.data());
+    }
+}
+BENCHMARK(BM_StoryPeaksWithHeights)
+    ->ArgNames({"stories", "steps", "modelled"})
+    ->Args({20, 20000, 0})
+    ->Args({20, 20000, 1})
+    ->Args({100, 20000, 0})
+    ->Args({100, 20000, 1})
+    ->Unit(benchmark::kMillisecond);
 
 static void BM_ModalProperties(benchmark::State& state)
 {
