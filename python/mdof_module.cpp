@@ -1111,22 +1111,28 @@ PYBIND11_MODULE(mdof, module)
             [](Library& library, int count, const Path& model, const std::optional<DesignArgument>& designSpectrum,
                const std::optional<std::string>& units, const std::optional<std::string>& recordUnit,
                const std::optional<std::string>& scaleTo, std::optional<double> damping,
-               const std::filesystem::path& list, std::pair<double, double> scaleLimits,
-               std::optional<double> naturalShare, int perEvent, const std::string& where, std::optional<int> jobs) {
+               const std::optional<std::vector<double>>& modeDamping,
+               const std::optional<std::vector<std::pair<double, double>>>& rayleigh, std::optional<bool> pDelta,
+               const std::optional<std::vector<double>>& gravityLoads, const std::filesystem::path& list,
+               std::pair<double, double> scaleLimits, std::optional<double> naturalShare, int perEvent,
+               const std::string& where, std::optional<int> jobs) {
                 return library.select(count,
                                       {std::nullopt, model, std::nullopt, damping, std::nullopt, std::nullopt, units,
-                                       recordUnit, designSpectrum, scaleTo},
+                                       recordUnit, designSpectrum, scaleTo, modeDamping, rayleigh, pDelta,
+                                       gravityLoads},
                                       list, scaleLimits, naturalShare, perEvent, where, jobs);
             },
             py::arg("count"), py::kw_only(), py::arg("model") = py::none(), py::arg("design_spectrum") = py::none(),
             py::arg("units") = py::none(), py::arg("record_unit") = py::none(), py::arg("scale_to") = py::none(),
-            py::arg("damping") = py::none(), py::arg("list"), py::arg("scale_limits") = std::make_pair(0.25, 4.0),
-            py::arg("natural_share") = py::none(), py::arg("per_event") = 0, py::arg("where") = "",
-            py::arg("jobs") = py::none(),
+            py::arg("damping") = py::none(), py::arg("mode_damping") = py::none(), py::arg("rayleigh") = py::none(),
+            py::arg("p_delta") = py::none(), py::arg("gravity_loads") = py::none(), py::arg("list"),
+            py::arg("scale_limits") = std::make_pair(0.25, 4.0), py::arg("natural_share") = py::none(),
+            py::arg("per_event") = 0, py::arg("where") = "", py::arg("jobs") = py::none(),
             "picks `count` records as mdof-batch --library --select does (where: a filter such as "
             "\"pga > 0.1 AND d5_95 >= 10\"), checks them, tries the next best set when one fails, writes the "
             "chosen (or closest) list to `list` and returns (the list's text, its RecordSetCheck); the same bytes "
-            "as mdof-batch's --list and --check")
+            "as mdof-batch's --list and --check. mode_damping, rayleigh, p_delta and gravity_loads as for "
+            "calculate(): the check's design values are taken with them")
         .def_property_readonly("periods", &Library::periods, "the periods of the spectra (s)")
         .def("remove", &Library::remove, py::arg("pattern"), "removes the records whose path matches (* ? [...])")
         .def("merge", &Library::merge, py::arg("other"), "adds the records of another library with the same periods")

@@ -514,6 +514,21 @@ def test_a_set_picked_from_the_library_is_mdof_batchs(tmp_path):
     with pytest.raises(mdof.Error, match="at character 5, expected an operator"):
         library.select(3, model=model, design_spectrum=design, units="t-kN-m", record_unit="g",
                        where="pga 0.1", list=tmp_path / "bad.txt")
+    # The building as modelled through both doors: 3 m stories with P-Delta and a Rayleigh pair.
+    tall = tmp_path / "two-high.dat"
+    tall.write_text("2\n2\n1.5\n180\n120\n3\n3\n")
+    text, check = library.select(3, model=tall, design_spectrum=design, units="t-kN-m", record_unit="g",
+                                 scale_to="spectrum", rayleigh=[(0.8, 0.02), (0.2, 0.05)], p_delta=True,
+                                 list=tmp_path / "modelled.txt")
+    run = subprocess.run([BATCH, "--library", str(tmp_path / "lib.sqlite"), "--select", "3", "--model", str(tall),
+                          "--units", "t-kN-m", "--record-unit", "g", "--design-spectrum", design, "--scale-to",
+                          "spectrum", "--rayleigh", "0.8:0.02,0.2:0.05", "--p-delta", "--list",
+                          str(tmp_path / "batch-modelled.txt"), "--check", str(tmp_path / "batch-modelled.csv")],
+                         capture_output=True, text=True)
+    assert text == (tmp_path / "batch-modelled.txt").read_text(), run.stderr
+    assert check.csv() == (tmp_path / "batch-modelled.csv").read_text(encoding="utf-8")
+    assert check.csv() != library.select(3, model=tall, design_spectrum=design, units="t-kN-m", record_unit="g",
+                                         scale_to="spectrum", list=tmp_path / "plain.txt")[1].csv()
 
 
 GB8 = "gb50011:intensity=8,level=frequent,site=II,group=1"

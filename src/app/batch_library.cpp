@@ -160,6 +160,16 @@ LibraryOptions parseLibraryOptions(const std::vector<std::string>& arguments)
             options.request.designSpectrum = studies::Given{value(i), "--design-spectrum"};
         else if (name == "--scale-to")
             options.request.scaleTo = studies::Given{value(i), "--scale-to"};
+        else if (name == "--mode-damping")
+            options.request.modeDamping = studies::Given{value(i), "--mode-damping"};
+        else if (name == "--rayleigh")
+            options.request.rayleigh = studies::Given{value(i), "--rayleigh"};
+        else if (name == "--p-delta" || name == "--p-delta=true")
+            options.request.pDelta = true;
+        else if (name == "--p-delta=false")
+            options.request.pDelta = false;
+        else if (name == "--gravity-loads")
+            options.request.gravityLoadsFile = studies::Given{value(i), "--gravity-loads"};
         else if (name == "--artificial")
             options.adding.artificial = true;
         else if (name == "--jobs") {
@@ -168,7 +178,8 @@ LibraryOptions parseLibraryOptions(const std::vector<std::string>& arguments)
             throw UsageError{"'" + name + "' does not go with --library (its options: --add, --list-records, "
                              "--remove, --merge, --dt, --record-unit, --damping, --artificial, --jobs; --select "
                              "with --list, --check, --model, --units, --design-spectrum, --scale-to, "
-                             "--natural-share, --scale-limits, --per-event, --where)"};
+                             "--natural-share, --scale-limits, --per-event, --where, --mode-damping, --rayleigh, "
+                             "--p-delta, --gravity-loads)"};
     }
     if (options.select) {
         if (!options.add.empty() || !options.merge.empty() || options.remove)
@@ -195,6 +206,10 @@ LibraryOptions parseLibraryOptions(const std::vector<std::string>& arguments)
                                           std::pair{options.units.has_value(), "--units"},
                                           std::pair{options.request.designSpectrum.has_value(), "--design-spectrum"},
                                           std::pair{options.request.scaleTo.has_value(), "--scale-to"},
+                                          std::pair{options.request.modeDamping.has_value(), "--mode-damping"},
+                                          std::pair{options.request.rayleigh.has_value(), "--rayleigh"},
+                                          std::pair{options.request.pDelta.has_value(), "--p-delta"},
+                                          std::pair{options.request.gravityLoadsFile.has_value(), "--gravity-loads"},
                                           std::pair{!options.asked.where.empty(), "--where"}})
             if (given)
                 throw UsageError{std::string(name) + " goes with --select"};

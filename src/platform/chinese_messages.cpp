@@ -155,8 +155,10 @@ std::vector<Phrase> makePhrasebook()
          "Rayleigh 阻尼 \\1 使第 \\2 振型（周期 \\3 s）的阻尼比为 \\4，不在 0 至 1（不含 1）之内；请把两个锚点设在结构的周期附近。"},
         {R"x(The damping (\S+) gives (\d+) ratios for a building of (\d+) modes; give one per mode at most \(the last is repeated for the modes after it\)\.$)x",
          "阻尼比 \\1 给出了 \\2 个值，而结构只有 \\3 个振型；每个振型至多一个（末项用于其后各振型）。"},
-        {R"x(^(.+?) gives (\d+) floors' gravity loads for a model of (\d+) stories; give one for each floor, floor 1 first\.$)x",
+        {R"x(^(.+?) gives (\d+) floors?(?:'s|') gravity loads? for a model of (\d+) stories; give one for each floor, floor 1 first\.$)x",
          "\\1 给出了 \\2 层的重力荷载，而模型有 \\3 层；请每层给一个，第 1 层起。"},
+        {R"x(^(.+?) gives no floor's gravity load for a model of (\d+) stories; give one for each floor, floor 1 first\.$)x",
+         "\\1 没有给出重力荷载，而模型有 \\2 层；请每层给一个，第 1 层起。"},
     };
     std::vector<Phrase> book;
     for (const auto& [english, chinese] : phrases)

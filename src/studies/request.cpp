@@ -257,8 +257,14 @@ analysis::Model modelOf(const Request& request, const files::ModelTexts& texts)
             throw AppError(origin + ": gravity loads are in the model's force unit, which needs declared units "
                                     "(the model's and the record's).");
         if (floors.size() != static_cast<std::size_t>(N) + 1)
-            throw AppError(origin + " gives " + std::to_string(floors.size() - 1) + " floors' gravity loads for a model of " +
-                           std::to_string(N) + " stories; give one for each floor, floor 1 first.");
+        {
+            const std::size_t given = floors.size() - 1;
+            const std::string count = given == 0   ? std::string("no floor's gravity load")
+                                      : given == 1 ? std::string("1 floor's gravity load")
+                                                   : std::to_string(given) + " floors' gravity loads";
+            throw AppError(origin + " gives " + count + " for a model of " + std::to_string(N) +
+                           " stories; give one for each floor, floor 1 first.");
+        }
     } else if (declared) {
         floors = analysis::floorWeights(model, analysis::modelGravity(request.units));
     }

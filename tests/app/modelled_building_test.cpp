@@ -199,6 +199,8 @@ TEST_F(ModelledBuildingTest, RefusalsNameWhatIsWrong)
 {
     write("loads.txt", "250\nheavy\n");
     write("three-loads.txt", "1\n2\n3\n");
+    write("one-load.txt", "250\n");
+    write("no-loads.txt", "# loads to come\n");
     write("flat.dat", onePerLineExact({2, m1, m2, k1, k2}));
     const QStringList base{"--model", "two.dat", "--record", "a.txt", "--peaks", "p.csv"};
     const struct {
@@ -218,6 +220,10 @@ TEST_F(ModelledBuildingTest, RefusalsNameWhatIsWrong)
         {kUnits + base + QStringList{"--gravity-loads", "loads.txt"}, "\"loads.txt\", line 2: 'heavy' is not a floor's gravity load"},
         {kUnits + base + QStringList{"--gravity-loads", "three-loads.txt"},
          "\"three-loads.txt\" gives 3 floors' gravity loads for a model of 2 stories"},
+        {kUnits + base + QStringList{"--gravity-loads", "one-load.txt"},
+         "\"one-load.txt\" gives 1 floor's gravity load for a model of 2 stories"},
+        {kUnits + base + QStringList{"--gravity-loads", "no-loads.txt"},
+         "\"no-loads.txt\" gives no floor's gravity load for a model of 2 stories"},
         {base + QStringList{"--gravity-loads", "three-loads.txt"}, "gravity loads are in the model's force unit, which needs declared units"},
         {kUnits + base + QStringList{"--p-delta", "--multiplier", "1", "--gravity-loads", "heavy.txt"},
          "Story 1 loses its lateral stiffness to P-Delta"},
