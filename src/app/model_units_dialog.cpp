@@ -4,6 +4,7 @@
 #include "platform/errors.h"
 #include "platform/number_text.h"
 #include "platform/table_clipboard.h"
+#include "platform/ui_seam.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -169,7 +170,11 @@ void ModelUnitsDialog::showHeightUnit()
 
 void ModelUnitsDialog::showDampingKind()
 {
+    // Each kind keeps its own text: ratios per mode do not read as anchors.
     const int kind = dampingKindBox->currentIndex();
+    dampingTexts_[shownKind_] = dampingEdit->text();
+    shownKind_ = kind;
+    dampingEdit->setText(dampingTexts_[kind]);
     dampingEdit->setEnabled(kind != 0);
     dampingEdit->setPlaceholderText(kind == 1   ? tr("每振型一个，第 1 振型起，例如 0.02,0.03,0.05（末项用于其后各振型）")
                                     : kind == 2 ? tr("周期:阻尼比,周期:阻尼比，例如 1.2:0.05,0.2:0.05")
@@ -253,7 +258,7 @@ QString ModelUnitsDialog::problem() const
     try {
         readDamping();
     } catch (const platform::AppError& error) {
-        return QString::fromStdString(error.what());
+        return platform::localisedMessage(QString::fromStdString(error.what()));
     }
     if (pDeltaBox->isChecked() && (!chosen.declared() || texts.empty()))
         return tr("P-Delta 需声明单位并给出各层层高：几何刚度为重力荷载除以层高。");

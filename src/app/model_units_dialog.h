@@ -63,6 +63,8 @@ public:
 private:
     void showHeightUnit();
     void showDampingKind();
+    QString dampingTexts_[3]; // the text of each damping kind, kept while another is shown
+    int shownKind_ = 0;
     // The damping the kind and the text give; throws AppError naming what does not read.
     analysis::ModalDamping readDamping() const;
 };

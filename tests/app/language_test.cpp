@@ -503,6 +503,18 @@ TEST_F(ChineseWindow, ARecordsRefusalIsChinese)
          "including, 1; anchor the pair nearer the building's periods.",
          "Rayleigh 阻尼 5:0.05,4:0.2 使第 1 振型（周期 0.8 s）的阻尼比为 -0.31，不在 0 至 1（不含 1）之内；"
          "请把两个锚点设在结构的周期附近。"},
+        // The dialog's damping text, as its box names it.
+        {"阻尼比: mode 2's ratio '0.5:0.05' is not a number.", "阻尼比: 第 2 振型的阻尼比“0.5:0.05”不是数。"},
+        {"阻尼比: mode 1's ratio '1.5' is not a ratio from 0 up to, but not including, 1.",
+         "阻尼比: 第 1 振型的阻尼比“1.5”不在 0 至 1（不含 1）之内。"},
+        {"阻尼比: '0.5:0.05' is not two anchors; give PERIOD:RATIO,PERIOD:RATIO, e.g. 1.2:0.05,0.2:0.05.",
+         "阻尼比: “0.5:0.05”不是两个锚点；请按 周期:阻尼比,周期:阻尼比 给出，如 1.2:0.05,0.2:0.05。"},
+        {"阻尼比: anchor 2's period '-1' is not a positive number of seconds.",
+         "阻尼比: 锚点 2 的周期“-1”不是以秒计的正数。"},
+        {"阻尼比: both anchors are at 0.5 s; a Rayleigh pair needs two different periods.",
+         "阻尼比: 两个锚点都在 0.5 s；Rayleigh 阻尼需要两个不同的周期。"},
+        {"\"one.txt\" gives 1 floor's gravity load for a model of 2 stories; give one for each floor, floor 1 first.",
+         "“one.txt”给出了 1 层的重力荷载，而模型有 2 层；请每层给一个，第 1 层起。"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(platform::localisedMessage(QString::fromUtf8(c.english)), QString::fromUtf8(c.chinese));

@@ -215,8 +215,15 @@ TEST_F(UnitsWindowTest, TheDialogsDampingAndPDeltaReachThePeaksWindowNotTheRepor
         units.dampingKindBox->setCurrentIndex(1);
         units.dampingEdit->setText(QStringLiteral("0.02,x"));
         units.accept();
-        EXPECT_TRUE(units.problemLabel->text().contains(QStringLiteral("mode 2's ratio 'x' is not a number")))
-            << units.problemLabel->text().toStdString();
+        EXPECT_EQ(units.problemLabel->text(), QStringLiteral("阻尼比: 第 2 振型的阻尼比“x”不是数。"));
+        // Each kind keeps its own text: anchors typed for Rayleigh are not read as ratios per mode.
+        units.dampingKindBox->setCurrentIndex(2);
+        EXPECT_EQ(units.dampingEdit->text(), QString());
+        units.dampingEdit->setText(QStringLiteral("0.6:0.02,0.1:0.05"));
+        units.dampingKindBox->setCurrentIndex(1);
+        EXPECT_EQ(units.dampingEdit->text(), QStringLiteral("0.02,x"));
+        units.dampingKindBox->setCurrentIndex(2);
+        EXPECT_EQ(units.dampingEdit->text(), QStringLiteral("0.6:0.02,0.1:0.05"));
         units.dampingKindBox->setCurrentIndex(0);
         units.pDeltaBox->setChecked(true);
         units.clearButton->click();
