@@ -41,6 +41,7 @@
 #include <cctype>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <future>
 #include <optional>
 #include <string>
@@ -100,8 +101,10 @@ py::dict dictOf(const files::OutputTable& table)
             continue;
         std::vector<double> column;
         column.reserve(table.rows.size());
+        // An infinite value the CSV leaves empty (k·h/P of a story that carries nothing) is nan, as empty cells are.
+        const bool emptyWhenInfinite = table.columns[c].mayBeInfinite;
         for (const std::vector<double>& row : table.rows)
-            column.push_back(row[c]);
+            column.push_back(emptyWhenInfinite && std::isinf(row[c]) ? std::numeric_limits<double>::quiet_NaN() : row[c]);
         result[py::str(table.columns[c].name)] = array(column);
     }
     return result;
@@ -918,7 +921,8 @@ PYBIND11_MODULE(mdof, module)
              "a dict of arrays, one entry a story from the ground up, as --peaks: displacement and drift (mm), "
              "shear (kN), acceleration (absolute, g), each the signed value of largest magnitude, with its "
              "*_time (s); with heights also drift_ratio and overturning_moment (kN·m), and with declared units "
-             "too stability_coefficient (P·Δ/(V·h)) and stiffness_to_weight_ratio (k·h/P). kip-in: in, kip, kip·in. "
+             "too stability_coefficient (P·Δ/(V·h)) and stiffness_to_weight_ratio (k·h/P; nan for a story that "
+             "carries nothing). kip-in: in, kip, kip·in. "
              "Undeclared units: the record's unit × multiplier, as the README tabulates")
         .def("spectrum", &Calculation::spectrum, py::arg("periods") = py::none(),
              "the record's spectrum, as --spectrum; with a design spectrum also design_sa (nan beyond its periods)")

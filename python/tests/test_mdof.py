@@ -109,6 +109,10 @@ def test_the_modelled_building_as_mdof_batch(tall, tmp_path):
                 if name not in ("story", "mode"):
                     assert numpy.array_equal(quantity[name], column), (keywords, table, name)
     assert list(calculation.modal_properties()["damping"]) == [0.02, 0.04, 0.04]
+    # A roof that carries nothing has no stiffness-to-weight ratio: nan, where mdof-batch leaves the cell empty.
+    roofless = mdof.calculate(record, model=model, time_step=0.01, units="t-kN-m", record_unit="g",
+                              gravity_loads=[40, 25, 0]).peaks()["stiffness_to_weight_ratio"]
+    assert numpy.isfinite(roofless[:2]).all() and numpy.isnan(roofless[2])
     with pytest.raises(mdof.Error, match=r"^mode_damping: mode 2's ratio '1.5' is not a ratio"):
         mdof.calculate(record, model=model, time_step=0.01, mode_damping=[0.02, 1.5])
 

@@ -124,6 +124,11 @@ ModalDamping parseRayleigh(const std::string& text, const std::string& origin)
     damping.kind = ModalDamping::Kind::Rayleigh;
     damping.origin = origin;
     damping.anchors = {periods[0], ratios[0], periods[1], ratios[1]};
+    // Periods far beyond any building's square their frequencies out of range.
+    const RayleighCoefficients pair = rayleighCoefficients(damping.anchors);
+    if (!std::isfinite(pair.massFactor) || !std::isfinite(pair.stiffnessFactor))
+        throw AppError(origin + ": the anchors at " + shortest(periods[0]) + " s and " + shortest(periods[1]) +
+                       " s give no Rayleigh pair a number can hold; anchor it at periods near the building's.");
     return damping;
 }
 

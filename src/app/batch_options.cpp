@@ -403,6 +403,15 @@ Options parseOptions(const std::vector<std::string>& arguments)
     declared["--story"]->needs(declared["--history"]);
     declared["--history"]->needs(declared["--story"]);
 
+    // --p-delta alone switches P-Delta on; =true and =false say it outright
+    // (=false over a project's), and nothing else reads as a switch.
+    for (const std::string& argument : arguments)
+        if (argument.rfind("--p-delta=", 0) == 0) {
+            const std::string value = argument.substr(10);
+            if (value != "true" && value != "false")
+                throw UsageError{"--p-delta: '" + value + "' is not true or false (--p-delta alone is true)"};
+        }
+
     // CLI11 takes the arguments last first.
     std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
     try {
@@ -416,7 +425,13 @@ Options parseOptions(const std::vector<std::string>& arguments)
     } catch (const CLI::ArgumentMismatch& error) {
         if (!arguments.empty() && arguments.back().rfind("--", 0) == 0)
             throw UsageError{"option '" + arguments.back() + "' needs a value"};
-        throw UsageError{error.what()};
+        // "--damping: At Most 1 required but received 2": an option given twice.
+        const std::string what = error.what();
+        const std::size_t colon = what.find(": At Most 1 required but received ");
+        if (colon != std::string::npos)
+            throw UsageError{what.substr(0, colon) + " is given " + what.substr(what.rfind(' ') + 1) +
+                             " times; give it once"};
+        throw UsageError{what};
     } catch (const CLI::ExcludesError&) {
         throw UsageError{"--records and --record do not go together; list every record in the file"};
     } catch (const CLI::RequiresError&) {

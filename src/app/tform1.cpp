@@ -588,7 +588,7 @@ studies::RequestTexts TForm1::requestTexts() const
     texts.pDelta = pDelta_;
     // A project's floor loads, while the table has the stories they were saved for.
     if (!gravityLoads_.empty() && gravityLoads_.size() == static_cast<std::size_t>(ws_.NSTORY))
-        texts.gravityLoads = studies::GivenLoads{gravityLoads_, toUtf8(tr("项目的重力荷载 (gravity_load)"))};
+        texts.gravityLoads = studies::GivenLoads{gravityLoads_, toUtf8(tr("项目的重力荷载 (gravity_load)")), true};
     return texts;
 }
 

@@ -169,6 +169,8 @@ std::vector<Phrase> makePhrasebook()
         {R"x(anchor (\d+)'s ratio '([^']*)' is not a number\.)x", "锚点 \\1 的阻尼比“\\2”不是数。"},
         {R"x(anchor (\d+)'s ratio '([^']*)' is not a ratio from 0 up to, but not including, 1\.)x",
          "锚点 \\1 的阻尼比“\\2”不在 0 至 1（不含 1）之内。"},
+        {R"x(the anchors at (\S+) s and (\S+) s give no Rayleigh pair a number can hold; anchor it at periods near the building's\.)x",
+         "锚点 \\1 s 与 \\2 s 得不到可用的 Rayleigh 阻尼系数；请把锚点设在结构的周期附近。"},
         {R"x(both anchors are at (\S+) s; a Rayleigh pair needs two different periods\.)x",
          "两个锚点都在 \\1 s；Rayleigh 阻尼需要两个不同的周期。"},
         {R"x(^"(.+?)" gives (\d+) floors?(?:'s|') gravity loads? for a model of (\d+) stories; give one for each floor, floor 1 first\.$)x",

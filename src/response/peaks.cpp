@@ -294,9 +294,10 @@ void addGravityMeasures(StoryPeaks& peaks, const analysis::Model& model)
         const double load = model.gravityLoad[i];
         const double height = model.height[i];
         // Drift and shear peak at the same step (V = k·Δ); without motion, the limit P/(k·h).
+        // P/h first, then Δ/V: a heavy load times a drift need not overflow.
         story.stabilityCoefficient = story.shear.value != 0.0
-                                         ? load * std::fabs(story.drift.value) / (std::fabs(story.shear.value) * height)
-                                         : load / (model.stiffness[i] * height);
+                                         ? load / height * (std::fabs(story.drift.value) / std::fabs(story.shear.value))
+                                         : load / height / model.stiffness[i];
         story.stiffnessToWeight = analysis::stiffnessToWeightRatio(model, i);
     }
 }

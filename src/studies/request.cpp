@@ -73,7 +73,7 @@ RequestTexts projectTexts(const std::string& path)
         texts.rayleigh = Given{analysis::modalDampingText(project.modalDamping), keyIn("analysis.rayleigh", path)};
     texts.pDelta = project.pDelta;
     if (!project.gravityLoads.empty())
-        texts.gravityLoads = GivenLoads{project.gravityLoads, keyIn("stories[].gravity_load", path)};
+        texts.gravityLoads = GivenLoads{project.gravityLoads, keyIn("stories[].gravity_load", path), true};
     texts.timeStep = number(project.timeStep, "analysis.time_step");
     texts.steps = Given{std::to_string(project.steps), keyIn("analysis.steps", path)};
     if (project.designSpectrum)
@@ -265,8 +265,22 @@ analysis::Model modelOf(const Request& request, const files::ModelTexts& texts)
             throw AppError(origin + " gives " + count + " for a model of " + std::to_string(N) +
                            " stories; give one for each floor, floor 1 first.");
         }
+        // Loads given for this run serve P-Delta, θ and k·h/P, which all need
+        // heights; a project's are kept with it whether or not it has them.
+        if (!model.hasHeights() && !(request.gravityLoads && request.gravityLoads->stored) && !request.pDelta)
+            throw AppError(origin + ": gravity loads serve P-Delta, the stability coefficient and the "
+                                    "stiffness-to-weight ratio, which need every story's height; the model has none.");
     } else if (declared) {
         floors = analysis::floorWeights(model, analysis::modelGravity(request.units));
+    }
+    // Each story carries the floors from it up: a sum that no double holds is refused here, by what was summed.
+    double above = 0.0;
+    for (std::size_t i = floors.size(); i-- > 1;) {
+        above += floors[i];
+        if (!std::isfinite(above))
+            throw AppError((origin.empty() ? std::string("The gravity loads, g times the masses,")
+                                           : origin + ": the gravity loads") +
+                           " from floor " + std::to_string(i) + " up add up to more than a number can hold.");
     }
     if (request.pDelta) {
         if (!declared)

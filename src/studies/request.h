@@ -30,6 +30,7 @@ struct Given {
 struct GivenLoads {
     std::vector<double> floors;
     std::string origin;
+    bool stored = false; // a project's: kept with it, used where the model has heights
 };
 
 // What one door was given; a member left empty was not given there.

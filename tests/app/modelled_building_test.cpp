@@ -193,6 +193,13 @@ TEST_F(ModelledBuildingTest, AProjectCarriesTheDampingPDeltaAndTheLoads)
     EXPECT_NE(bad.status, 0);
     EXPECT_TRUE(bad.err.contains(QStringLiteral("analysis.rayleigh in \"bad.json\": The Rayleigh damping 5:0.05,4:0.2 gives mode")))
         << bad.err.toStdString();
+    // A project keeps its loads when its heights are taken away (the window's 不用层高): it still runs.
+    write("flat.json", QString::fromUtf8(bytes("p.json"))
+                           .replace(", \"height\": 3", "")
+                           .replace(", \"p_delta\": true", "")
+                           .toUtf8());
+    const ProgramRun flat = batch({"--project", "flat.json", "--peaks", "flat.csv"});
+    EXPECT_EQ(flat.status, 0) << flat.err.toStdString();
 }
 
 TEST_F(ModelledBuildingTest, RefusalsNameWhatIsWrong)
@@ -227,7 +234,18 @@ TEST_F(ModelledBuildingTest, RefusalsNameWhatIsWrong)
         {base + QStringList{"--gravity-loads", "three-loads.txt"}, "gravity loads are in the model's force unit, which needs declared units"},
         {kUnits + base + QStringList{"--p-delta", "--multiplier", "1", "--gravity-loads", "heavy.txt"},
          "Story 1 loses its lateral stiffness to P-Delta"},
+        {kUnits + base + QStringList{"--gravity-loads", "beyond.txt"},
+         "\"beyond.txt\": the gravity loads from floor 1 up add up to more than a number can hold."},
+        {kUnits + QStringList{"--model", "flat.dat", "--record", "a.txt", "--peaks", "p.csv", "--gravity-loads",
+                              "roofless.txt"},
+         "\"roofless.txt\": gravity loads serve P-Delta, the stability coefficient and the stiffness-to-weight "
+         "ratio, which need every story's height; the model has none."},
+        {base + QStringList{"--p-delta=maybe"}, "--p-delta: 'maybe' is not true or false"},
+        {base + QStringList{"--p-delta=2"}, "--p-delta: '2' is not true or false"},
+        {base + QStringList{"--rayleigh", "1:0.05,0.2:0.05", "--rayleigh", "1:0.05,0.2:0.02"},
+         "--rayleigh is given 2 times; give it once"},
     };
+    write("beyond.txt", "1.7e308\n1.7e308\n"); // each a double, their sum none
     write("heavy.txt", onePerLineExact({5000.0, 1000.0})); // story 1: 6000/3 = 2000 = k1
     // An unloaded top story has no stiffness-to-weight limit to meet; a line may end in a comment.
     write("roofless.txt", "300 # floor 1\n0   # roof, nothing on it\n");
