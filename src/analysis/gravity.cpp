@@ -2,6 +2,8 @@
 
 #include "platform/errors.h"
 
+#include <string>
+
 #include <charconv>
 #include <limits>
 
@@ -9,10 +11,10 @@ namespace analysis {
 
 namespace {
 
-std::string shortest(double value)
+std::string shortest(double value, int digits = 6)
 {
     char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6).ptr;
+    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, digits).ptr;
     return std::string(text, end);
 }
 
@@ -70,6 +72,28 @@ double stiffnessToWeightRatio(const Model& model, int story)
         return std::numeric_limits<double>::infinity(); // nothing to carry: no limit can bind
 
     return model.elasticStiffness(story) * model.height[story] / model.gravityLoad[story];
+}
+
+int wholeRecordSteps(const Record& record, const Model& model, double fundamentalPeriod)
+{
+    try {
+        return wholeRecordSteps(record, fundamentalPeriod);
+    } catch (const platform::AppError& error) {
+        if (!model.pDelta())
+            throw;
+        int least = 1;
+        double largest = 0.0;
+        for (int i = 1; i <= model.storyCount; ++i) {
+            const double theta = model.gravityLoad[i] / model.height[i] / model.firstOrderStiffness[i];
+            if (theta > largest) {
+                largest = theta;
+                least = i;
+            }
+        }
+        throw platform::AppError(std::string(error.what()) + " With P-Delta, Story_" + std::to_string(least) +
+                                 "'s stability coefficient P/(k·h) is " + shortest(largest, 9) +
+                                 ": gravity takes nearly all of its stiffness.");
+    }
 }
 
 } // namespace analysis

@@ -28,4 +28,10 @@ void applyGravity(Model& model, const std::vector<double>& floorLoads, bool pDel
 // loads or heights.
 double stiffnessToWeightRatio(const Model& model, int story);
 
+// The steps of a whole record and one fundamental period after it
+// (wholeRecordSteps). Its refusal of a period too long to follow says, with
+// P-Delta, which story gravity has taken nearly all the stiffness of, and its
+// stability coefficient P/(k·h).
+int wholeRecordSteps(const Record& record, const Model& model, double fundamentalPeriod);
+
 } // namespace analysis

@@ -1,5 +1,6 @@
 #include "studies/runs.h"
 
+#include "analysis/gravity.h"
 #include "analysis/modal_solution.h"
 #include "files/response_csv.h"
 
@@ -50,7 +51,7 @@ SolvedRun completeRun(analysis::Record& record, analysis::AnalysisSettings& sett
             record, request,
             scalePeriods(request.scaleTo, request.design ? &*request.design : nullptr, buildingPeriods(model, solution)));
     if (!request.steps.given()) {
-        settings.steps = analysis::wholeRecordSteps(record, solution.shapes.periods[1]);
+        settings.steps = analysis::wholeRecordSteps(record, model, solution.shapes.periods[1]);
     } else if (settings.steps < record.count()) {
         const int steps = settings.steps;
         run.shortfall = request.steps.origin + " " + std::to_string(steps) + " analyses " +

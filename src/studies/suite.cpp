@@ -1,6 +1,7 @@
 #include "studies/suite.h"
 
 #include "analysis/calculation.h"
+#include "analysis/gravity.h"
 #include "studies/record_input.h"
 #include "files/record_file.h"
 #include "platform/errors.h"
@@ -86,7 +87,7 @@ private:
             throw platform::AppError("Ground-motion record \"" + entry.listed + "\" has no samples.");
         // Each record whole and a fundamental period after it, unless --steps gives the count.
         const int steps = settings_.steps ? *settings_.steps
-                                          : analysis::wholeRecordSteps(record, settings_.solution.shapes.periods[1]);
+                                          : analysis::wholeRecordSteps(record, settings_.model, settings_.solution.shapes.periods[1]);
         calculation_.settings.steps = steps;
         calculation_.settings.timeStep = record.timeStep;
         double peak = 0.0;

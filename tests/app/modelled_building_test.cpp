@@ -240,12 +240,17 @@ TEST_F(ModelledBuildingTest, RefusalsNameWhatIsWrong)
                               "roofless.txt"},
          "\"roofless.txt\": gravity loads serve P-Delta, the stability coefficient and the stiffness-to-weight "
          "ratio, which need every story's height; the model has none."},
+        // Story 1 keeps a millionth of its stiffness: T1 of hours, beyond the steps a run may take.
+        {kUnits + base + QStringList{"--p-delta", "--multiplier", "1", "--gravity-loads", "nearly.txt"},
+         "steps; give the number of steps to analyse its beginning. With P-Delta, Story_1's stability coefficient "
+         "P/(k·h) is 0.999999983: gravity takes nearly all of its stiffness."},
         {base + QStringList{"--p-delta=maybe"}, "--p-delta: 'maybe' is not true or false"},
         {base + QStringList{"--p-delta=2"}, "--p-delta: '2' is not true or false"},
         {base + QStringList{"--rayleigh", "1:0.05,0.2:0.05", "--rayleigh", "1:0.05,0.2:0.02"},
          "--rayleigh is given 2 times; give it once"},
     };
     write("beyond.txt", "1.7e308\n1.7e308\n"); // each a double, their sum none
+    write("nearly.txt", onePerLineExact({4999.9999, 1000.0})); // story 1: 5999.9999/3 against k1 = 2000
     write("heavy.txt", onePerLineExact({5000.0, 1000.0})); // story 1: 6000/3 = 2000 = k1
     // An unloaded top story has no stiffness-to-weight limit to meet; a line may end in a comment.
     write("roofless.txt", "300 # floor 1\n0   # roof, nothing on it\n");
