@@ -46,7 +46,8 @@ void applyGravity(Model& model, const std::vector<double>& floorLoads, bool pDel
     if (!pDelta)
         return;
     if (!model.hasHeights())
-        throw platform::AppError("P-Delta needs every story's height: the geometric stiffness is P/h.");
+        throw platform::AppError("P-Delta needs every story's height: each story's geometric stiffness is its "
+                                 "gravity load over its height.");
     std::vector<double> reduced = model.stiffness;
     for (int i = 1; i <= model.storyCount; ++i) {
         const double geometric = model.gravityLoad[i] / model.height[i];

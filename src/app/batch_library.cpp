@@ -164,10 +164,8 @@ LibraryOptions parseLibraryOptions(const std::vector<std::string>& arguments)
             options.request.modeDamping = studies::Given{value(i), "--mode-damping"};
         else if (name == "--rayleigh")
             options.request.rayleigh = studies::Given{value(i), "--rayleigh"};
-        else if (name == "--p-delta" || name == "--p-delta=true")
-            options.request.pDelta = true;
-        else if (name == "--p-delta=false")
-            options.request.pDelta = false;
+        else if (const std::optional<bool> pDelta = pDeltaSwitch(name))
+            options.request.pDelta = *pDelta;
         else if (name == "--gravity-loads")
             options.request.gravityLoadsFile = studies::Given{value(i), "--gravity-loads"};
         else if (name == "--artificial")

@@ -355,6 +355,18 @@ const std::string* Options::output(Output which) const
     return found == outputs.end() ? nullptr : &found->second;
 }
 
+std::optional<bool> pDeltaSwitch(const std::string& argument)
+{
+    if (argument == "--p-delta")
+        return true;
+    if (argument.rfind("--p-delta=", 0) != 0)
+        return std::nullopt;
+    const std::string value = argument.substr(10);
+    if (value != "true" && value != "false")
+        throw UsageError{"--p-delta: '" + value + "' is not true or false (--p-delta alone is true)"};
+    return value == "true";
+}
+
 Options parseOptions(const std::vector<std::string>& arguments)
 {
     Options options;
@@ -403,14 +415,8 @@ Options parseOptions(const std::vector<std::string>& arguments)
     declared["--story"]->needs(declared["--history"]);
     declared["--history"]->needs(declared["--story"]);
 
-    // --p-delta alone switches P-Delta on; =true and =false say it outright
-    // (=false over a project's), and nothing else reads as a switch.
     for (const std::string& argument : arguments)
-        if (argument.rfind("--p-delta=", 0) == 0) {
-            const std::string value = argument.substr(10);
-            if (value != "true" && value != "false")
-                throw UsageError{"--p-delta: '" + value + "' is not true or false (--p-delta alone is true)"};
-        }
+        pDeltaSwitch(argument); // a value CLI11 would read as a switch is refused first
 
     // CLI11 takes the arguments last first.
     std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());

@@ -57,6 +57,11 @@ struct Options {
 // options that do not go together.
 Options parseOptions(const std::vector<std::string>& arguments);
 
+// What an argument says of P-Delta: "--p-delta" and "--p-delta=true" on,
+// "--p-delta=false" off (over a project's), nothing for another argument.
+// Throws UsageError for "--p-delta=" with any other value.
+std::optional<bool> pDeltaSwitch(const std::string& argument);
+
 // The --help text.
 std::string usage();
 

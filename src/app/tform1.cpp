@@ -580,11 +580,7 @@ studies::RequestTexts TForm1::requestTexts() const
         inputs.scaleTo = studies::Given{toUtf8(scaleToText), toUtf8(scaleToOrigin)};
     studies::RequestTexts texts = workspace::requestTexts(inputs);
     const std::string origin = toUtf8(tr("单位与层高"));
-    const std::string dampingText = analysis::modalDampingText(modalDamping_);
-    if (modalDamping_.kind == analysis::ModalDamping::Kind::PerMode)
-        texts.modeDamping = studies::Given{dampingText, origin};
-    else if (modalDamping_.kind == analysis::ModalDamping::Kind::Rayleigh)
-        texts.rayleigh = studies::Given{dampingText, origin};
+    studies::layModalDamping(texts, modalDamping_, origin, origin);
     texts.pDelta = pDelta_;
     // A project's floor loads, while the table has the stories they were saved for.
     if (!gravityLoads_.empty() && gravityLoads_.size() == static_cast<std::size_t>(ws_.NSTORY))

@@ -42,6 +42,15 @@ std::string Request::record() const
     return records.size() == 1 ? records[0] : std::string(analysis::defaults::kRecordFile);
 }
 
+void layModalDamping(RequestTexts& texts, const analysis::ModalDamping& damping, const std::string& perModeOrigin,
+                     const std::string& rayleighOrigin)
+{
+    if (damping.kind == analysis::ModalDamping::Kind::PerMode)
+        texts.modeDamping = Given{analysis::modalDampingText(damping), perModeOrigin};
+    else if (damping.kind == analysis::ModalDamping::Kind::Rayleigh)
+        texts.rayleigh = Given{analysis::modalDampingText(damping), rayleighOrigin};
+}
+
 RequestTexts projectTexts(const std::string& path)
 {
     const files::Project project = files::parseProject(platform::TextLines::readBytes(path), path);
@@ -67,10 +76,7 @@ RequestTexts projectTexts(const std::string& path)
     };
     texts.multiplier = number(project.multiplier, "analysis.multiplier");
     texts.damping = number(project.damping, "analysis.damping");
-    if (project.modalDamping.kind == analysis::ModalDamping::Kind::PerMode)
-        texts.modeDamping = Given{analysis::modalDampingText(project.modalDamping), keyIn("analysis.mode_damping", path)};
-    else if (project.modalDamping.kind == analysis::ModalDamping::Kind::Rayleigh)
-        texts.rayleigh = Given{analysis::modalDampingText(project.modalDamping), keyIn("analysis.rayleigh", path)};
+    layModalDamping(texts, project.modalDamping, keyIn("analysis.mode_damping", path), keyIn("analysis.rayleigh", path));
     texts.pDelta = project.pDelta;
     if (!project.gravityLoads.empty())
         texts.gravityLoads = GivenLoads{project.gravityLoads, keyIn("stories[].gravity_load", path), true};
@@ -274,24 +280,17 @@ analysis::Model modelOf(const Request& request, const files::ModelTexts& texts)
         floors = analysis::floorWeights(model, analysis::modelGravity(request.units));
     }
     // Each story carries the floors from it up: a sum that no double holds is refused here, by what was summed.
-    double above = 0.0;
-    for (std::size_t i = floors.size(); i-- > 1;) {
-        above += floors[i];
-        if (!std::isfinite(above))
+    const std::vector<double> carried = analysis::storyGravityLoads(floors);
+    for (std::size_t i = carried.size(); i-- > 1;)
+        if (!std::isfinite(carried[i]))
             throw AppError((origin.empty() ? std::string("The gravity loads, g times the masses,")
                                            : origin + ": the gravity loads") +
                            " from floor " + std::to_string(i) + " up add up to more than a number can hold.");
-    }
-    if (request.pDelta) {
-        if (!declared)
-            throw AppError("P-Delta needs declared units: the gravity loads are g times the masses, in the model's "
-                           "force unit.");
-        if (!model.hasHeights())
-            throw AppError("P-Delta needs every story's height: each story's geometric stiffness is its gravity load "
-                           "over its height.");
-    }
+    if (request.pDelta && !declared)
+        throw AppError("P-Delta needs declared units: the gravity loads are g times the masses, in the model's "
+                       "force unit.");
     if (!floors.empty())
-        analysis::applyGravity(model, floors, request.pDelta);
+        analysis::applyGravity(model, floors, request.pDelta); // refuses P-Delta without heights
     return model;
 }
 

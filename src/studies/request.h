@@ -135,6 +135,12 @@ analysis::AnalysisSettings analysisSettings(const Request& request);
 // file and the line.
 std::vector<double> readGravityLoads(const std::string& path);
 
+// The modes' damping a door holds as a choice (a project's, the window's),
+// laid into its texts as the option it stands for would give it; uniform
+// damping lays nothing.
+void layModalDamping(RequestTexts& texts, const analysis::ModalDamping& damping, const std::string& perModeOrigin,
+                     const std::string& rayleighOrigin);
+
 // The project file's values as a door would give them, each named by its key
 // in the file: `analysis.time_step in "p.json"`.
 RequestTexts projectTexts(const std::string& path);
