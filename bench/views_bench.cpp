@@ -1,7 +1,7 @@
 // The window's own figures: one animation frame, the listing reaching Memo2,
 // and a click on "计算" until Memo2 shows the report. Needs a QApplication,
 // so this file also holds the benchmarks' main().
-#include "app/tform1.h"
+#include "window/tform1.h"
 #include "platform/canvas.h"
 #include "views/mode_shape.h"
 

@@ -9,9 +9,9 @@
 //
 // usage: mdof-window-freeze STORIES STEPS [peaks|spectrum|both|none [SAMPLES]]
 // (SAMPLES: the record's length when it is to be shorter than the run)
-#include "app/peaks_window.h"
-#include "app/spectrum_window.h"
-#include "app/tform1.h"
+#include "window/peaks_window.h"
+#include "window/spectrum_window.h"
+#include "window/tform1.h"
 #include "quiet_seam.h"
 #include "bench_support.h"
 #include "platform/spin_edit.h"

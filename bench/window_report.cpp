@@ -5,7 +5,7 @@
 // report's line count.
 //
 // usage: mdof-window-report FOLDER MODEL_FILE STEPS DT
-#include "app/tform1.h"
+#include "window/tform1.h"
 #include "quiet_seam.h"
 #include "files/model_file.h"
 #include "platform/lines_view.h"

@@ -165,7 +165,8 @@ response::DesignSpectrum designAt(const DesignArgument& given, double damping)
 }
 
 // The keywords' values as the request's texts, each named by its keyword,
-// over the project's values when a project is given.
+// over the project's values when a project is given. Filled by name
+// (designated initializers), so that a reordering cannot swap two of a kind.
 struct Keywords {
     std::optional<std::filesystem::path> project;
     std::optional<std::filesystem::path> model;
@@ -727,18 +728,15 @@ public:
                 throw platform::AppError("record_unit: '" + *recordUnit + "' is not one of g, m/s2, cm/s2, mm/s2, in/s2, ft/s2");
             adding.unit = *unit;
         }
-        if (timeStep) {
-            if (!(*timeStep > 0.0 && std::isfinite(*timeStep)))
-                throw platform::AppError("time_step must be a positive number of seconds");
-            adding.timeStep = analysis::readNumber(files::csvNumber(*timeStep), "time_step");
+        // Checked as mdof-batch --library checks --dt and --damping.
+        if (timeStep)
+            adding.timeStep = studies::libraryTimeStep(files::csvNumber(*timeStep), "time_step");
+        if (dampings) {
+            std::vector<std::string> ratios;
+            for (const double damping : *dampings)
+                ratios.push_back(files::csvNumber(damping));
+            adding.dampings = studies::libraryDampings(ratios, "dampings");
         }
-        if (dampings)
-            for (const double damping : *dampings) {
-                if (!(damping > 0.0 && damping < 1.0))
-                    throw platform::AppError("dampings: " + files::csvNumber(damping) + " is not a ratio between 0 and 1");
-                if (std::find(adding.dampings.begin(), adding.dampings.end(), damping) == adding.dampings.end())
-                    adding.dampings.push_back(damping);
-            }
         if (jobs && *jobs < 1)
             throw platform::AppError("jobs must be at least 1");
         adding.artificial = artificial;
@@ -827,6 +825,13 @@ public:
         asked.naturalShare = naturalShare.value_or(-1.0);
         asked.perEvent = perEvent;
         asked.where = where;
+        // The list never replaces what the pick reads: the library, its records, the building's files.
+        std::vector<studies::InputFile> inputs = studies::inputFiles(request);
+        inputs.push_back({"the library", path_});
+        for (const files::LibraryRecord& record : library_->records())
+            inputs.push_back({"the library (a record of it)", record.path});
+        if (const auto clash = studies::outputOverInput("list", list.string(), inputs))
+            throw platform::AppError(*clash);
         studies::ChosenSet chosen;
         interruptible([&](analysis::Progress& progress) {
             chosen = studies::chooseSet(request, *library_, asked, true, jobs.value_or(0), &progress);
@@ -864,6 +869,19 @@ PYBIND11_MODULE(mdof, module)
         } catch (const platform::AppError& failure) {
             // A message may quote a path that is not UTF-8: its bytes are
             // shown escaped rather than losing the whole message.
+            const std::string message = failure.what();
+            py::object text = py::reinterpret_steal<py::object>(
+                PyUnicode_DecodeUTF8(message.data(), static_cast<Py_ssize_t>(message.size()), "backslashreplace"));
+            PyErr_SetObject(error.ptr(), text.ptr());
+        } catch (const py::builtin_exception&) {
+            throw; // Python's own (TypeError, ValueError...), as pybind11 raises them
+        } catch (const py::error_already_set&) {
+            throw; // an exception raised in Python (KeyboardInterrupt) goes on as it is
+        } catch (const std::bad_alloc&) {
+            throw; // MemoryError
+        } catch (const std::exception& failure) {
+            // Whatever else the engine or the standard library throws (a folder
+            // that cannot be made) is the module's error too, never a bare RuntimeError.
             const std::string message = failure.what();
             py::object text = py::reinterpret_steal<py::object>(
                 PyUnicode_DecodeUTF8(message.data(), static_cast<Py_ssize_t>(message.size()), "backslashreplace"));
@@ -950,8 +968,10 @@ PYBIND11_MODULE(mdof, module)
                   const std::optional<std::vector<double>>& modeDamping,
                   const std::optional<std::vector<std::pair<double, double>>>& rayleigh, std::optional<bool> pDelta,
                   const std::optional<std::vector<double>>& gravityLoads) {
-                   return calculate(record, {project, model, multiplier, damping, timeStep, steps, units, recordUnit,
-                                             designSpectrum, scaleTo, modeDamping, rayleigh, pDelta, gravityLoads});
+                   return calculate(record, {.project = project, .model = model, .multiplier = multiplier, .damping = damping, .timeStep = timeStep,
+                                    .steps = steps, .units = units, .recordUnit = recordUnit, .designSpectrum = designSpectrum,
+                                    .scaleTo = scaleTo, .modeDamping = modeDamping, .rayleigh = rayleigh, .pDelta = pDelta,
+                                    .gravityLoads = gravityLoads});
                },
                py::arg("record") = py::none(), py::kw_only(), py::arg("project") = py::none(),
                py::arg("model") = py::none(), py::arg("multiplier") = py::none(), py::arg("damping") = py::none(),
@@ -999,6 +1019,11 @@ PYBIND11_MODULE(mdof, module)
                 asked.envelope = {(*envelope)[0], (*envelope)[1], (*envelope)[2]};
             }
             asked.seed = seed;
+            if (count < 1 || count > studies::kMostArtificialRecords)
+                throw platform::AppError("count must lie from 1 to " + std::to_string(studies::kMostArtificialRecords));
+            if (jobs < 0)
+                throw platform::AppError("jobs must be at least 1, or 0 for every core");
+            studies::checkArtificialAsked(asked);
             studies::ArtificialSet set;
             {
                 py::gil_scoped_release released;
@@ -1037,6 +1062,9 @@ PYBIND11_MODULE(mdof, module)
                     throw platform::AppError("record_unit: '" + *recordUnit +
                                              "' is not one of g, m/s2, cm/s2, mm/s2, in/s2, ft/s2");
             }
+            if (out)
+                if (const auto clash = studies::outputOverInput("out", out->string(), {{"record", record.string()}}))
+                    throw platform::AppError(*clash);
             studies::MatchedFile matched;
             {
                 py::gil_scoped_release released;
@@ -1121,9 +1149,9 @@ PYBIND11_MODULE(mdof, module)
                std::pair<double, double> scaleLimits, std::optional<double> naturalShare, int perEvent,
                const std::string& where, std::optional<int> jobs) {
                 return library.select(count,
-                                      {std::nullopt, model, std::nullopt, damping, std::nullopt, std::nullopt, units,
-                                       recordUnit, designSpectrum, scaleTo, modeDamping, rayleigh, pDelta,
-                                       gravityLoads},
+                                      {.model = model, .damping = damping, .units = units, .recordUnit = recordUnit,
+                                       .designSpectrum = designSpectrum, .scaleTo = scaleTo, .modeDamping = modeDamping,
+                                       .rayleigh = rayleigh, .pDelta = pDelta, .gravityLoads = gravityLoads},
                                       list, scaleLimits, naturalShare, perEvent, where, jobs);
             },
             py::arg("count"), py::kw_only(), py::arg("model") = py::none(), py::arg("design_spectrum") = py::none(),
@@ -1152,8 +1180,10 @@ PYBIND11_MODULE(mdof, module)
                   const std::optional<std::vector<std::pair<double, double>>>& rayleigh, std::optional<bool> pDelta,
                   const std::optional<std::vector<double>>& gravityLoads) {
                    return checkRecordSet(records,
-                                         {project, model, multiplier, damping, timeStep, steps, units, recordUnit,
-                                          designSpectrum, scaleTo, modeDamping, rayleigh, pDelta, gravityLoads},
+                                         {.project = project, .model = model, .multiplier = multiplier, .damping = damping, .timeStep = timeStep,
+                                    .steps = steps, .units = units, .recordUnit = recordUnit, .designSpectrum = designSpectrum,
+                                    .scaleTo = scaleTo, .modeDamping = modeDamping, .rayleigh = rayleigh, .pDelta = pDelta,
+                                    .gravityLoads = gravityLoads},
                                          jobs);
                },
                py::arg("records") = py::none(), py::kw_only(), py::arg("project") = py::none(),

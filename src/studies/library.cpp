@@ -1,4 +1,6 @@
 #include "studies/library.h"
+#include <cmath>
+#include "platform/number_text.h"
 
 #include "files/made_record.h"
 #include "files/record_list.h"
@@ -109,6 +111,31 @@ const char* formatName(const analysis::Record& record)
 }
 
 } // namespace
+
+std::vector<double> libraryDampings(const std::vector<std::string>& ratios, const std::string& origin)
+{
+    std::vector<double> dampings{0.05};
+    for (const std::string& text : ratios) {
+        double ratio = -1.0;
+        try {
+            ratio = platform::textToFloat(text);
+        } catch (const platform::AppError&) {
+        }
+        if (!(ratio > 0.0 && ratio < 1.0))
+            throw platform::AppError(origin + ": '" + text + "' is not a damping ratio between 0 and 1");
+        if (std::find(dampings.begin(), dampings.end(), ratio) == dampings.end())
+            dampings.push_back(ratio);
+    }
+    return dampings;
+}
+
+analysis::Setting<double> libraryTimeStep(const std::string& text, const std::string& origin)
+{
+    analysis::Setting<double> timeStep = analysis::readNumber(text, origin);
+    if (!timeStep.refusal.empty() || !(timeStep.get() > 0.0) || !std::isfinite(timeStep.get()))
+        throw platform::AppError(origin + ": '" + text + "' is not a positive time step in seconds");
+    return timeStep;
+}
 
 std::vector<double> libraryPeriods()
 {

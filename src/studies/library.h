@@ -25,6 +25,15 @@ struct LibraryAdding {
     std::string libraryFile;            // the library's own file (and its journal), never read as a record
 };
 
+// The ratios a record's spectrum is kept at: 5 % first, then each of `ratios`
+// once. Throws AppError "ORIGIN: 'R' is not a damping ratio between 0 and 1"
+// (the text as given) for a ratio outside (0, 1) or one that does not read.
+std::vector<double> libraryDampings(const std::vector<std::string>& ratios, const std::string& origin);
+
+// A time step for the records that state none: greater than zero. Throws
+// AppError "ORIGIN: 'T' is not a positive time step in seconds".
+analysis::Setting<double> libraryTimeStep(const std::string& text, const std::string& origin);
+
 struct AddReport {
     int added = 0;
     int unchanged = 0;

@@ -12,6 +12,9 @@
 
 namespace studies {
 
+// The most records one call makes.
+constexpr int kMostArtificialRecords = 1000;
+
 struct ArtificialSet {
     std::vector<MadeRecord> records;
     std::vector<std::string> names; // "artificial-01.txt", ...

@@ -1,5 +1,7 @@
 #include "studies/request.h"
 
+#include "platform/save_file.h"
+
 #include "analysis/defaults.h"
 #include "analysis/gravity.h"
 #include "files/csv.h"
@@ -89,6 +91,44 @@ RequestTexts projectTexts(const std::string& path)
     return texts;
 }
 
+std::vector<InputFile> inputFiles(const Request& request)
+{
+    std::vector<InputFile> inputs;
+    if (request.modelFile)
+        inputs.push_back({"--model", *request.modelFile});
+    if (request.project)
+        inputs.push_back({"--project", *request.project});
+    if (request.gravityLoadsFile)
+        inputs.push_back({"--gravity-loads", *request.gravityLoadsFile});
+    if (request.recordList)
+        inputs.push_back({"--records", *request.recordList});
+    for (std::size_t i = 0; i < request.records.size(); ++i)
+        inputs.push_back({i < request.recordOrigins.size() ? request.recordOrigins[i] : "--record", request.records[i]});
+    return inputs;
+}
+
+std::optional<std::string> outputOverInput(const std::string& option, const std::string& path,
+                                           const std::vector<InputFile>& inputs)
+{
+    for (const InputFile& input : inputs)
+        if (platform::sameFile(path, input.path))
+            return option + " names \"" + path + "\", which " + input.option + " reads; an output never replaces an input";
+    return std::nullopt;
+}
+
+std::optional<files::ProjectSelection> projectSelection(const std::string& path, RequestTexts* texts)
+{
+    std::optional<files::ProjectSelection> selection =
+        files::parseProject(platform::TextLines::readBytes(path), path).selection;
+    if (!selection)
+        return std::nullopt;
+    if (!selection->library.empty())
+        selection->library = files::projectRecordFile(path, selection->library);
+    if (texts && selection->scaleTo)
+        texts->scaleTo = Given{*selection->scaleTo, keyIn("selection.scale_to", path)};
+    return selection;
+}
+
 Request resolve(const RequestTexts& given, const RequestTexts* under)
 {
     // What lies under first, the door's values over it.
@@ -131,8 +171,10 @@ Request resolve(const RequestTexts& given, const RequestTexts* under)
         request.modelFile = texts.modelFile->text;
     request.modelTable = texts.modelTable;
     request.units = texts.units.value_or(analysis::Units{});
-    for (const Given& record : texts.records)
+    for (const Given& record : texts.records) {
         request.records.push_back(record.text);
+        request.recordOrigins.push_back(record.origin);
+    }
     if (texts.recordList)
         request.recordList = texts.recordList->text;
     request.anyFormat = texts.anyFormat.value_or(true);

@@ -9,6 +9,7 @@
 #include "analysis/setting.h"
 #include "analysis/units.h"
 #include "files/model_file.h"
+#include "files/project_file.h"
 #include "platform/text_lines.h"
 #include "response/design_spectrum.h"
 #include "studies/scale_target.h"
@@ -73,6 +74,7 @@ struct Request {
     analysis::Units units;
 
     std::vector<std::string> records; // paths; none: the window's GM1.TXT in the working folder
+    std::vector<std::string> recordOrigins; // where each was named: "--record", "record.path in \"p.json\""
     std::optional<std::string> recordList;
     bool anyFormat = true;
 
@@ -144,5 +146,26 @@ void layModalDamping(RequestTexts& texts, const analysis::ModalDamping& damping,
 // The project file's values as a door would give them, each named by its key
 // in the file: `analysis.time_step in "p.json"`.
 RequestTexts projectTexts(const std::string& path);
+
+// A file a calculation reads, with the option (or key, or keyword) that names it.
+struct InputFile {
+    std::string option;
+    std::string path;
+};
+
+// The files a request reads: model, project, gravity loads, record list and records.
+std::vector<InputFile> inputFiles(const Request& request);
+
+// The refusal of an output `option` naming `path` that one of `inputs` names
+// too (also through a link or ".."), or nothing: an output never replaces
+// what the run reads.
+std::optional<std::string> outputOverInput(const std::string& option, const std::string& path,
+                                           const std::vector<InputFile>& inputs);
+
+// The project's selection block (what its last pick of a set from a record
+// library asked), its library's path made the file's; none when it keeps none.
+// The scaling it names, where it names one, is the pick's, over design.scale_to:
+// laid into `texts` as the project's scale_to.
+std::optional<files::ProjectSelection> projectSelection(const std::string& path, RequestTexts* texts = nullptr);
 
 } // namespace studies

@@ -2,7 +2,7 @@
 // gives, each value named by where it came from.
 #include "studies/request.h"
 
-#include "app/program_run.h"
+#include "program_run.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // simple shapes, so that the best set is known or can be found by trying all.
 #include "studies/selection.h"
 
-#include "app/program_run.h"
+#include "program_run.h"
 #include "files/record_list.h"
 #include "studies/runs.h"
 #include "platform/errors.h"
