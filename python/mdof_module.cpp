@@ -24,6 +24,7 @@
 #include "platform/errors.h"
 #include "platform/text_lines.h"
 #include "platform/version.h"
+#include "response/design_code.h"
 #include "response/design_spectrum.h"
 #include "response/peaks.h"
 #include "response/record_set_check.h"
@@ -295,46 +296,14 @@ void interruptible(const std::function<void(analysis::Progress&)>& work)
     done.get();
 }
 
-const char* codeName(response::DesignCode code)
-{
-    switch (code) {
-    case response::DesignCode::Gb50011: return "gb50011";
-    case response::DesignCode::Asce7: return "asce7";
-    case response::DesignCode::Ec8: break;
-    }
-    return "ec8";
-}
-
 // The values the code's tables and the text gave, by the text's own keys
 // where it has them.
 py::dict designParameters(const response::DesignSpectrum& design)
 {
     py::dict result;
-    switch (design.code) {
-    case response::DesignCode::Gb50011: {
-        const response::Gb50011Damping adjusted = response::gb50011Damping(design.damping);
-        result["alpha_max"] = design.alphaMax;
-        result["tg"] = design.characteristicPeriod;
-        result["gamma"] = adjusted.gamma;
-        result["eta1"] = adjusted.eta1;
-        result["eta2"] = adjusted.eta2;
-        break;
-    }
-    case response::DesignCode::Asce7:
-        result["sds"] = design.sds;
-        result["sd1"] = design.sd1;
-        result["tl"] = design.longPeriod;
-        break;
-    case response::DesignCode::Ec8:
-        result["ag"] = design.ag;
-        result["ground"] = std::string(1, design.ground);
-        result["type"] = design.type;
-        result["soil"] = design.soil;
-        result["tb"] = design.tb;
-        result["tc"] = design.tc;
-        result["td"] = design.td;
-        break;
-    }
+    if (design.code)
+        for (const auto& [key, value] : design.code->parameters(design.damping))
+            std::visit([&, key = key](const auto& v) { result[py::str(key)] = v; }, value);
     return result;
 }
 
@@ -897,12 +866,12 @@ PYBIND11_MODULE(mdof, module)
         .def(py::init(&response::parseDesignSpectrum), py::arg("text"), py::arg("damping") = 0.05)
         .def_readonly("text", &DesignSpectrum::text)
         .def_readonly("damping", &DesignSpectrum::damping)
-        .def_property_readonly("code", [](const DesignSpectrum& d) { return codeName(d.code); },
+        .def_property_readonly("code", [](const DesignSpectrum& d) { return d.codeName(); },
                                "'gb50011', 'asce7' or 'ec8'")
         .def_property_readonly("parameters", &designParameters,
                                "gb50011: alpha_max, tg (s), and gamma, eta1, eta2 for the damping; asce7: sds, sd1 "
                                "(g), tl (s); ec8: ag (g), ground, type, soil, tb, tc, td (s)")
-        .def_property_readonly("code_pga", [](const DesignSpectrum& d) { return d.codePeakAcceleration; },
+        .def_property_readonly("code_pga", [](const DesignSpectrum& d) { return d.code->peakForTimeHistories(); },
                                "GB 50011's peak ground acceleration for time histories (g), from its tables; None "
                                "otherwise")
         .def_property_readonly("longest_period", &DesignSpectrum::longestPeriod,

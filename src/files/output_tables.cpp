@@ -6,57 +6,28 @@
 
 namespace files {
 
-namespace {
-
-using response::Peak;
-using response::StoryPeak;
-
-// The peaks of a story, each a value and the time it is reached.
-struct PeakQuantity {
-    const char* name;
-    const char* time;
-    Quantity quantity;
-    Peak StoryPeak::*peak;
-    bool needsHeights; // a drift ratio or moment needs the stories' heights
-};
-
-// In the order --peaks has always written them: scripts read the columns by place too.
-const PeakQuantity kPeakQuantities[] = {
-    {"displacement", "displacement_time", Quantity::Length, &StoryPeak::displacement, false},
-    {"drift", "drift_time", Quantity::Length, &StoryPeak::drift, false},
-    {"shear", "shear_time", Quantity::Force, &StoryPeak::shear, false},
-    {"acceleration", "acceleration_time", Quantity::Acceleration, &StoryPeak::acceleration, false},
-    {"drift_ratio", "drift_ratio_time", Quantity::Ratio, &StoryPeak::driftRatio, true},
-    {"overturning_moment", "overturning_moment_time", Quantity::Moment, &StoryPeak::overturningMoment, true},
-};
-
-} // namespace
-
 OutputTable peaksTable(const response::StoryPeaks& peaks)
 {
     OutputTable table;
-    table.columns.push_back({"story", Quantity::Count});
-    for (const PeakQuantity& quantity : kPeakQuantities)
-        if (peaks.hasHeights || !quantity.needsHeights) {
-            table.columns.push_back({quantity.name, quantity.quantity});
-            table.columns.push_back({quantity.time, Quantity::Time});
+    table.columns.push_back({"story", Quantity::Count, false, response::kStoryCaption});
+    for (const response::StoryQuantity& quantity : response::storyQuantities())
+        if (response::holds(peaks, quantity)) {
+            table.columns.push_back({quantity.name, quantity.quantity, quantity.mayBeInfinite, quantity.caption});
+            if (quantity.timeName)
+                table.columns.push_back({quantity.timeName, Quantity::Time, false, response::kTimeCaption});
         }
-    if (peaks.hasGravity) {
-        table.columns.push_back({"stability_coefficient", Quantity::Ratio});
-        table.columns.push_back({"stiffness_to_weight_ratio", Quantity::Ratio, true});
-    }
     for (int i = 1; i <= peaks.storyCount; ++i) {
-        const StoryPeak& story = peaks.stories[static_cast<std::size_t>(i)];
+        const response::StoryPeak& story = peaks.stories[static_cast<std::size_t>(i)];
         std::vector<double> row{static_cast<double>(i)};
-        for (const PeakQuantity& quantity : kPeakQuantities)
-            if (peaks.hasHeights || !quantity.needsHeights) {
-                row.push_back((story.*quantity.peak).value);
-                row.push_back((story.*quantity.peak).time);
+        for (const response::StoryQuantity& quantity : response::storyQuantities())
+            if (response::holds(peaks, quantity)) {
+                if (quantity.peak) {
+                    row.push_back((story.*quantity.peak).value);
+                    row.push_back((story.*quantity.peak).time);
+                } else {
+                    row.push_back(story.*quantity.value);
+                }
             }
-        if (peaks.hasGravity) {
-            row.push_back(story.stabilityCoefficient);
-            row.push_back(story.stiffnessToWeight);
-        }
         table.rows.push_back(std::move(row));
     }
     return table;

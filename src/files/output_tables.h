@@ -4,6 +4,7 @@
 // and Python's dicts of arrays are all made from these, so a column added
 // here appears in each of them with the same name and the same numbers.
 #include "response/peaks.h"
+#include "response/quantities.h"
 #include "response/rsa.h"
 
 #include <string>
@@ -11,9 +12,7 @@
 
 namespace files {
 
-// What a column holds, for its unit: the CSV keeps the name alone, the window
-// puts the unit of the quantity under its caption.
-enum class Quantity { Count, Length, Force, Moment, Acceleration, Ratio, Time, Period, Frequency, Mass };
+using response::Quantity;
 
 struct Column {
     const char* name;
@@ -21,6 +20,8 @@ struct Column {
     // An infinite value is a value here (the stiffness-to-weight ratio of a
     // story that carries nothing): the CSV leaves its cell empty.
     bool mayBeInfinite = false;
+    // The window's caption where the quantity declares one (response/quantities.h).
+    const char* caption = nullptr;
 };
 
 struct OutputTable {

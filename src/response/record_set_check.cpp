@@ -1,5 +1,7 @@
 #include "response/record_set_check.h"
 
+#include "response/design_code.h"
+
 #include "platform/errors.h"
 #include "response/spectrum.h"
 
@@ -31,21 +33,11 @@ std::string periodText(double seconds)
     return text;
 }
 
-const char* rangeWords(DesignCode code)
-{
-    switch (code) {
-    case DesignCode::Gb50011: return "the modes with 90 % of the mass";
-    case DesignCode::Ec8: return "0.2 T1 to 2 T1";
-    case DesignCode::Asce7: return "from the lesser of 0.2 T1 and the period of 90 % of the mass to 2 T1";
-    }
-    return "";
-}
-
 } // namespace
 
 double checkSpectrumDamping(const DesignSpectrum& design)
 {
-    return design.code == DesignCode::Gb50011 ? design.damping : 0.05;
+    return design.code->checkDamping(design.damping);
 }
 
 DesignSpectrum checkTarget(const DesignSpectrum& design)
@@ -75,17 +67,12 @@ std::pair<double, double> checkPeriodRange(const DesignSpectrum& design, const s
 {
     const double first = periods.front();
     const double ninety = periods[modesFor90Percent(massRatios) - 1];
-    std::pair<double, double> range;
-    switch (design.code) {
-    case DesignCode::Gb50011: range = {ninety, first}; break;
-    case DesignCode::Ec8: range = {0.2 * first, 2.0 * first}; break;
-    case DesignCode::Asce7: range = {std::min(0.2 * first, ninety), 2.0 * first}; break;
-    }
+    const std::pair<double, double> range = design.code->checkRange(first, ninety);
     // A range cut short at the spectrum's end would check and scale over
     // periods the code did not ask for: the code calls for a special study there.
     if (range.second > design.longestPeriod())
         throw platform::AppError("The check range of this building, " + periodText(range.first) + " to " +
-                                 periodText(range.second) + " s (" + rangeWords(design.code) +
+                                 periodText(range.second) + " s (" + design.code->checkRangeWords() +
                                  "), runs beyond the " + periodText(design.longestPeriod()) +
                                  " s at which the design spectrum " + design.text +
                                  " ends; give the periods to scale over (spectrum:T1-T2) within it, or use a "
@@ -96,7 +83,7 @@ std::pair<double, double> checkPeriodRange(const DesignSpectrum& design, const s
 std::vector<double> checkPeriods(const DesignSpectrum& design, const std::vector<double>& periods,
                                  const std::vector<double>& massRatios)
 {
-    if (design.code == DesignCode::Gb50011) {
+    if (design.code->checksAtModalPeriods()) {
         std::vector<double> modal(periods.begin(), periods.begin() + static_cast<std::ptrdiff_t>(modesFor90Percent(massRatios)));
         std::reverse(modal.begin(), modal.end());
         return modal;
@@ -146,12 +133,15 @@ SetCheck checkRecordSet(const DesignSpectrum& design, const std::vector<double>&
             check.meanSpectrum[k] += record->spectrum[k] / static_cast<double>(good.size());
 
     const auto add = [&](std::string name, std::string clause, double value, std::string limit, bool pass,
-                         bool advice = false) {
+                         bool advice) {
         check.tests.push_back({std::move(name), std::move(clause), value, std::move(limit), pass, advice});
         if (!advice && !pass)
             check.pass = false;
     };
     const std::size_t n = good.size();
+    SetFigures figures;
+    figures.records = n;
+    figures.firstPeriod = check.firstPeriod;
     double smallest = 1e300, largest = 0.0, meanRatio = 0.0, meanPga = 0.0, shortestDuration = 1e300;
     for (std::size_t r = 0; r < records.size(); ++r)
         if (records[r].error.empty()) {
@@ -160,9 +150,15 @@ SetCheck checkRecordSet(const DesignSpectrum& design, const std::vector<double>&
             meanRatio += check.baseShearRatios[r] / static_cast<double>(n);
             meanPga += records[r].pga / static_cast<double>(n);
             shortestDuration = std::min(shortestDuration, records[r].measures.effectiveDuration);
+            figures.natural += records[r].natural ? 1 : 0;
         }
     if (n == 0)
         smallest = shortestDuration = 0.0;
+    figures.smallestBaseShearRatio = smallest;
+    figures.largestBaseShearRatio = largest;
+    figures.meanBaseShearRatio = meanRatio;
+    figures.meanPga = meanPga;
+    figures.shortestEffectiveDuration = shortestDuration;
     // The mean spectrum's worst ratio to the design spectrum over the check periods.
     double lowestRatio = 1e300, worstDeviation = 0.0;
     for (std::size_t k = 0; k < check.checkPeriods.size(); ++k) {
@@ -170,46 +166,9 @@ SetCheck checkRecordSet(const DesignSpectrum& design, const std::vector<double>&
         lowestRatio = std::min(lowestRatio, ratio);
         worstDeviation = std::max(worstDeviation, std::fabs(ratio - 1.0));
     }
-
-    switch (design.code) {
-    case DesignCode::Gb50011: {
-        const char* const clause = "GB 50011-2010 §5.1.2";
-        const char* const commentary = "GB 50011-2010 §5.1.2 commentary";
-        std::size_t natural = 0;
-        for (const SetRecord* record : good)
-            natural += record->natural ? 1 : 0;
-        add("records analysed", clause, static_cast<double>(n), "≥ 3", n >= 3);
-        add("natural records, share of the set", clause, n ? static_cast<double>(natural) / n : 0.0, "≥ 2/3",
-            3 * natural >= 2 * n && n > 0);
-        add("smallest record base shear / CQC base shear", clause, smallest, "≥ 65 %", smallest >= 0.65);
-        add("mean record base shear / CQC base shear", clause, meanRatio, "≥ 80 %", meanRatio >= 0.80);
-        add("largest record base shear / CQC base shear", commentary, largest, "≤ 135 % (advice)", largest <= 1.35,
-            true);
-        add("mean record base shear / CQC base shear", commentary, meanRatio, "≤ 120 % (advice)", meanRatio <= 1.20,
-            true);
-        add("mean spectrum against the design spectrum at the periods of the modes with 90 % of the mass, largest "
-            "deviation",
-            commentary, worstDeviation, "within ±20 %", worstDeviation <= 0.20);
-        // From the first to the last time the record reaches 10 % of its peak, 5 to 10 times T1.
-        add("shortest effective duration / T1", commentary, shortestDuration / check.firstPeriod, "≥ 5",
-            n > 0 && shortestDuration >= 5.0 * check.firstPeriod);
-        break;
-    }
-    case DesignCode::Ec8: {
-        const char* const clause = "EN 1998-1 §3.2.3.1.2(4)";
-        add("records analysed", clause, static_cast<double>(n), "≥ 3", n >= 3);
-        add("mean PGA / (ag·S)", clause, meanPga / (design.ag * design.soil), "≥ 1",
-            n > 0 && meanPga >= design.ag * design.soil * (1 - 1e-12));
-        add("mean 5 % spectrum / 5 % elastic spectrum, lowest from 0.2 T1 to 2 T1", clause, lowestRatio, "≥ 90 %",
-            n > 0 && lowestRatio >= 0.9);
-        break;
-    }
-    case DesignCode::Asce7:
-        add("records analysed", "ASCE 7-22 §16.2.2", static_cast<double>(n), "≥ 11", n >= 11);
-        add("mean 5 % spectrum / target spectrum, lowest over the period range", "ASCE 7-22 §16.2.3", lowestRatio,
-            "≥ 90 %", n > 0 && lowestRatio >= 0.9);
-        break;
-    }
+    figures.lowestRatio = lowestRatio;
+    figures.worstDeviation = worstDeviation;
+    design.code->addTests(figures, add);
     check.verdict = good.size() < records.size() ? SetVerdict::Incomplete
                     : check.pass                 ? SetVerdict::Pass
                                                  : SetVerdict::Fail;

@@ -1,21 +1,22 @@
 #include "response/result_units.h"
 
+#include "response/quantities.h"
+
 namespace response {
 
 StoryPeaks inResultUnits(StoryPeaks peaks, const analysis::ResultUnits& units)
 {
     if (!units.declared)
         return peaks;
-    // + 0.0 keeps a response at rest from reading -0.
-    const auto scale = [](Peak& peak, double factor) { peak.value = peak.value * factor + 0.0; };
-    for (int i = 1; i <= peaks.storyCount; ++i) {
-        StoryPeak& story = peaks.stories[i];
-        scale(story.displacement, units.length);
-        scale(story.drift, units.length);
-        scale(story.shear, units.force);
-        scale(story.acceleration, units.acceleration);
-        scale(story.overturningMoment, units.moment); // the drift ratio is a ratio in any units
-    }
+    for (int i = 1; i <= peaks.storyCount; ++i)
+        for (const StoryQuantity& quantity : storyQuantities()) {
+            const double factor = shownFactor(quantity.quantity, units);
+            // + 0.0 keeps a response at rest from reading -0.
+            if (quantity.peak)
+                (peaks.stories[i].*quantity.peak).value = (peaks.stories[i].*quantity.peak).value * factor + 0.0;
+            else
+                peaks.stories[i].*quantity.value = peaks.stories[i].*quantity.value * factor + 0.0;
+        }
     return peaks;
 }
 

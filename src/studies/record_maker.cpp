@@ -1,4 +1,5 @@
 #include "studies/record_maker.h"
+#include "response/design_code.h"
 
 #include "numerics/fft.h"
 #include "numerics/step_coefficients.h"
@@ -681,14 +682,12 @@ double envelopeAt(const Envelope& envelope, double time)
 
 std::pair<double, double> codeFitRange(const response::DesignSpectrum& design)
 {
-    return {0.05, design.code == response::DesignCode::Gb50011 ? 6.0 : 4.0};
+    return design.code->fitRange();
 }
 
 double artificialPeak(const response::DesignSpectrum& design)
 {
-    if (design.code == response::DesignCode::Gb50011 && design.codePeakAcceleration)
-        return *design.codePeakAcceleration;
-    return design.sa(0.0).value_or(0.0);
+    return design.code->madeRecordPeak(design.damping);
 }
 
 void checkArtificialAsked(const ArtificialAsked& asked)

@@ -1,4 +1,5 @@
 #include "studies/scale_target.h"
+#include "response/design_code.h"
 
 #include "files/csv.h"
 #include "platform/errors.h"
@@ -80,11 +81,11 @@ std::optional<std::string> scaleTargetRefusal(const ScaleTarget& target, const r
     if (target.kind == ScaleTarget::Kind::DesignSpectrum && !design)
         return origin + " spectrum needs --design-spectrum";
     if (target.kind == ScaleTarget::Kind::PeakGroundAcceleration && !target.pga &&
-        !(design && design->codePeakAcceleration))
+        !(design && design->code->peakForTimeHistories()))
         return origin + " pga=code needs --design-spectrum gb50011 with intensity and level";
-    if (target.suite && design && design->code == response::DesignCode::Gb50011)
-        return origin + " spectrum,suite lifts a suite to 90 % of an ASCE 7 or EN 1998-1 target; GB 50011 asks "
-                        "instead that the mean spectrum lie within ±20 % of its own";
+    if (target.suite && design)
+        if (const std::optional<std::string> refusal = design->code->suiteScalingRefusal())
+            return origin + " spectrum,suite " + *refusal;
     if (target.periods && design && target.periods->second > design->longestPeriod())
         return origin + ": the design spectrum " + design->text + " ends at " +
                files::csvNumber(design->longestPeriod()) + " s";

@@ -1,4 +1,5 @@
 #include "studies/selection.h"
+#include "response/design_code.h"
 
 #include "response/record_set_check.h"
 #include "studies/record_filter.h"
@@ -564,27 +565,18 @@ SelectionRules selectionRules(const Request& request, const std::vector<double>&
     rules.damping = target.damping;
     rules.scaleLimits = scaleLimits;
     rules.perEvent = perEvent;
-    const bool gb = design.code == response::DesignCode::Gb50011;
-    rules.naturalShare = naturalShare >= 0.0 ? naturalShare : gb ? 2.0 / 3.0 : 0.0;
-    // The commentary of GB 50011 §5.1.2: an effective duration of at least 5 T1.
-    if (gb)
-        rules.shortestDuration = 5.0 * buildingPeriods.front();
+    const response::CodeSpectrum& code = *design.code;
+    rules.naturalShare = naturalShare >= 0.0 ? naturalShare : code.naturalShare();
+    rules.shortestDuration = code.shortestDurationInFirstPeriods() * buildingPeriods.front();
     // The mean's tests of the check, a little inside its limits: the library's
     // spectra are interpolated between its periods, where the check computes
     // each record's own.
-    switch (design.code) {
-    case response::DesignCode::Gb50011:
-        rules.lowestRatio = 0.8 * kInsideMargin;
-        rules.highestRatio = 1.2 / kInsideMargin;
-        break;
-    case response::DesignCode::Ec8:
-        rules.lowestRatio = 0.9 * kInsideMargin;
-        rules.leastMeanPga = design.ag * design.soil * kInsideMargin;
-        break;
-    case response::DesignCode::Asce7:
-        rules.lowestRatio = 0.9 * kInsideMargin;
-        break;
-    }
+    const response::MeanLimits limits = code.meanLimits();
+    rules.lowestRatio = limits.lowestRatio * kInsideMargin;
+    if (std::isfinite(limits.highestRatio))
+        rules.highestRatio = limits.highestRatio / kInsideMargin;
+    if (limits.leastMeanPga > 0.0)
+        rules.leastMeanPga = limits.leastMeanPga * kInsideMargin;
     rules.scaling = SelectionScaling::None;
     if (request.scaleTo) {
         const ScaleTarget& scale = *request.scaleTo;
@@ -595,7 +587,7 @@ SelectionRules selectionRules(const Request& request, const std::vector<double>&
             rules.scaling = SelectionScaling::Spectrum;
         } else {
             rules.scaling = SelectionScaling::PeakGroundAcceleration;
-            rules.targetPga = scale.pga ? *scale.pga : design.codePeakAcceleration.value_or(0.0);
+            rules.targetPga = scale.pga ? *scale.pga : code.peakForTimeHistories().value_or(0.0);
         }
     }
     return rules;
@@ -636,7 +628,8 @@ std::vector<std::string> failingTests(const RecordSetRun& run)
 // The records of a failed set to leave out of the next: those that failed to
 // run, and for GB 50011 those below 65 % of the CQC base shear, or, when only
 // the mean falls below 80 %, the weakest. None: no record is to blame.
-std::vector<std::size_t> toBlame(const RecordSetRun& run, const Selection& selection, bool gb)
+std::vector<std::size_t> toBlame(const RecordSetRun& run, const Selection& selection,
+                                 const std::optional<response::BaseShearLimits>& limits)
 {
     std::vector<std::size_t> blamed;
     const std::vector<double>& ratios = run.result.check.baseShearRatios;
@@ -654,10 +647,10 @@ std::vector<std::size_t> toBlame(const RecordSetRun& run, const Selection& selec
         mean += ratios[n];
         if (weakest == records.size() || ratios[n] < ratios[weakest])
             weakest = n;
-        if (gb && ratios[n] < 0.65)
+        if (limits && ratios[n] < limits->smallest)
             blamed.push_back(selection.records[n]);
     }
-    if (gb && blamed.empty() && good > 0 && mean / static_cast<double>(good) < 0.80)
+    if (limits && blamed.empty() && good > 0 && mean / static_cast<double>(good) < limits->mean)
         blamed.push_back(selection.records[weakest]);
     return blamed;
 }
@@ -679,7 +672,7 @@ std::optional<double> naturalShareOf(const std::string& text)
     return std::nullopt;
 }
 
-void proveSet(ChosenSet& chosen, bool gb, const std::function<std::string(Selection&)>& listOf,
+void proveSet(ChosenSet& chosen, const std::optional<response::BaseShearLimits>& limits, const std::function<std::string(Selection&)>& listOf,
               const std::function<RecordSetRun(const std::string&)>& check)
 {
     SelectionRules rules = chosen.rules;
@@ -690,7 +683,7 @@ void proveSet(ChosenSet& chosen, bool gb, const std::function<std::string(Select
     for (int tried = 1;; ++tried) {
         RecordSetRun run = check(list);
         const std::vector<std::string> failing = failingTests(run);
-        const std::vector<std::size_t> blamed = toBlame(run, selection, gb);
+        const std::vector<std::size_t> blamed = toBlame(run, selection, limits);
         chosen.setsTried = tried;
         if (!chosen.check || failing.size() < fewestFailing) {
             fewestFailing = failing.size();
@@ -742,7 +735,7 @@ ChosenSet chooseSet(const Request& request, const files::RecordLibrary& library,
     chosen.checkRequest = std::make_unique<Request>(request);
     chosen.checkRequest->scaleTo.reset();
     proveSet(
-        chosen, request.design->code == response::DesignCode::Gb50011,
+        chosen, request.design->code->baseShearLimits(),
         [&](Selection& selection) {
             convertFactors(request, chosen.records, selection);
             return chosenList(chosen.records, selection);

@@ -4,6 +4,7 @@
 // on a record set. Reads the library's measures and spectra only, never a
 // record file.
 #include "analysis/inputs.h"
+#include "response/design_code.h"
 #include "analysis/modal_solution.h"
 #include "analysis/progress.h"
 #include "files/record_library.h"
@@ -165,8 +166,10 @@ ChosenSet chooseSet(const Request& request, const files::RecordLibrary& library,
 
 // chooseSet's proof of a chosen set (its records, periods, rules, selection
 // and list set), with the list of a selection and the check of a list given.
-// `gb`: GB 50011's base shear decides which records a failed set leaves out.
-void proveSet(ChosenSet& chosen, bool gb, const std::function<std::string(Selection&)>& listOf,
+// `limits`: the code's limits on the records' base shear (GB 50011's), which
+// decide the records a failed set leaves out; none: only failed records are.
+void proveSet(ChosenSet& chosen, const std::optional<response::BaseShearLimits>& limits,
+              const std::function<std::string(Selection&)>& listOf,
               const std::function<RecordSetRun(const std::string&)>& check);
 
 } // namespace studies

@@ -1,4 +1,5 @@
 #include "studies/suite.h"
+#include "response/design_code.h"
 
 #include "analysis/calculation.h"
 #include "analysis/gravity.h"
@@ -7,6 +8,7 @@
 #include "platform/errors.h"
 #include "platform/file_access.h"
 #include "response/peaks.h"
+#include "response/quantities.h"
 #include "response/result_units.h"
 #include "response/record_set_check.h"
 #include "response/spectrum.h"
@@ -138,7 +140,7 @@ double scaleFactorTo(const analysis::Record& record, const ScaleTarget& target, 
         double peak = 0.0;
         for (std::size_t k = 1; k < record.samples.size(); ++k)
             peak = std::max(peak, std::fabs(record.samples[k]));
-        const double wanted = target.pga ? *target.pga : design->codePeakAcceleration.value_or(0.0);
+        const double wanted = target.pga ? *target.pga : design->code->peakForTimeHistories().value_or(0.0);
         factor = wanted / (peak * toG);
     } else {
         // At the damping the code's target is given for: a record scaled to
@@ -249,12 +251,13 @@ void applySuiteFactor(const SuiteSettings& settings, std::vector<RecordOutcome>&
         // The analysis is linear: every response of the record is its own times the factor.
         outcome.scaleFactor = outcome.scaleFactor.value_or(1.0) * factor;
         outcome.peakGroundAcceleration *= factor;
-        const auto scale = [factor](response::Peak& peak) { peak.value = peak.value * factor + 0.0; };
         for (int i = 1; i <= outcome.peaks.storyCount; ++i) {
             response::StoryPeak& story = outcome.peaks.stories[static_cast<std::size_t>(i)];
-            for (response::Peak* peak : {&story.displacement, &story.drift, &story.shear, &story.acceleration,
-                                         &story.driftRatio, &story.overturningMoment})
-                scale(*peak);
+            for (const response::StoryQuantity& quantity : response::storyQuantities())
+                if (quantity.scaling == response::StoryQuantity::Scaling::WithRecord) {
+                    double& value = quantity.peak ? (story.*quantity.peak).value : story.*quantity.value;
+                    value = value * factor + 0.0;
+                }
         }
         for (double& sa : outcome.checkSpectrum)
             sa *= factor;

@@ -55,28 +55,16 @@ ShownUnits shownUnits(const analysis::Units& units)
 // here shows the name its CSV file gives it.
 QString columnCaption(const files::Column& column, const ShownUnits& units)
 {
-    const std::string name = column.name;
-    if (column.quantity == files::Quantity::Time)
-        return PeaksWindow::tr("时刻\n(s)");
-    if (name == "story")
-        return PeaksWindow::tr("楼层");
-    if (name == "displacement")
-        return PeaksWindow::tr("位移\n(%1)").arg(units.length);
-    if (name == "drift")
-        return PeaksWindow::tr("层间位移\n(%1)").arg(units.length);
-    if (name == "shear")
-        return PeaksWindow::tr("层剪力\n(%1)").arg(units.force);
-    if (name == "acceleration")
-        return PeaksWindow::tr("绝对加速度\n(%1)").arg(units.acceleration);
-    if (name == "drift_ratio")
-        return PeaksWindow::tr("层间位移角\nΔu/h");
-    if (name == "overturning_moment")
-        return PeaksWindow::tr("倾覆力矩\n(%1)").arg(units.moment);
-    if (name == "stability_coefficient")
-        return PeaksWindow::tr("稳定系数\nθ=PΔ/(Vh)");
-    if (name == "stiffness_to_weight_ratio")
-        return PeaksWindow::tr("刚重比\nkh/P");
-    return QString::fromLatin1(column.name);
+    if (!column.caption)
+        return QString::fromLatin1(column.name);
+    const QString caption = PeaksWindow::tr(column.caption);
+    switch (column.quantity) {
+    case files::Quantity::Length: return caption.arg(units.length);
+    case files::Quantity::Force: return caption.arg(units.force);
+    case files::Quantity::Moment: return caption.arg(units.moment);
+    case files::Quantity::Acceleration: return caption.arg(units.acceleration);
+    default: return caption;
+    }
 }
 
 // The drift-ratio limits an engineer checks first: GB 50011 Tables 5.5.1 and

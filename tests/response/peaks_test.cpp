@@ -5,7 +5,10 @@
 #include "analysis/modal_solution.h"
 #include "analysis/modal_stepper.h"
 #include "files/record_file.h"
+#include "files/output_tables.h"
 #include "files/response_csv.h"
+#include "response/quantities.h"
+#include "response/result_units.h"
 
 #include <gtest/gtest.h>
 
@@ -357,4 +360,58 @@ TEST(PeaksCsv, WritesTheModesInSortedOrder)
               "cumulative_base_shear,damping\n"
               "1,0.5,2,1.25,6,0.75,0.75,0,0,0,0,0\n"
               "2,0.1,10,-0.3125,2,0.25,1,0,0,0,0,0\n");
+}
+
+// Every declared story quantity is in the peaks table with its time where it
+// has one, is shown in its unit and follows a scaled record by its rule: the
+// declaration is the one place a new quantity is added.
+TEST(StoryQuantities, EachIsTabledShownInItsUnitAndScaledByItsRule)
+{
+    response::StoryPeaks peaks;
+    peaks.storyCount = 1;
+    peaks.hasHeights = peaks.hasGravity = true;
+    peaks.stories.resize(2);
+    int n = 0;
+    for (const response::StoryQuantity& quantity : response::storyQuantities()) {
+        ++n;
+        if (quantity.peak)
+            peaks.stories[1].*quantity.peak = {static_cast<double>(n), 1, 0.5};
+        else
+            peaks.stories[1].*quantity.value = n;
+    }
+    const files::OutputTable table = files::peaksTable(peaks);
+    analysis::ResultUnits units;
+    units.declared = true;
+    units.length = 1000.0;
+    units.force = 2.0;
+    units.moment = 3.0;
+    units.acceleration = 1 / 9.80665;
+    const response::StoryPeaks shown = response::inResultUnits(peaks, units);
+    n = 0;
+    std::size_t column = 1;
+    for (const response::StoryQuantity& quantity : response::storyQuantities()) {
+        ++n;
+        ASSERT_LT(column, table.columns.size()) << quantity.name;
+        EXPECT_STREQ(table.columns[column].name, quantity.name);
+        EXPECT_NE(table.columns[column].caption, nullptr) << quantity.name << " has no caption";
+        EXPECT_EQ(table.rows[0][column], n) << quantity.name;
+        ++column;
+        if (quantity.timeName) {
+            EXPECT_STREQ(table.columns[column].name, quantity.timeName);
+            EXPECT_EQ(table.columns[column].quantity, response::Quantity::Time);
+            EXPECT_EQ(table.rows[0][column], 0.5);
+            ++column;
+        }
+        const double value = quantity.peak ? (shown.stories[1].*quantity.peak).value : shown.stories[1].*quantity.value;
+        const double expected = n * (quantity.quantity == response::Quantity::Length         ? 1000.0
+                                     : quantity.quantity == response::Quantity::Force        ? 2.0
+                                     : quantity.quantity == response::Quantity::Moment       ? 3.0
+                                     : quantity.quantity == response::Quantity::Acceleration ? 1 / 9.80665
+                                                                                             : 1.0);
+        EXPECT_DOUBLE_EQ(value, expected) << quantity.name;
+    }
+    EXPECT_EQ(column, table.columns.size());
+    // Without heights and gravity only the quantities every building has.
+    peaks.hasHeights = peaks.hasGravity = false;
+    EXPECT_EQ(files::peaksTable(peaks).columns.size(), 9u);
 }

@@ -144,7 +144,7 @@ TEST(RecordSetCheck, TheTargetIsAtTheCodesOwnDamping)
                              "gb50011:alpha_max=0.16,tg=0.35"}) {
         const response::DesignSpectrum atTwoPercent = response::parseDesignSpectrum(text, 0.02);
         const response::DesignSpectrum atFive = response::parseDesignSpectrum(text, 0.05);
-        const bool gb = atTwoPercent.code == response::DesignCode::Gb50011;
+        const bool gb = atTwoPercent.codeName() == "gb50011";
         EXPECT_EQ(response::checkSpectrumDamping(atTwoPercent), gb ? 0.02 : 0.05) << text;
         const response::DesignSpectrum target = response::checkTarget(atTwoPercent);
         for (const double period : {0.3, 1.0, 2.0})

@@ -561,7 +561,11 @@ TEST(Selection, ASetTheCheckFailsGivesWayToTheNextBest)
         std::map<std::string, double> ratios;
         for (const auto& [name, ratio] : c.ratios)
             ratios["/records/" + std::string(1, name) + ".at2"] = ratio;
-        studies::proveSet(chosen, c.gb, listOf, [&](const std::string& list) { return fakeCheck(list, ratios); });
+        // GB 50011's limits on the records' base shear, or none.
+        const std::optional<response::BaseShearLimits> limits =
+            c.gb ? response::parseDesignSpectrum("gb50011:alpha_max=0.16,tg=0.35", 0.05).code->baseShearLimits()
+                 : std::nullopt;
+        studies::proveSet(chosen, limits, listOf, [&](const std::string& list) { return fakeCheck(list, ratios); });
         EXPECT_EQ(chosen.selection.records, c.set) << c.name;
         EXPECT_EQ(chosen.setsTried, c.tried) << c.name;
         EXPECT_EQ(chosen.list, listOf(chosen.selection)) << c.name;
@@ -578,7 +582,7 @@ TEST(Selection, ASetTheCheckFailsGivesWayToTheNextBest)
     std::map<std::string, double> good;
     for (const char name : std::string("abcde"))
         good["/records/" + std::string(1, name) + ".at2"] = 0.9;
-    studies::proveSet(chosen, false, listOf,
+    studies::proveSet(chosen, std::nullopt, listOf,
                       [&](const std::string& list) { return fakeCheck(list, good, "/records/a.at2"); });
     EXPECT_EQ(chosen.selection.records, indices({1, 2}));
     EXPECT_EQ(chosen.failing, "");

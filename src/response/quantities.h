@@ -1,0 +1,50 @@
+#pragma once
+// Each response quantity of a story declared once: its CSV name and its
+// time's, what it measures (for its unit), which buildings have it, how it
+// follows a record scaled after the analysis, and the window's caption. The
+// peaks table (CSV, window, Python), the result units and a suite's scaling
+// all read this list, so a new quantity is this line, its computation and
+// its test.
+#include "analysis/units.h"
+#include "response/peaks.h"
+
+#include <span>
+
+namespace response {
+
+// What a value measures, for its unit: a table keeps the name alone, the
+// window puts the unit under its caption.
+enum class Quantity { Count, Length, Force, Moment, Acceleration, Velocity, Ratio, Time, Period, Frequency, Mass };
+
+// The factor from the model's consistent units to those the value is shown in.
+double shownFactor(Quantity quantity, const analysis::ResultUnits& units);
+
+struct StoryQuantity {
+    enum class Needs { Nothing, Heights, Gravity };
+    // How it follows the record scaled by a factor after a linear analysis:
+    // with it (a response), or not at all (a ratio of two responses, a property).
+    enum class Scaling { WithRecord, Unchanged };
+
+    const char* name;     // "drift_ratio"
+    const char* timeName; // "drift_ratio_time", or nullptr for a value without a time
+    Quantity quantity;
+    Peak StoryPeak::*peak;    // a peak with its time, or
+    double StoryPeak::*value; // a value of the story
+    Needs needs;
+    Scaling scaling;
+    bool mayBeInfinite; // a ratio over a load that may be zero: infinite is its value (an empty CSV cell)
+    // The window's caption in the window's source language, translated as the
+    // peaks window's own texts are; "%1" stands for the unit.
+    const char* caption;
+};
+
+// In the order --peaks has always written them: scripts read the columns by place too.
+std::span<const StoryQuantity> storyQuantities();
+// Whether the story peaks hold the quantity.
+bool holds(const StoryPeaks& peaks, const StoryQuantity& quantity);
+
+// The window's captions of the story and of a time column.
+extern const char* const kStoryCaption;
+extern const char* const kTimeCaption;
+
+} // namespace response
