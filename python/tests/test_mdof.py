@@ -533,6 +533,15 @@ def test_a_set_picked_from_the_library_is_mdof_batchs(tmp_path):
     assert check.csv() == (tmp_path / "batch-modelled.csv").read_text(encoding="utf-8")
     assert check.csv() != library.select(3, model=tall, design_spectrum=design, units="t-kN-m", record_unit="g",
                                          scale_to="spectrum", list=tmp_path / "plain.txt")[1].csv()
+    # The list never replaces what the pick reads: the library, one of its records, the model.
+    before = (tmp_path / "lib.sqlite").read_bytes()
+    for target, reads in ((tmp_path / "lib.sqlite", "the library reads"),
+                          (folder / "r1.AT2", "the library \\(a record of it\\) reads"), (tall, "--model reads")):
+        kept = target.read_bytes()
+        with pytest.raises(mdof.Error, match="list names .*, which " + reads + "; an output never replaces an input"):
+            library.select(3, model=tall, design_spectrum=design, units="t-kN-m", record_unit="g", list=target)
+        assert target.read_bytes() == kept
+    assert (tmp_path / "lib.sqlite").read_bytes() == before
 
 
 GB8 = "gb50011:intensity=8,level=frequent,site=II,group=1"
@@ -572,3 +581,25 @@ def test_a_matched_record_is_mdof_batchs(tmp_path):
     assert 0.0 < correlation <= 1.0 and samples.shape == (4001,)
     with pytest.raises(mdof.Error, match="does not say the unit"):
         mdof.match(source, design_spectrum=GB8)
+    # The matched record never replaces the recording.
+    kept = (tmp_path / "recording.txt").read_bytes()
+    with pytest.raises(mdof.Error, match="out names .*, which record reads; an output never replaces an input"):
+        mdof.match(source, design_spectrum=GB8, record_unit="cm/s2", out=source)
+    assert (tmp_path / "recording.txt").read_bytes() == kept
+
+
+def test_the_largest_seed_is_mdof_batchs_and_errors_are_the_modules(tmp_path):
+    seed = 2**64 - 1
+    assert made_by_batch("--make-artificial", "1", "--design-spectrum", GB8, "--duration", "10", "--dt", "0.02",
+                         "--seed", str(seed), "--out-dir", str(tmp_path / "batch")) in (0, 1)
+    mdof.make_artificial(1, design_spectrum=GB8, duration=10, dt=0.02, seed=seed, out_dir=tmp_path / "python")
+    assert (tmp_path / "python" / "artificial-01.txt").read_bytes() == \
+        (tmp_path / "batch" / "artificial-01.txt").read_bytes()
+    with pytest.raises(mdof.Error, match="count must lie from 1 to 1000"):
+        mdof.make_artificial(1001, design_spectrum=GB8, duration=10, dt=0.02)
+    with pytest.raises(mdof.Error, match="the duration 1 s is not between 5 s and 600 s"):
+        mdof.make_artificial(1, design_spectrum=GB8, duration=1, dt=0.02)
+    # A folder that cannot be made is the module's error, not a bare RuntimeError.
+    (tmp_path / "file").write_text("x")
+    with pytest.raises(mdof.Error):
+        mdof.make_artificial(1, design_spectrum=GB8, duration=10, dt=0.02, out_dir=tmp_path / "file" / "inside")
