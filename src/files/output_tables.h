@@ -7,6 +7,7 @@
 #include "response/quantities.h"
 #include "response/rsa.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,7 @@ struct Column {
     // story that carries nothing): the CSV leaves its cell empty.
     bool mayBeInfinite = false;
     // The window's caption where the quantity declares one (response/quantities.h).
-    const char* caption = nullptr;
+    std::optional<response::Caption> caption;
 };
 
 struct OutputTable {

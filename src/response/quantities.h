@@ -19,6 +19,12 @@ enum class Quantity { Count, Length, Force, Moment, Acceleration, Velocity, Rati
 // The factor from the model's consistent units to those the value is shown in.
 double shownFactor(Quantity quantity, const analysis::ResultUnits& units);
 
+// A caption of the window in both its languages; "%1" stands for the unit.
+struct Caption {
+    const char* chinese;
+    const char* english;
+};
+
 struct StoryQuantity {
     enum class Needs { Nothing, Heights, Gravity };
     // How it follows the record scaled by a factor after a linear analysis:
@@ -33,9 +39,7 @@ struct StoryQuantity {
     Needs needs;
     Scaling scaling;
     bool mayBeInfinite; // a ratio over a load that may be zero: infinite is its value (an empty CSV cell)
-    // The window's caption in the window's source language, translated as the
-    // peaks window's own texts are; "%1" stands for the unit.
-    const char* caption;
+    Caption caption; // the window's, on two lines so that narrow columns keep it whole
 };
 
 // In the order --peaks has always written them: scripts read the columns by place too.
@@ -44,7 +48,7 @@ std::span<const StoryQuantity> storyQuantities();
 bool holds(const StoryPeaks& peaks, const StoryQuantity& quantity);
 
 // The window's captions of the story and of a time column.
-extern const char* const kStoryCaption;
-extern const char* const kTimeCaption;
+extern const Caption kStoryCaption;
+extern const Caption kTimeCaption;
 
 } // namespace response

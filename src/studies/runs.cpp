@@ -93,6 +93,30 @@ analysis::Calculation modelledCalculation(const analysis::Calculation& textbook,
     return calculation;
 }
 
+std::optional<ModelledBuilding> askedBuilding(const Request& request, platform::Notifier& notifier)
+{
+    if (!request.pDelta && request.modalDamping.uniform() && !request.gravityLoads)
+        return std::nullopt;
+    return modelledBuilding(request, *request.modelTable, notifier);
+}
+
+AnalysedCalculation analysedCalculation(const Request& request, std::shared_ptr<const analysis::Calculation> textbook,
+                                        std::optional<ModelledBuilding> building,
+                                        std::shared_ptr<response::StoryPeaks> peaks, platform::Notifier& notifier)
+{
+    // Gravity from declared units alone cannot fail once the table has been read.
+    if (!building && request.units.declared())
+        building = modelledBuilding(request, *request.modelTable, notifier);
+    if (!building)
+        return {std::move(textbook), std::move(peaks)};
+    auto modelled = std::make_shared<const analysis::Calculation>(modelledCalculation(*textbook, *building));
+    if (building->ownHistories)
+        peaks.reset(); // the windows make their own pass over the modelled histories
+    else if (peaks)
+        response::addGravityMeasures(*peaks, modelled->model);
+    return {std::move(modelled), std::move(peaks)};
+}
+
 ScaledRecord readScaledRecord(const Request& request)
 {
     ScaledRecord scaled;

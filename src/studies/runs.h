@@ -6,11 +6,13 @@
 #include "analysis/calculation.h"
 #include "analysis/progress.h"
 #include "platform/errors.h"
+#include "response/peaks.h"
 #include "studies/record_input.h"
 #include "studies/record_set.h"
 #include "studies/request.h"
 #include "studies/suite.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -60,6 +62,25 @@ struct ModelledBuilding {
 // loses its stiffness, a mode damped outside 0..1. Throws AppError.
 ModelledBuilding modelledBuilding(const Request& request, const files::ModelTexts& texts, platform::Notifier& notifier);
 analysis::Calculation modelledCalculation(const analysis::Calculation& textbook, const ModelledBuilding& building);
+
+// The window's Calculate reports the textbook's building; the analysis
+// windows show the building as modelled. Before the calculation: the
+// modelled building a request asks for by a choice of its own (P-Delta,
+// damping per mode, the floors' gravity loads), checked before anything is
+// replaced; none where it asks for none. Throws AppError.
+std::optional<ModelledBuilding> askedBuilding(const Request& request, platform::Notifier& notifier);
+// After it: the calculation the analysis windows show, and the peaks they
+// take from the report's pass over the steps (`peaks`, when it made them),
+// or none where the modelled building has histories of its own, over which
+// they make their own pass. Declared units alone model the building too:
+// its gravity, for the stability coefficient.
+struct AnalysedCalculation {
+    std::shared_ptr<const analysis::Calculation> calculation;
+    std::shared_ptr<response::StoryPeaks> peaks;
+};
+AnalysedCalculation analysedCalculation(const Request& request, std::shared_ptr<const analysis::Calculation> textbook,
+                                        std::optional<ModelledBuilding> building,
+                                        std::shared_ptr<response::StoryPeaks> peaks, platform::Notifier& notifier);
 
 // The request's record alone, scaled to its target where the target needs no
 // building (a peak acceleration, or the design spectrum over given periods):

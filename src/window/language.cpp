@@ -14,6 +14,15 @@ const QString kLanguageKey = QStringLiteral("language");
 
 } // namespace
 
+Language shownLanguage()
+{
+    // The translation names its own language here.
+    return QCoreApplication::translate("TForm1", "中文", "the language the window's texts are in") ==
+                   QLatin1String("English")
+               ? Language::English
+               : Language::Chinese;
+}
+
 std::optional<Language> savedLanguage(const QSettings& settings)
 {
     const QString saved = settings.value(kLanguageKey).toString();

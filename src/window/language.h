@@ -19,6 +19,9 @@ enum class Language { Chinese, English };
 // The language a choice saved in the settings names, or else the system's:
 // Chinese for a zh locale, English for any other.
 Language chosenLanguage(const QSettings& settings, const QLocale& system);
+// The language the window's texts are shown in now: the installed translation's.
+Language shownLanguage();
+
 // The choice the 语言 menu saves; it takes effect at the next start.
 std::optional<Language> savedLanguage(const QSettings& settings);
 void saveLanguage(QSettings& settings, Language language);

@@ -1,4 +1,6 @@
 #include "window/peaks_window.h"
+
+#include "window/language.h"
 #include "window/window_placement.h"
 
 #include "files/csv.h"
@@ -57,7 +59,8 @@ QString columnCaption(const files::Column& column, const ShownUnits& units)
 {
     if (!column.caption)
         return QString::fromLatin1(column.name);
-    const QString caption = PeaksWindow::tr(column.caption);
+    const QString caption = QString::fromUtf8(app::shownLanguage() == app::Language::English ? column.caption->english
+                                                                                            : column.caption->chinese);
     switch (column.quantity) {
     case files::Quantity::Length: return caption.arg(units.length);
     case files::Quantity::Force: return caption.arg(units.force);

@@ -345,9 +345,7 @@ void TForm1::createMenu()
 
 app::Language TForm1::shownLanguage()
 {
-    // The translation names its own language here.
-    return tr("中文", "the language the window's texts are in") == QLatin1String("English") ? app::Language::English
-                                                                                           : app::Language::Chinese;
+    return app::shownLanguage();
 }
 
 void TForm1::chooseLanguage(app::Language language)
@@ -593,56 +591,54 @@ void TForm1::Button2Click()
     StringGrid1->commitEdit();
     const studies::RequestTexts texts = requestTexts();
     const studies::Request request = studies::resolve(texts);
-    // The building as modelled for the analysis windows. Its own choices
-    // (P-Delta, damping per mode, gravity loads) are checked before anything
-    // is replaced; gravity alone, from declared units, cannot fail once the
-    // table has been read.
     studies::FailingNotifier notifier;
-    std::optional<studies::ModelledBuilding> building;
-    if (request.pDelta || !request.modalDamping.uniform() || request.gravityLoads)
-        building = studies::modelledBuilding(request, *request.modelTable, notifier);
-    const QString model =
-        !modelFile_.isEmpty() && modelTexts() == modelFileTexts_ ? QFileInfo(modelFile_).fileName() : tr("未保存");
+    std::optional<studies::ModelledBuilding> building = studies::askedBuilding(request, notifier);
+    // With 峰值响应 open, its peaks come from the report's pass over the steps, not a second one.
+    auto peaks = peaksWindow_ ? std::make_shared<response::StoryPeaks>() : nullptr;
+    const std::optional<std::string> report = calculate(request, peaks.get());
+    if (!report)
+        return;
+    showRecordCoverage(*lastCalculation_);
+    clearStoryChart(); // the chart's history was the previous calculation's
+    const studies::AnalysedCalculation analysed =
+        studies::analysedCalculation(request, lastCalculation_, std::move(building), std::move(peaks), notifier);
+    showInToolWindows(analysed, texts);
+    appendMemoText(*report);
+}
+
+std::optional<std::string> TForm1::calculate(const studies::Request& request, response::StoryPeaks* peaks)
+{
     CalculationView view(*this);
-    std::string report;
     lastCalculation_.reset();
     coverageNote_.clear();
     scaleFactor_.reset();
     auto completed = std::make_shared<analysis::Calculation>();
-    // With 峰值响应 open, its peaks come from the report's pass over the steps, not a second one.
-    auto peaks = peaksWindow_ ? std::make_shared<response::StoryPeaks>() : nullptr;
+    std::string report;
     try {
-        report = workspace::calculate(ws_, request, view, completed.get(), peaks.get());
+        report = workspace::calculate(ws_, request, view, completed.get(), peaks);
     } catch (const analysis::Cancelled&) {
         afterUnfinishedCalculation();
-        return; // the user asked; the command ends as a failure at this point would
+        return std::nullopt; // the user asked; the command ends as a failure at this point would
     } catch (...) {
         afterUnfinishedCalculation();
         throw;
     }
     lastCalculation_ = std::move(completed);
-    showRecordCoverage(*lastCalculation_);
-    // The chart's history was the previous calculation's.
-    clearStoryChart();
-    std::shared_ptr<const analysis::Calculation> analysed = lastCalculation_;
-    if (!building && request.units.declared())
-        building = studies::modelledBuilding(request, *request.modelTable, notifier);
-    if (building) {
-        analysed = std::make_shared<const analysis::Calculation>(studies::modelledCalculation(*lastCalculation_, *building));
-        if (building->ownHistories)
-            peaks.reset(); // the peaks window makes its own pass over the modelled histories
-        else if (peaks)
-            response::addGravityMeasures(*peaks, analysed->model);
-    }
-    shownCalculation_ = {analysed, model, Edit3->text().trimmed(), ++calculationCount_,
-                         std::make_shared<const studies::RequestTexts>(texts), scaleFactor_, std::move(peaks)};
+    return report;
+}
+
+void TForm1::showInToolWindows(const studies::AnalysedCalculation& analysed, const studies::RequestTexts& texts)
+{
+    const QString model =
+        !modelFile_.isEmpty() && modelTexts() == modelFileTexts_ ? QFileInfo(modelFile_).fileName() : tr("未保存");
+    shownCalculation_ = {analysed.calculation, model, Edit3->text().trimmed(), ++calculationCount_,
+                         std::make_shared<const studies::RequestTexts>(texts), scaleFactor_, analysed.peaks};
     if (peaksWindow_)
         peaksWindow_->showCalculation(shownCalculation_);
     if (spectrumWindow_)
         spectrumWindow_->showCalculation(shownCalculation_);
     if (recordSetWindow_)
         recordSetWindow_->showCalculation(shownCalculation_);
-    appendMemoText(std::move(report));
 }
 
 void TForm1::afterUnfinishedCalculation()

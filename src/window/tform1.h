@@ -11,6 +11,7 @@
 #include "files/project_file.h"
 #include "platform/ui_seam.h"
 #include "studies/request.h"
+#include "studies/runs.h"
 #include "workspace/workspace.h"
 
 #include <QMainWindow>
@@ -250,6 +251,11 @@ private:
     void rememberProject(const QString& path);
     // The calculation whose report the commands save and print; says so when there is none.
     std::shared_ptr<const analysis::Calculation> reportedCalculation();
+    // The textbook calculation of Calculate and its report (the peaks of its
+    // pass over the steps into `peaks`, when given); nothing when the user stopped it.
+    std::optional<std::string> calculate(const studies::Request& request, response::StoryPeaks* peaks);
+    // The building as modelled, shown by every tool window that is open.
+    void showInToolWindows(const studies::AnalysedCalculation& analysed, const studies::RequestTexts& texts);
     // After a Calculate that replaced the results without completing.
     void afterUnfinishedCalculation();
     // The story-history chart without a history, as before any was drawn.

@@ -393,7 +393,8 @@ TEST(StoryQuantities, EachIsTabledShownInItsUnitAndScaledByItsRule)
         ++n;
         ASSERT_LT(column, table.columns.size()) << quantity.name;
         EXPECT_STREQ(table.columns[column].name, quantity.name);
-        EXPECT_NE(table.columns[column].caption, nullptr) << quantity.name << " has no caption";
+        ASSERT_TRUE(table.columns[column].caption) << quantity.name << " has no caption";
+        EXPECT_TRUE(*table.columns[column].caption->chinese && *table.columns[column].caption->english) << quantity.name;
         EXPECT_EQ(table.rows[0][column], n) << quantity.name;
         ++column;
         if (quantity.timeName) {
