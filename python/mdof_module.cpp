@@ -239,9 +239,10 @@ studies::RequestTexts requestTexts(const Keywords& given)
 
 // The request resolved and checked; a design spectrum needs declared units,
 // and one given as a DesignSpectrum must be at the analysis's damping.
-studies::Request resolved(const studies::RequestTexts& texts, const Keywords& given)
+studies::Request resolved(const studies::RequestTexts& texts, const Keywords& given,
+                          const studies::RequestTexts* under = nullptr)
 {
-    studies::Request request = studies::resolve(texts);
+    studies::Request request = studies::resolve(texts, under);
     studies::validate(request);
     if (request.design) {
         if (!request.units.declared())
@@ -678,6 +679,30 @@ RecordSetCheck checkRecordSet(const std::optional<RecordsArgument>& records, con
     return check;
 }
 
+// The design spectrum a made record fits, at its damping: each keyword over a
+// project's value, as mdof-batch --make-artificial and --match take them.
+response::DesignSpectrum madeTarget(const std::optional<std::string>& spectrum, std::optional<double> damping,
+                                    const std::optional<std::filesystem::path>& project, const char* function)
+{
+    studies::RequestTexts texts;
+    if (project)
+        texts.project = project->string();
+    if (spectrum)
+        texts.designSpectrum = studies::Given{*spectrum, "design_spectrum"};
+    if (damping) {
+        if (!std::isfinite(*damping))
+            throw platform::AppError("damping must be a finite number, not " + files::csvNumber(*damping));
+        texts.damping = studies::Given{files::csvNumber(*damping), "damping"};
+    }
+    studies::Request request = studies::resolve(texts);
+    studies::validate(request);
+    if (!request.design)
+        throw platform::AppError(std::string(function) + " needs design_spectrum, or a project that names one");
+    if (!(request.damping.get() > 0.0))
+        throw platform::AppError("damping: " + request.damping.text + " is not a damping ratio between 0 and 1");
+    return *request.design;
+}
+
 // The record library as mdof-batch --library keeps it.
 class Library {
 public:
@@ -776,8 +801,8 @@ public:
     // The set picked as mdof-batch --library --select picks it, its list written
     // to `list`, and the check of that list.
     py::tuple select(int count, const Keywords& given, const std::filesystem::path& list,
-                     std::pair<double, double> scaleLimits, std::optional<double> naturalShare, int perEvent,
-                     const std::string& where, std::optional<int> jobs)
+                     std::optional<std::pair<double, double>> scaleLimits, std::optional<double> naturalShare,
+                     std::optional<int> perEvent, const std::optional<std::string>& where, std::optional<int> jobs)
     {
         // The count, the limits and the per-event rule are refused where the rules are read;
         // a negative share here would read as "the code's".
@@ -787,13 +812,26 @@ public:
             throw platform::AppError("jobs must be at least 1");
         studies::RequestTexts texts = requestTexts(given);
         texts.suite = true;
-        const studies::Request request = resolved(texts, given);
+        // A project's selection block lies under the keywords, as under mdof-batch --select's options.
+        std::optional<studies::RequestTexts> project;
+        std::optional<files::ProjectSelection> kept;
+        if (given.project) {
+            project = studies::projectTexts(given.project->string());
+            kept = studies::projectSelection(given.project->string(), &*project);
+        }
+        const studies::Request request = resolved(texts, given, project ? &*project : nullptr);
         studies::SelectionAsked asked;
+        if (kept)
+            asked = {count, kept->scaleLimits, kept->naturalShare.value_or(-1.0), kept->perEvent, kept->where};
         asked.count = count;
-        asked.scaleLimits = scaleLimits;
-        asked.naturalShare = naturalShare.value_or(-1.0);
-        asked.perEvent = perEvent;
-        asked.where = where;
+        if (scaleLimits)
+            asked.scaleLimits = *scaleLimits;
+        if (naturalShare)
+            asked.naturalShare = *naturalShare;
+        if (perEvent)
+            asked.perEvent = *perEvent;
+        if (where)
+            asked.where = *where;
         // The list never replaces what the pick reads: the library, its records, the building's files.
         std::vector<studies::InputFile> inputs = studies::inputFiles(request);
         inputs.push_back({"the library", path_});
@@ -974,11 +1012,11 @@ PYBIND11_MODULE(mdof, module)
 
     module.def(
         "make_artificial",
-        [](int count, const std::string& spectrum, double damping, double duration, double dt,
-           const std::optional<std::vector<double>>& envelope, std::uint64_t seed, int jobs,
-           const std::optional<std::filesystem::path>& outDir) {
+        [](int count, const std::optional<std::string>& spectrum, std::optional<double> damping, double duration,
+           double dt, const std::optional<std::vector<double>>& envelope, std::uint64_t seed, int jobs,
+           const std::optional<std::filesystem::path>& outDir, const std::optional<std::filesystem::path>& project) {
             studies::ArtificialAsked asked;
-            asked.target = response::parseDesignSpectrum(spectrum, damping);
+            asked.target = madeTarget(spectrum, damping, project, "make_artificial");
             asked.duration = duration;
             asked.timeStep = dt;
             asked.envelope = studies::defaultEnvelope(duration);
@@ -1009,19 +1047,21 @@ PYBIND11_MODULE(mdof, module)
                 records.append(array(made.acceleration));
             return records;
         },
-        py::arg("count"), py::kw_only(), py::arg("design_spectrum"), py::arg("damping") = 0.05, py::arg("duration"),
-        py::arg("dt"), py::arg("envelope") = py::none(), py::arg("seed") = 1, py::arg("jobs") = 0,
-        py::arg("out_dir") = py::none(),
+        py::arg("count"), py::kw_only(), py::arg("design_spectrum") = py::none(), py::arg("damping") = py::none(),
+        py::arg("duration"), py::arg("dt"), py::arg("envelope") = py::none(), py::arg("seed") = 1,
+        py::arg("jobs") = 0, py::arg("out_dir") = py::none(), py::arg("project") = py::none(),
         "Artificial records fitted to the design spectrum, as mdof-batch --make-artificial: a list of numpy arrays "
-        "in g, sample i at i*dt; with out_dir, the same files (artificial-01.txt, ..., artificial.txt).");
+        "in g, sample i at i*dt; with out_dir, the same files (artificial-01.txt, ..., artificial.txt). project: "
+        "a project file whose design spectrum and damping are taken unless given here (damping: 0.05 without either).");
 
     module.def(
         "match",
-        [](const std::filesystem::path& record, const std::string& spectrum, double damping,
-           const std::optional<std::pair<double, double>>& range, const std::optional<std::string>& recordUnit,
-           const std::optional<double>& dt, const std::optional<std::filesystem::path>& out) {
+        [](const std::filesystem::path& record, const std::optional<std::string>& spectrum,
+           std::optional<double> damping, const std::optional<std::pair<double, double>>& range,
+           const std::optional<std::string>& recordUnit, const std::optional<double>& dt,
+           const std::optional<std::filesystem::path>& out, const std::optional<std::filesystem::path>& project) {
             studies::MatchAsked asked;
-            asked.target = response::parseDesignSpectrum(spectrum, damping);
+            asked.target = madeTarget(spectrum, damping, project, "match");
             if (range)
                 asked.range = *range;
             std::optional<analysis::RecordUnit> unit;
@@ -1031,9 +1071,13 @@ PYBIND11_MODULE(mdof, module)
                     throw platform::AppError("record_unit: '" + *recordUnit +
                                              "' is not one of g, m/s2, cm/s2, mm/s2, in/s2, ft/s2");
             }
-            if (out)
-                if (const auto clash = studies::outputOverInput("out", out->string(), {{"record", record.string()}}))
+            if (out) {
+                std::vector<studies::InputFile> inputs{{"record", record.string()}};
+                if (project)
+                    inputs.push_back({"project", project->string()});
+                if (const auto clash = studies::outputOverInput("out", out->string(), inputs))
                     throw platform::AppError(*clash);
+            }
             studies::MatchedFile matched;
             {
                 py::gil_scoped_release released;
@@ -1044,9 +1088,9 @@ PYBIND11_MODULE(mdof, module)
             return py::make_tuple(array(matched.record.acceleration), matched.record.fits,
                                   matched.record.displacementCorrelation);
         },
-        py::arg("record"), py::kw_only(), py::arg("design_spectrum"), py::arg("damping") = 0.05,
+        py::arg("record"), py::kw_only(), py::arg("design_spectrum") = py::none(), py::arg("damping") = py::none(),
         py::arg("range") = py::none(), py::arg("record_unit") = py::none(), py::arg("dt") = py::none(),
-        py::arg("out") = py::none(),
+        py::arg("out") = py::none(), py::arg("project") = py::none(),
         "A recorded motion matched to the design spectrum, as mdof-batch --match: (samples in g as a numpy array, "
         "whether every ordinate is within 10 %, the displacement history's correlation with the scaled record's); "
         "with out, the same file.");
@@ -1109,31 +1153,34 @@ PYBIND11_MODULE(mdof, module)
              "the library as a dict of columns, as --list-records, and spectrum: [record, period] Sa (g) at 5 %")
         .def(
             "select",
-            [](Library& library, int count, const Path& model, const std::optional<DesignArgument>& designSpectrum,
-               const std::optional<std::string>& units, const std::optional<std::string>& recordUnit,
-               const std::optional<std::string>& scaleTo, std::optional<double> damping,
-               const std::optional<std::vector<double>>& modeDamping,
+            [](Library& library, int count, const Path& project, const Path& model,
+               const std::optional<DesignArgument>& designSpectrum, const std::optional<std::string>& units,
+               const std::optional<std::string>& recordUnit, const std::optional<std::string>& scaleTo,
+               std::optional<double> damping, const std::optional<std::vector<double>>& modeDamping,
                const std::optional<std::vector<std::pair<double, double>>>& rayleigh, std::optional<bool> pDelta,
                const std::optional<std::vector<double>>& gravityLoads, const std::filesystem::path& list,
-               std::pair<double, double> scaleLimits, std::optional<double> naturalShare, int perEvent,
-               const std::string& where, std::optional<int> jobs) {
+               std::optional<std::pair<double, double>> scaleLimits, std::optional<double> naturalShare,
+               std::optional<int> perEvent, const std::optional<std::string>& where, std::optional<int> jobs) {
                 return library.select(count,
-                                      {.model = model, .damping = damping, .units = units, .recordUnit = recordUnit,
-                                       .designSpectrum = designSpectrum, .scaleTo = scaleTo, .modeDamping = modeDamping,
-                                       .rayleigh = rayleigh, .pDelta = pDelta, .gravityLoads = gravityLoads},
+                                      {.project = project, .model = model, .damping = damping, .units = units,
+                                       .recordUnit = recordUnit, .designSpectrum = designSpectrum, .scaleTo = scaleTo,
+                                       .modeDamping = modeDamping, .rayleigh = rayleigh, .pDelta = pDelta,
+                                       .gravityLoads = gravityLoads},
                                       list, scaleLimits, naturalShare, perEvent, where, jobs);
             },
-            py::arg("count"), py::kw_only(), py::arg("model") = py::none(), py::arg("design_spectrum") = py::none(),
-            py::arg("units") = py::none(), py::arg("record_unit") = py::none(), py::arg("scale_to") = py::none(),
-            py::arg("damping") = py::none(), py::arg("mode_damping") = py::none(), py::arg("rayleigh") = py::none(),
-            py::arg("p_delta") = py::none(), py::arg("gravity_loads") = py::none(), py::arg("list"),
-            py::arg("scale_limits") = std::make_pair(0.25, 4.0), py::arg("natural_share") = py::none(),
-            py::arg("per_event") = 0, py::arg("where") = "", py::arg("jobs") = py::none(),
+            py::arg("count"), py::kw_only(), py::arg("project") = py::none(), py::arg("model") = py::none(),
+            py::arg("design_spectrum") = py::none(), py::arg("units") = py::none(), py::arg("record_unit") = py::none(),
+            py::arg("scale_to") = py::none(), py::arg("damping") = py::none(), py::arg("mode_damping") = py::none(),
+            py::arg("rayleigh") = py::none(), py::arg("p_delta") = py::none(), py::arg("gravity_loads") = py::none(),
+            py::arg("list"), py::arg("scale_limits") = py::none(), py::arg("natural_share") = py::none(),
+            py::arg("per_event") = py::none(), py::arg("where") = py::none(), py::arg("jobs") = py::none(),
             "picks `count` records as mdof-batch --library --select does (where: a filter such as "
             "\"pga > 0.1 AND d5_95 >= 10\"), checks them, tries the next best set when one fails, writes the "
             "chosen (or closest) list to `list` and returns (the list's text, its RecordSetCheck); the same bytes "
             "as mdof-batch's --list and --check. mode_damping, rayleigh, p_delta and gravity_loads as for "
-            "calculate(): the check's design values are taken with them")
+            "calculate(): the check's design values are taken with them. project: a project file whose building, "
+            "design spectrum and selection block (scale_limits, natural_share, per_event, where, scale_to) are "
+            "taken unless given here, as mdof-batch --project --select")
         .def_property_readonly("periods", &Library::periods, "the periods of the spectra (s)")
         .def("remove", &Library::remove, py::arg("pattern"), "removes the records whose path matches (* ? [...])")
         .def("merge", &Library::merge, py::arg("other"), "adds the records of another library with the same periods")

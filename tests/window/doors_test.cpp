@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcessEnvironment>
+#include <QProcess>
 #include <QPushButton>
 
 #include <cmath>
@@ -236,6 +237,62 @@ TEST_F(DoorsTest, WindowBatchAndPythonWriteTheSameBytesForTheSameProject)
 #endif
     }
 }
+
+#ifdef MDOF_PYTHON_DIR
+// A set picked from a library, an artificial record and a matched record, each
+// through a project that names the design spectrum, the damping and the
+// selection's rules: mdof-batch --project and Python's project= write the
+// same bytes, and an option (a keyword) beside the project overrides it.
+TEST_F(DoorsTest, ThePickAndTheMadeRecordsThroughAProjectAreTheSameBytes)
+{
+    write(path("p.json"), R"({ "format": "mdof-project", "version": 1,
+  "units": { "model": "t-kN-m", "record": "g" },
+  "stories": [{ "mass": 2.5, "stiffness": 4000, "height": 4.2 }, { "mass": 2, "stiffness": 3300, "height": 3.3 }],
+  "analysis": { "multiplier": 1, "damping": 0.03, "time_step": 0.01, "steps": 700 },
+  "design": { "spectrum": "gb50011:alpha_max=0.16,tg=0.4" },
+  "selection": { "library": "lib.sqlite", "natural_share": 0, "scale_limits": [0.2, 5], "scale_to": "spectrum" } }
+)");
+    const QString batch = QStringLiteral(MDOF_BATCH_EXE);
+    ASSERT_EQ(runProgram(folder.path(), batch, {"--library", "lib.sqlite", "--add", "rec.at2", "b.at2", "c.at2", "--damping", "0.03"}).status, 0);
+    const ProgramRun picked =
+        runProgram(folder.path(), batch, {"--project", "p.json", "--select", "2", "--list", "batch.txt", "--check", "batch.csv"});
+    ASSERT_NE(picked.status, 2) << picked.err.toStdString();
+    ASSERT_TRUE(QFile::exists(path("batch.txt"))) << picked.err.toStdString();
+    const ProgramRun made = runProgram(folder.path(), batch,
+                                       {"--project", "p.json", "--make-artificial", "1", "--duration", "10", "--dt",
+                                        "0.01", "--seed", "7", "--out-dir", "batch-made"});
+    ASSERT_NE(made.status, 2) << made.err.toStdString();
+    const ProgramRun matched = runProgram(folder.path(), batch,
+                                          {"--project", "p.json", "--damping", "0.05", "--match", "rec.at2", "--range",
+                                           "0.1-2", "--out", "batch-matched.txt"});
+    ASSERT_TRUE(QFile::exists(path("batch-matched.txt"))) << matched.err.toStdString();
+
+    QProcess python;
+    python.setWorkingDirectory(folder.path());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PYTHONPATH"), QStringLiteral(MDOF_PYTHON_DIR));
+    python.setProcessEnvironment(environment);
+    python.start(QStringLiteral(MDOF_PYTHON_EXE),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import mdof\n"
+                                 "_, check = mdof.RecordLibrary('lib.sqlite').select(2, project='p.json', list='python.txt')\n"
+                                 "open('python.csv', 'wb').write(check.csv().encode())\n"
+                                 "mdof.make_artificial(1, project='p.json', duration=10, dt=0.01, seed=7, out_dir='python-made')\n"
+                                 "mdof.match('rec.at2', project='p.json', damping=0.05, range=(0.1, 2), "
+                                 "out='python-matched.txt')\n")});
+    python.waitForFinished(120000);
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+
+    EXPECT_EQ(bytes("python.txt").toStdString(), bytes("batch.txt").toStdString());
+    EXPECT_EQ(bytes("python.csv").toStdString(), bytes("batch.csv").toStdString());
+    EXPECT_TRUE(bytes("batch.csv").contains("at damping 0.03")) << "the project's damping";
+    EXPECT_EQ(bytes("python-made/artificial-01.txt"), bytes("batch-made/artificial-01.txt"));
+    EXPECT_TRUE(bytes("batch-made/artificial-01.txt").contains("fitted to gb50011:alpha_max=0.16,tg=0.4 at 3 % damping"))
+        << bytes("batch-made/artificial-01.txt").left(200).toStdString();
+    EXPECT_EQ(bytes("python-matched.txt"), bytes("batch-matched.txt"));
+    EXPECT_TRUE(bytes("batch-matched.txt").contains("5 % damping")) << "the option over the project";
+}
+#endif
 
 } // namespace
 
