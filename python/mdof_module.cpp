@@ -681,8 +681,8 @@ RecordSetCheck checkRecordSet(const std::optional<RecordsArgument>& records, con
 
 // The design spectrum a made record fits, at its damping: each keyword over a
 // project's value, as mdof-batch --make-artificial and --match take them.
-response::DesignSpectrum madeTarget(const std::optional<std::string>& spectrum, std::optional<double> damping,
-                                    const std::optional<std::filesystem::path>& project, const char* function)
+studies::Request madeRequest(const std::optional<std::string>& spectrum, std::optional<double> damping,
+                             const std::optional<std::filesystem::path>& project, const char* function)
 {
     studies::RequestTexts texts;
     if (project)
@@ -700,7 +700,7 @@ response::DesignSpectrum madeTarget(const std::optional<std::string>& spectrum, 
         throw platform::AppError(std::string(function) + " needs design_spectrum, or a project that names one");
     if (!(request.damping.get() > 0.0))
         throw platform::AppError("damping: " + request.damping.text + " is not a damping ratio between 0 and 1");
-    return *request.design;
+    return request;
 }
 
 // The record library as mdof-batch --library keeps it.
@@ -1015,8 +1015,9 @@ PYBIND11_MODULE(mdof, module)
         [](int count, const std::optional<std::string>& spectrum, std::optional<double> damping, double duration,
            double dt, const std::optional<std::vector<double>>& envelope, std::uint64_t seed, int jobs,
            const std::optional<std::filesystem::path>& outDir, const std::optional<std::filesystem::path>& project) {
+            const studies::Request request = madeRequest(spectrum, damping, project, "make_artificial");
             studies::ArtificialAsked asked;
-            asked.target = madeTarget(spectrum, damping, project, "make_artificial");
+            asked.target = *request.design;
             asked.duration = duration;
             asked.timeStep = dt;
             asked.envelope = studies::defaultEnvelope(duration);
@@ -1037,6 +1038,11 @@ PYBIND11_MODULE(mdof, module)
                 set = studies::makeArtificialFiles(asked, count, jobs);
             }
             if (outDir) {
+                // A made record never replaces what the project reads (its own record).
+                for (const std::string& name : set.names)
+                    if (const auto clash = studies::outputOverInput("out_dir", (*outDir / name).string(),
+                                                                    studies::inputFiles(request)))
+                        throw platform::AppError(*clash);
                 std::filesystem::create_directories(*outDir);
                 for (std::size_t i = 0; i < set.records.size(); ++i)
                     platform::saveFileAtomically((*outDir / set.names[i]).string(), set.texts[i]);
@@ -1060,8 +1066,9 @@ PYBIND11_MODULE(mdof, module)
            std::optional<double> damping, const std::optional<std::pair<double, double>>& range,
            const std::optional<std::string>& recordUnit, const std::optional<double>& dt,
            const std::optional<std::filesystem::path>& out, const std::optional<std::filesystem::path>& project) {
+            const studies::Request request = madeRequest(spectrum, damping, project, "match");
             studies::MatchAsked asked;
-            asked.target = madeTarget(spectrum, damping, project, "match");
+            asked.target = *request.design;
             if (range)
                 asked.range = *range;
             std::optional<analysis::RecordUnit> unit;
@@ -1072,9 +1079,8 @@ PYBIND11_MODULE(mdof, module)
                                              "' is not one of g, m/s2, cm/s2, mm/s2, in/s2, ft/s2");
             }
             if (out) {
-                std::vector<studies::InputFile> inputs{{"record", record.string()}};
-                if (project)
-                    inputs.push_back({"project", project->string()});
+                std::vector<studies::InputFile> inputs = studies::inputFiles(request);
+                inputs.push_back({"record", record.string()});
                 if (const auto clash = studies::outputOverInput("out", out->string(), inputs))
                     throw platform::AppError(*clash);
             }

@@ -35,25 +35,15 @@ OutputTable peaksTable(const response::StoryPeaks& peaks)
 
 OutputTable modesTable(const response::ModalProperties& properties)
 {
-    OutputTable table{{{"mode", Quantity::Count},
-                       {"period", Quantity::Period},
-                       {"frequency", Quantity::Frequency},
-                       {"participation", Quantity::Ratio},
-                       {"effective_mass", Quantity::Mass},
-                       {"effective_mass_ratio", Quantity::Ratio},
-                       {"cumulative_ratio", Quantity::Ratio},
-                       {"roof_displacement_contribution", Quantity::Ratio},
-                       {"cumulative_roof_displacement", Quantity::Ratio},
-                       {"base_shear_contribution", Quantity::Ratio},
-                       {"cumulative_base_shear", Quantity::Ratio},
-                       {"damping", Quantity::Ratio}},
-                      {}};
+    OutputTable table;
+    for (const response::ModeQuantity& quantity : response::modeQuantities())
+        table.columns.push_back({quantity.name, quantity.quantity, false, quantity.caption});
     for (std::size_t k = 1; k < properties.modes.size(); ++k) {
         const response::ModeProperties& mode = properties.modes[k];
-        table.rows.push_back({static_cast<double>(k), mode.period, mode.frequency, mode.participation,
-                              mode.effectiveMass, mode.effectiveMassRatio, mode.cumulativeRatio,
-                              mode.roofDisplacementContribution, mode.cumulativeRoofDisplacement,
-                              mode.baseShearContribution, mode.cumulativeBaseShear, mode.damping});
+        std::vector<double> row;
+        for (const response::ModeQuantity& quantity : response::modeQuantities())
+            row.push_back(quantity.value ? mode.*quantity.value : static_cast<double>(k));
+        table.rows.push_back(std::move(row));
     }
     return table;
 }

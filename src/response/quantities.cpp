@@ -28,7 +28,43 @@ const StoryQuantity kStoryQuantities[] = {
      Scaling::Unchanged, true, {"刚重比\nkh/P", "Stiffness-to-weight\nkh/P"}},
 };
 
+using Shown = ModeQuantity::Shown;
+
+const ModeQuantity kModeQuantities[] = {
+    {"mode", Quantity::Count, nullptr, Caption{"振型", "Mode"}, Shown::Value, {}},
+    {"period", Quantity::Period, &ModeProperties::period, Caption{"周期\n(s)", "Period\n(s)"}, Shown::Value, {}},
+    {"frequency", Quantity::Frequency, &ModeProperties::frequency, Caption{"频率\n(Hz)", "Frequency\n(Hz)"},
+     Shown::Value, {}},
+    {"participation", Quantity::Ratio, &ModeProperties::participation,
+     Caption{"参与\n系数 Γ", "Participation\nfactor Γ"}, Shown::Value, {}},
+    {"effective_mass", Quantity::Mass, &ModeProperties::effectiveMass, Caption{"有效\n质量", "Effective\nmass"},
+     Shown::Value, {}},
+    {"effective_mass_ratio", Quantity::Ratio, &ModeProperties::effectiveMassRatio,
+     Caption{"质量比\n(%)", "Effective mass ratio\n(%)"}, Shown::Percent,
+     Caption{"有效质量比，即该振型对基底剪力的贡献系数 M*/M",
+             "The effective mass ratio: the mode's contribution factor to the base shear, M*/M"}},
+    {"cumulative_ratio", Quantity::Ratio, &ModeProperties::cumulativeRatio, Caption{"累计\n(%)", "Cumulative\n(%)"},
+     Shown::Percent, {}},
+    {"roof_displacement_contribution", Quantity::Ratio, &ModeProperties::roofDisplacementContribution,
+     Caption{"顶层位移\n贡献 Γφ", "Roof disp.\ncontribution Γφ"}, Shown::ThreeDecimals,
+     Caption{"该振型对顶层位移的贡献系数 Γφ（顶层），各振型之和为 1",
+             "The mode's contribution factor to the roof displacement, Γφ at the top story; the modes' sum is 1"}},
+    {"cumulative_roof_displacement", Quantity::Ratio, &ModeProperties::cumulativeRoofDisplacement,
+     Caption{"累计\nΓφ", "Cumulative\nΓφ"}, Shown::ThreeDecimals, {}},
+    // The base shear's contribution is the effective mass ratio again: the window shows it once.
+    {"base_shear_contribution", Quantity::Ratio, &ModeProperties::baseShearContribution, {}, Shown::Value, {}},
+    {"cumulative_base_shear", Quantity::Ratio, &ModeProperties::cumulativeBaseShear, {}, Shown::Value, {}},
+    {"damping", Quantity::Ratio, &ModeProperties::damping, Caption{"阻尼比\nζ", "Damping\nζ"}, Shown::FourDecimals,
+     Caption{"积分该振型所用的阻尼比（单位与层高 › 振型阻尼）",
+             "The damping ratio the mode is integrated with (Units and story heights › Modal damping)"}},
+};
+
 } // namespace
+
+std::span<const ModeQuantity> modeQuantities()
+{
+    return kModeQuantities;
+}
 
 const Caption kStoryCaption = {"楼层", "Story"};
 const Caption kTimeCaption = {"时刻\n(s)", "Time\n(s)"};

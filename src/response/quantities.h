@@ -8,6 +8,7 @@
 #include "analysis/units.h"
 #include "response/peaks.h"
 
+#include <optional>
 #include <span>
 
 namespace response {
@@ -46,6 +47,23 @@ struct StoryQuantity {
 std::span<const StoryQuantity> storyQuantities();
 // Whether the story peaks hold the quantity.
 bool holds(const StoryPeaks& peaks, const StoryQuantity& quantity);
+
+// Each modal property declared once: its CSV name, what it measures and, where
+// the window's mode table shows it, its caption, how it is written there and
+// the tip that says what it means.
+struct ModeQuantity {
+    enum class Shown { Value, Percent, ThreeDecimals, FourDecimals };
+
+    const char* name;
+    Quantity quantity;
+    double ModeProperties::*value; // nullptr: the mode's number
+    std::optional<Caption> caption; // none: in the CSV, not in the window
+    Shown shown;
+    std::optional<Caption> tip;
+};
+
+// In the order --modes has always written them.
+std::span<const ModeQuantity> modeQuantities();
 
 // The window's captions of the story and of a time column.
 extern const Caption kStoryCaption;

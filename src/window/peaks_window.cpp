@@ -1,6 +1,7 @@
 #include "window/peaks_window.h"
 
 #include "window/language.h"
+#include "response/quantities.h"
 #include "window/window_placement.h"
 
 #include "files/csv.h"
@@ -52,6 +53,12 @@ ShownUnits shownUnits(const analysis::Units& units)
             QString::fromStdString(result.momentLabel), QString::fromStdString(result.accelerationLabel)};
 }
 
+// A declared text in the window's language.
+QString shownText(const response::Caption& caption)
+{
+    return QString::fromUtf8(app::shownLanguage() == app::Language::English ? caption.english : caption.chinese);
+}
+
 // A column of the peaks table as the window heads it: the quantity over its
 // unit, on two lines so narrow columns keep both. A column without a caption
 // here shows the name its CSV file gives it.
@@ -59,8 +66,7 @@ QString columnCaption(const files::Column& column, const ShownUnits& units)
 {
     if (!column.caption)
         return QString::fromLatin1(column.name);
-    const QString caption = QString::fromUtf8(app::shownLanguage() == app::Language::English ? column.caption->english
-                                                                                            : column.caption->chinese);
+    const QString caption = shownText(*column.caption);
     switch (column.quantity) {
     case files::Quantity::Length: return caption.arg(units.length);
     case files::Quantity::Force: return caption.arg(units.force);
@@ -266,12 +272,18 @@ void PeaksWindow::createControls()
     auto* modeColumn = new QWidget(tables);
     auto* modeLayout = new QVBoxLayout(modeColumn);
     modeLayout->setContentsMargins(0, 0, 0, 0);
-    modeTable = resultTable({tr("振型"), tr("周期\n(s)"), tr("频率\n(Hz)"), tr("参与\n系数 Γ"), tr("有效\n质量"),
-                             tr("质量比\n(%)"), tr("累计\n(%)"), tr("顶层位移\n贡献 Γφ"), tr("累计\nΓφ"), tr("阻尼比\nζ")},
-                            modeColumn);
-    modeTable->horizontalHeaderItem(5)->setToolTip(tr("有效质量比，即该振型对基底剪力的贡献系数 M*/M"));
-    modeTable->horizontalHeaderItem(7)->setToolTip(tr("该振型对顶层位移的贡献系数 Γφ（顶层），各振型之和为 1"));
-    modeTable->horizontalHeaderItem(9)->setToolTip(tr("积分该振型所用的阻尼比（单位与层高 › 振型阻尼）"));
+    QStringList modeHeaders;
+    for (const response::ModeQuantity& quantity : response::modeQuantities())
+        if (quantity.caption)
+            modeHeaders << shownText(*quantity.caption);
+    modeTable = resultTable(modeHeaders, modeColumn);
+    int modeColumnIndex = 0;
+    for (const response::ModeQuantity& quantity : response::modeQuantities())
+        if (quantity.caption) {
+            if (quantity.tip)
+                modeTable->horizontalHeaderItem(modeColumnIndex)->setToolTip(shownText(*quantity.tip));
+            ++modeColumnIndex;
+        }
     modeLayout->addWidget(modeTable);
     modeNote_ = new QLabel(modeColumn);
     modeNote_->setWordWrap(true);
@@ -435,16 +447,22 @@ void PeaksWindow::fillModeTable()
     for (std::size_t k = 1; k < modes_.modes.size(); ++k) {
         const response::ModeProperties& mode = modes_.modes[k];
         const int row = static_cast<int>(k) - 1;
-        setResultCell(modeTable, row, 0, QString::number(k));
-        setResultCell(modeTable, row, 1, valueText(mode.period));
-        setResultCell(modeTable, row, 2, valueText(mode.frequency));
-        setResultCell(modeTable, row, 3, valueText(mode.participation));
-        setResultCell(modeTable, row, 4, valueText(mode.effectiveMass));
-        setResultCell(modeTable, row, 5, fromUtf8(platform::formatFixed(100.0 * mode.effectiveMassRatio, 2)));
-        setResultCell(modeTable, row, 6, fromUtf8(platform::formatFixed(100.0 * mode.cumulativeRatio, 2)));
-        setResultCell(modeTable, row, 7, fromUtf8(platform::formatFixed(mode.roofDisplacementContribution, 3)));
-        setResultCell(modeTable, row, 8, fromUtf8(platform::formatFixed(mode.cumulativeRoofDisplacement, 3)));
-        setResultCell(modeTable, row, 9, fromUtf8(platform::formatFixed(mode.damping, 4)));
+        int column = 0;
+        for (const response::ModeQuantity& quantity : response::modeQuantities()) {
+            if (!quantity.caption)
+                continue;
+            const double value = quantity.value ? mode.*quantity.value : static_cast<double>(k);
+            QString text;
+            switch (quantity.shown) {
+            case response::ModeQuantity::Shown::Value:
+                text = quantity.value ? valueText(value) : QString::number(k);
+                break;
+            case response::ModeQuantity::Shown::Percent: text = fromUtf8(platform::formatFixed(100.0 * value, 2)); break;
+            case response::ModeQuantity::Shown::ThreeDecimals: text = fromUtf8(platform::formatFixed(value, 3)); break;
+            case response::ModeQuantity::Shown::FourDecimals: text = fromUtf8(platform::formatFixed(value, 4)); break;
+            }
+            setResultCell(modeTable, row, column++, text);
+        }
     }
 }
 
