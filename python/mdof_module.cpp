@@ -25,6 +25,7 @@
 #include "platform/text_lines.h"
 #include "platform/version.h"
 #include "response/design_code.h"
+#include "response/quantities.h"
 #include "response/design_spectrum.h"
 #include "response/peaks.h"
 #include "response/record_set_check.h"
@@ -398,18 +399,13 @@ public:
         const analysis::Record& record = values.record;
         const response::ShownMeasures shown = response::shownMeasures(
             record.samples, record.timeStep, values.settings.units, values.solution.shapes.periods[1]);
-        const response::RecordMeasures& m = shown.measures;
         py::dict table;
         table["samples"] = record.count();
         table["dt"] = record.timeStep;
-        table["pga"] = m.pga;
-        table["pgv"] = m.pgv;
-        table["pgd"] = m.pgd;
-        table["arias_intensity"] = shown.ariasIntensity ? py::object(py::float_(*shown.ariasIntensity)) : py::none();
-        table["d5_75"] = m.d5_75;
-        table["d5_95"] = m.d5_95;
-        table["effective_duration"] = m.effectiveDuration;
-        table["duration_ratio"] = shown.durationRatio;
+        for (const response::MeasureQuantity& measure : response::measureQuantities()) {
+            const std::optional<double> value = measure.value(shown);
+            table[measure.name] = value ? py::object(py::float_(*value)) : py::none();
+        }
         return table;
     }
 
@@ -521,29 +517,28 @@ public:
         std::vector<std::string> names, classes, sources;
         py::array_t<bool> natural(static_cast<py::ssize_t>(result.records.size()));
         std::map<std::string, std::vector<double>> columns;
-        const char* const order[] = {"scale_factor", "pga", "pgv", "pgd", "arias_intensity", "d5_75", "d5_95",
-                                     "effective_duration", "duration_ratio", "base_shear", "base_shear_ratio"};
+        std::vector<const char*> order{"scale_factor"};
+        for (const response::MeasureQuantity& measure : response::measureQuantities())
+            order.push_back(measure.name);
+        order.insert(order.end(), {"base_shear", "base_shear_ratio"});
         for (std::size_t r = 0; r < result.records.size(); ++r) {
             const response::SetRecord& record = result.records[r];
             names.push_back(record.name);
             natural.mutable_data()[r] = record.natural;
             classes.push_back(record.natural ? "natural" : "artificial");
             sources.push_back(record.classSource);
-            const bool ran = record.error.empty();
-            const response::RecordMeasures& m = record.measures;
             // A failed record's numbers were never computed: nan, as the CSV leaves them empty.
-            const double values[] = {ran ? record.scaleFactor.value_or(none) : none,
-                                     ran ? record.pga : none,
-                                     ran ? m.pgv : none,
-                                     ran ? m.pgd : none,
-                                     ran ? record.ariasIntensity.value_or(none) : none,
-                                     ran ? m.d5_75 : none,
-                                     ran ? m.d5_95 : none,
-                                     ran ? m.effectiveDuration : none,
-                                     ran ? m.effectiveDuration / result.check.firstPeriod : none,
-                                     ran ? record.peaks.stories[1].shear.value : none,
-                                     ran ? result.check.baseShearRatios[r] : none};
-            for (std::size_t c = 0; c < std::size(order); ++c)
+            std::vector<double> values(order.size(), none);
+            if (record.error.empty()) {
+                values[0] = record.scaleFactor.value_or(none);
+                const response::ShownMeasures shown = response::shownMeasures(record, result.check.firstPeriod);
+                std::size_t c = 1;
+                for (const response::MeasureQuantity& measure : response::measureQuantities())
+                    values[c++] = measure.value(shown).value_or(none);
+                values[c++] = record.peaks.stories[1].shear.value;
+                values[c] = result.check.baseShearRatios[r];
+            }
+            for (std::size_t c = 0; c < order.size(); ++c)
                 columns[order[c]].push_back(values[c]);
         }
         py::dict table;

@@ -1,9 +1,26 @@
 #include "files/response_csv.h"
 
+#include "response/quantities.h"
+
 #include "files/csv.h"
 #include "files/output_tables.h"
 
 namespace files {
+
+namespace {
+
+// A record's measures, each as declared; an empty cell where the units give none.
+void addMeasures(CsvTable& table, const response::ShownMeasures& shown)
+{
+    for (const response::MeasureQuantity& measure : response::measureQuantities()) {
+        if (const std::optional<double> value = measure.value(shown))
+            table.number(*value);
+        else
+            table.empty();
+    }
+}
+
+} // namespace
 
 std::string peaksCsv(const response::StoryPeaks& peaks)
 {
@@ -73,8 +90,10 @@ std::string setCheckCsv(const response::SetCheck& check, const std::vector<respo
                 ": every record's scale_factor includes it; it lifts the mean spectrum to 90 % of the target where "
                 "it falls lowest\n";
 
-    CsvTable recordTable("record,class,class_source,scale_factor,pga,pgv,pgd,arias_intensity,d5_75,d5_95,"
-                         "effective_duration,duration_ratio,base_shear,base_shear_ratio,error");
+    std::string recordHeader = "record,class,class_source,scale_factor";
+    for (const response::MeasureQuantity& measure : response::measureQuantities())
+        recordHeader += std::string(",") + measure.name;
+    CsvTable recordTable(recordHeader + ",base_shear,base_shear_ratio,error");
     for (std::size_t r = 0; r < records.size(); ++r) {
         const response::SetRecord& record = records[r];
         recordTable.text(record.name).raw(record.natural ? "natural" : "artificial").text(record.classSource);
@@ -84,17 +103,10 @@ std::string setCheckCsv(const response::SetCheck& check, const std::vector<respo
                 recordTable.number(*record.scaleFactor);
             else
                 recordTable.empty();
-            const response::RecordMeasures& m = record.measures;
-            recordTable.number(record.pga).number(m.pgv).number(m.pgd);
-            if (record.ariasIntensity)
-                recordTable.number(*record.ariasIntensity);
-            else
-                recordTable.empty();
-            recordTable.number(m.d5_75).number(m.d5_95).number(m.effectiveDuration)
-                .number(m.effectiveDuration / check.firstPeriod)
-                .number(record.peaks.stories[1].shear.value).number(check.baseShearRatios[r]);
+            addMeasures(recordTable, response::shownMeasures(record, check.firstPeriod));
+            recordTable.number(record.peaks.stories[1].shear.value).number(check.baseShearRatios[r]);
         } else {
-            for (int field = 0; field < 11; ++field)
+            for (std::size_t field = 0; field < 3 + response::measureQuantities().size(); ++field)
                 recordTable.empty();
         }
         recordTable.text(record.error).endRow();
@@ -133,14 +145,13 @@ std::string setCheckCsv(const response::SetCheck& check, const std::vector<respo
 std::string recordInfoCsv(const std::string& record, int samples, double timeStep,
                           const response::ShownMeasures& shown)
 {
-    CsvTable table("record,samples,dt,pga,pgv,pgd,arias_intensity,d5_75,d5_95,effective_duration,duration_ratio");
-    const response::RecordMeasures& m = shown.measures;
-    table.text(record).integer(samples).number(timeStep).number(m.pga).number(m.pgv).number(m.pgd);
-    if (shown.ariasIntensity)
-        table.number(*shown.ariasIntensity);
-    else
-        table.empty();
-    table.number(m.d5_75).number(m.d5_95).number(m.effectiveDuration).number(shown.durationRatio).endRow();
+    std::string header = "record,samples,dt";
+    for (const response::MeasureQuantity& measure : response::measureQuantities())
+        header += std::string(",") + measure.name;
+    CsvTable table(header);
+    table.text(record).integer(samples).number(timeStep);
+    addMeasures(table, shown);
+    table.endRow();
     return table.take();
 }
 

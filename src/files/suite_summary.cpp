@@ -1,5 +1,8 @@
 #include "files/suite_summary.h"
 
+#include "response/quantities.h"
+#include "response/result_units.h"
+
 #include "files/csv.h"
 #include "platform/errors.h"
 
@@ -34,8 +37,15 @@ enum Column {
     ColumnCountWithHeights
 };
 
-// The record's own measures, after the heights' columns or where they would be.
-enum MeasureColumn { Pgv, Pgd, AriasIntensity, D5_75, D5_95, EffectiveDuration, DurationRatio, MeasureCount };
+// The record's own measures (response::measureQuantities, but for the pga,
+// which stands with the peaks), after the heights' columns or where they would be.
+int measureCount()
+{
+    int count = 0;
+    for (const response::MeasureQuantity& measure : response::measureQuantities())
+        count += measure.summaryMeasure ? 1 : 0;
+    return count;
+}
 
 int measuresColumn(const SummaryColumns& columns)
 {
@@ -45,7 +55,7 @@ int measuresColumn(const SummaryColumns& columns)
 // Where the scale factor stands: last.
 int scaleFactorColumn(const SummaryColumns& columns)
 {
-    return measuresColumn(columns) + MeasureCount;
+    return measuresColumn(columns) + measureCount();
 }
 
 int columnCount(const SummaryColumns& columns)
@@ -68,7 +78,14 @@ const char* const kColumnNames =
     "samples,dt,pga,roof_displacement,roof_displacement_time,max_drift,max_drift_story,base_shear,"
     "max_floor_acceleration,max_floor_acceleration_story,error";
 const char* const kHeightColumnNames = ",max_drift_ratio,max_drift_ratio_story,base_overturning_moment";
-const char* const kMeasureColumnNames = ",pgv,pgd,arias_intensity,d5_75,d5_95,effective_duration,duration_ratio";
+std::string measureColumnNames()
+{
+    std::string names;
+    for (const response::MeasureQuantity& measure : response::measureQuantities())
+        if (measure.summaryMeasure)
+            names += std::string(",") + measure.name;
+    return names;
+}
 
 // A peak times the factor; + 0.0 keeps a zero response from printing as -0.
 double scaled(double value, double factor)
@@ -231,19 +248,17 @@ SummaryFields summaryFields(const RecordOutcome& outcome, double factor, const S
     fields[MaxFloorAcceleration] =
         number("max_floor_acceleration", scaled(peaks.stories[accelerationStory].acceleration.value, factor));
     fields[MaxFloorAccelerationStory] = std::to_string(accelerationStory);
-    // pgv and pgd grow with the factor, Arias intensity with its square; durations do not change.
-    const int measures = measuresColumn(columns);
-    const auto measure = [&](int column, const char* name, double value) {
-        fields[static_cast<std::size_t>(measures + column)] = number(name, value + 0.0);
-    };
-    measure(Pgv, "pgv", outcome.measures.pgv * std::fabs(factor));
-    measure(Pgd, "pgd", outcome.measures.pgd * std::fabs(factor));
-    if (outcome.ariasIntensity)
-        measure(AriasIntensity, "arias_intensity", *outcome.ariasIntensity * factor * factor);
-    measure(D5_75, "d5_75", outcome.measures.d5_75);
-    measure(D5_95, "d5_95", outcome.measures.d5_95);
-    measure(EffectiveDuration, "effective_duration", outcome.measures.effectiveDuration);
-    measure(DurationRatio, "duration_ratio", outcome.durationRatio);
+    // Each measure follows the factor by its own rule; one the units do not give stays empty.
+    int measure = measuresColumn(columns);
+    const response::ShownMeasures shown{outcome.measures, outcome.ariasIntensity, outcome.durationRatio};
+    for (const response::MeasureQuantity& quantity : response::measureQuantities()) {
+        if (!quantity.summaryMeasure)
+            continue;
+        if (const std::optional<double> value = quantity.value(shown))
+            fields[static_cast<std::size_t>(measure)] =
+                number(quantity.name, response::scaledMeasure(quantity, *value, factor) + 0.0);
+        ++measure;
+    }
     if (columns.heights && peaks.hasHeights) {
         const int ratioStory = atRest ? 1 : storyOfGreatest(peaks, &response::StoryPeak::driftRatio);
         fields[MaxDriftRatio] = number("max_drift_ratio", scaled(peaks.stories[ratioStory].driftRatio.value, factor));
@@ -257,7 +272,7 @@ SummaryFields summaryFields(const RecordOutcome& outcome, double factor, const S
 std::string summaryHeader(const SummaryColumns& columns)
 {
     return std::string(columns.scale ? "record,scale," : "record,") + kColumnNames +
-           (columns.heights ? kHeightColumnNames : "") + kMeasureColumnNames +
+           (columns.heights ? kHeightColumnNames : "") + measureColumnNames() +
            (columns.scaleFactor ? ",scale_factor" : "") + "\n";
 }
 
@@ -471,8 +486,7 @@ std::string mergeSummaries(const std::vector<std::string>& texts, const std::vec
                 if (summaryRow.fields[Error].empty())
                     for (int column = 0; column < fieldCount; ++column) {
                         if (!isStatistic(column, stamp.columns) ||
-                            (column == measuresColumn(stamp.columns) + AriasIntensity &&
-                             summaryRow.fields[column].empty()))
+                            (column >= measuresColumn(stamp.columns) && summaryRow.fields[column].empty()))
                             continue;
                         try {
                             parseNumber(summaryRow.fields[column]);

@@ -1,5 +1,9 @@
 #include "response/quantities.h"
 
+#include "response/result_units.h"
+
+#include <cmath>
+
 namespace response {
 
 namespace {
@@ -59,7 +63,46 @@ const ModeQuantity kModeQuantities[] = {
              "The damping ratio the mode is integrated with (Units and story heights › Modal damping)"}},
 };
 
+using MeasureScaling = MeasureQuantity::Scaling;
+
+// The pga in g, pgv and pgd in the results' velocity and length units, Arias
+// intensity in m/s, the durations in s and over T1.
+const MeasureQuantity kMeasureQuantities[] = {
+    {"pga", Quantity::Acceleration, [](const ShownMeasures& m) -> std::optional<double> { return m.measures.pga; },
+     MeasureScaling::WithRecord, false},
+    {"pgv", Quantity::Velocity, [](const ShownMeasures& m) -> std::optional<double> { return m.measures.pgv; },
+     MeasureScaling::WithRecord, true},
+    {"pgd", Quantity::Length, [](const ShownMeasures& m) -> std::optional<double> { return m.measures.pgd; },
+     MeasureScaling::WithRecord, true},
+    {"arias_intensity", Quantity::Velocity, [](const ShownMeasures& m) { return m.ariasIntensity; },
+     MeasureScaling::Squared, true},
+    {"d5_75", Quantity::Time, [](const ShownMeasures& m) -> std::optional<double> { return m.measures.d5_75; },
+     MeasureScaling::Unchanged, true},
+    {"d5_95", Quantity::Time, [](const ShownMeasures& m) -> std::optional<double> { return m.measures.d5_95; },
+     MeasureScaling::Unchanged, true},
+    {"effective_duration", Quantity::Time,
+     [](const ShownMeasures& m) -> std::optional<double> { return m.measures.effectiveDuration; },
+     MeasureScaling::Unchanged, true},
+    {"duration_ratio", Quantity::Ratio, [](const ShownMeasures& m) -> std::optional<double> { return m.durationRatio; },
+     MeasureScaling::Unchanged, true},
+};
+
 } // namespace
+
+std::span<const MeasureQuantity> measureQuantities()
+{
+    return kMeasureQuantities;
+}
+
+double scaledMeasure(const MeasureQuantity& measure, double value, double factor)
+{
+    switch (measure.scaling) {
+    case MeasureQuantity::Scaling::WithRecord: return value * std::fabs(factor);
+    case MeasureQuantity::Scaling::Squared: return value * factor * factor;
+    case MeasureQuantity::Scaling::Unchanged: break;
+    }
+    return value;
+}
 
 std::span<const ModeQuantity> modeQuantities()
 {

@@ -65,6 +65,29 @@ struct ModeQuantity {
 // In the order --modes has always written them.
 std::span<const ModeQuantity> modeQuantities();
 
+struct ShownMeasures;
+
+// Each measure of a record declared once, as every table shows it (after the
+// multiplier and any scaling; see shownMeasures): --record-info, the check's
+// records, a suite summary's measures and Python read this list.
+struct MeasureQuantity {
+    // How it follows the record scaled by a factor after the analysis: with
+    // its size, with its square (an integral of a²), or not at all (a time).
+    enum class Scaling { WithRecord, Squared, Unchanged };
+
+    const char* name;
+    Quantity quantity;
+    // Its value; none where the units do not give one (Arias intensity without declared units).
+    std::optional<double> (*value)(const ShownMeasures& measures);
+    Scaling scaling;
+    // A suite summary lists it among the measures (the pga stands with the peaks there).
+    bool summaryMeasure;
+};
+
+std::span<const MeasureQuantity> measureQuantities();
+// The value of a record scaled by `factor` after its measures were taken.
+double scaledMeasure(const MeasureQuantity& measure, double value, double factor);
+
 // The window's captions of the story and of a time column.
 extern const Caption kStoryCaption;
 extern const Caption kTimeCaption;

@@ -35,6 +35,16 @@ std::string periodText(double seconds)
 
 } // namespace
 
+ShownMeasures shownMeasures(const SetRecord& record, double firstPeriod)
+{
+    ShownMeasures shown;
+    shown.measures = record.measures;
+    shown.measures.pga = record.pga;
+    shown.ariasIntensity = record.ariasIntensity;
+    shown.durationRatio = record.measures.effectiveDuration / firstPeriod;
+    return shown;
+}
+
 double checkSpectrumDamping(const DesignSpectrum& design)
 {
     return design.code->checkDamping(design.damping);

@@ -5,6 +5,7 @@
 // story (GB 50011 §5.1.2, EN 1998-1 §3.2.3.1.2, ASCE 7-22 §16.2 in its
 // one-component form). Values in, values out.
 #include "response/design_spectrum.h"
+#include "response/result_units.h"
 #include "response/peaks.h"
 #include "response/record_measures.h"
 #include "response/rsa.h"
@@ -59,6 +60,10 @@ struct SetRecord {
     std::vector<double> spectrum;   // Sa in g at the check periods
     std::string error;              // a record that failed takes no part
 };
+
+// A record's measures as the check's table and Python show them: its pga (g),
+// its measures and Arias intensity, and its effective duration over T1.
+ShownMeasures shownMeasures(const SetRecord& record, double firstPeriod);
 
 struct SetTest {
     std::string name;
