@@ -595,7 +595,7 @@ void TForm1::Button2Click()
     std::optional<studies::ModelledBuilding> building = studies::askedBuilding(request, notifier);
     // With 峰值响应 open, its peaks come from the report's pass over the steps, not a second one.
     auto peaks = peaksWindow_ ? std::make_shared<response::StoryPeaks>() : nullptr;
-    const std::optional<std::string> report = calculate(request, peaks.get());
+    std::optional<std::string> report = calculate(request, peaks.get());
     if (!report)
         return;
     showRecordCoverage(*lastCalculation_);
@@ -603,7 +603,7 @@ void TForm1::Button2Click()
     const studies::AnalysedCalculation analysed =
         studies::analysedCalculation(request, lastCalculation_, std::move(building), std::move(peaks), notifier);
     showInToolWindows(analysed, texts);
-    appendMemoText(*report);
+    appendMemoText(std::move(*report)); // a long run's report is tens of megabytes: never copied
 }
 
 std::optional<std::string> TForm1::calculate(const studies::Request& request, response::StoryPeaks* peaks)
