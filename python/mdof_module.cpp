@@ -931,7 +931,7 @@ PYBIND11_MODULE(mdof, module)
         .def("modal_properties", &Calculation::modalProperties,
              "a dict of arrays, one entry a mode, longest period first, as mdof-batch --modes: period (s), "
              "frequency (Hz), participation (Γ, with the mode's top story 1), effective_mass (the model's mass "
-             "unit), effective_mass_ratio and cumulative_ratio (0 to 1), the contribution factors "
+             "unit), effective_mass_ratio and cumulative_ratio (0 to 1), the contribution factors of Chopra §13.2 "
              "roof_displacement_contribution and base_shear_contribution with their cumulative_ sums, damping (the "
              "ratio the mode was integrated with); and total_mass")
         .def("story_histories", &Calculation::storyHistories,

@@ -18,6 +18,14 @@ ModalProperties modalProperties(const analysis::Calculation& calculation)
     properties.modes.resize(static_cast<std::size_t>(N) + 1);
     double cumulative = 0.0, roof = 0.0;
     const std::vector<double> ratios = analysis::modeDampingRatios(calculation);
+    // The static roof displacement under the forces M·1 (a unit ground
+    // acceleration held still): each story drifts by the weight above it over
+    // its stiffness, and the roof moves by the sum. In s², as Γφ/ω².
+    double staticRoof = 0.0, above = 0.0;
+    for (int i = N; i >= 1; --i) {
+        above += calculation.model.mass[i];
+        staticRoof += above / calculation.model.stiffness[i];
+    }
     for (int k = 1; k <= N; ++k) {
         ModeProperties& mode = properties.modes[k];
         mode.damping = ratios[k];
@@ -28,8 +36,10 @@ ModalProperties modalProperties(const analysis::Calculation& calculation)
         mode.effectiveMassRatio = mode.effectiveMass / properties.totalMass;
         cumulative += mode.effectiveMassRatio;
         mode.cumulativeRatio = cumulative;
-        // phi's row 1 is the top story.
-        mode.roofDisplacementContribution = solution.participation[k] * solution.phi[1][k];
+        // Chopra §13.2: the mode's static roof displacement Γ_n·φ_Nn/ω_n² over
+        // the building's; phi's row 1 is the top story.
+        const double omega = solution.naturalFrequency[k];
+        mode.roofDisplacementContribution = solution.participation[k] * solution.phi[1][k] / (omega * omega) / staticRoof;
         roof += mode.roofDisplacementContribution;
         mode.cumulativeRoofDisplacement = roof;
         mode.baseShearContribution = mode.effectiveMassRatio;

@@ -17,10 +17,12 @@ struct ModeProperties {
     double effectiveMass = 0.0;      // L²/M, mass unit of the table
     double effectiveMassRatio = 0.0; // of the total mass
     double cumulativeRatio = 0.0;    // modes 1..this one
-    // The modal contribution factors (Chopra, Dynamics of Structures, §13.2):
-    // to the roof displacement Γ_n·φ_Nn, to the base shear M_n*/M (the
-    // effective mass ratio again); over all modes each sums to 1. Both are
-    // independent of how the shape is scaled. With their sums over modes 1..n.
+    // The modal contribution factors (Chopra, Dynamics of Structures, §13.2),
+    // r̄_n = r_n^st / r^st, each mode's static response to the forces M·1 over
+    // the building's: to the roof displacement (Γ_n·φ_Nn/ω_n²)/u_N^st, to the
+    // base shear M_n*/M (the effective mass ratio again); over all modes each
+    // sums to 1. Both are independent of how the shape is scaled. With their
+    // sums over modes 1..n.
     double roofDisplacementContribution = 0.0;
     double cumulativeRoofDisplacement = 0.0;
     double baseShearContribution = 0.0;

@@ -50,11 +50,14 @@ const ModeQuantity kModeQuantities[] = {
     {"cumulative_ratio", Quantity::Ratio, &ModeProperties::cumulativeRatio, Caption{"累计\n(%)", "Cumulative\n(%)"},
      Shown::Percent, {}},
     {"roof_displacement_contribution", Quantity::Ratio, &ModeProperties::roofDisplacementContribution,
-     Caption{"顶层位移\n贡献 Γφ", "Roof disp.\ncontribution Γφ"}, Shown::ThreeDecimals,
-     Caption{"该振型对顶层位移的贡献系数 Γφ（顶层），各振型之和为 1",
-             "The mode's contribution factor to the roof displacement, Γφ at the top story; the modes' sum is 1"}},
+     Caption{"顶层位移\n贡献 r̄n", "Roof disp.\ncontribution r̄n"}, Shown::FourDecimals,
+     Caption{"该振型对顶层位移的贡献系数 r̄n：该振型在 M·1 作用下的静力顶层位移 Γnφn/ωn² 与结构静力顶层位移之比"
+             "（Chopra《Dynamics of Structures》§13.2），各振型之和为 1",
+             "The mode's contribution factor to the roof displacement, r̄n = (Γnφn/ωn²)/u_roof^st: the mode's static "
+             "roof displacement under M·1 over the building's (Chopra, Dynamics of Structures, §13.2); the modes' "
+             "sum is 1"}},
     {"cumulative_roof_displacement", Quantity::Ratio, &ModeProperties::cumulativeRoofDisplacement,
-     Caption{"累计\nΓφ", "Cumulative\nΓφ"}, Shown::ThreeDecimals, {}},
+     Caption{"累计\nr̄n", "Cumulative\nr̄n"}, Shown::FourDecimals, {}},
     // The base shear's contribution is the effective mass ratio again: the window shows it once.
     {"base_shear_contribution", Quantity::Ratio, &ModeProperties::baseShearContribution, {}, Shown::Value, {}},
     {"cumulative_base_shear", Quantity::Ratio, &ModeProperties::cumulativeBaseShear, {}, Shown::Value, {}},
