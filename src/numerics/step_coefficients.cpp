@@ -3,6 +3,7 @@
 #include "platform/fp_faults.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace numerics {
 
@@ -103,7 +104,21 @@ double integrationOmega(double period)
 
 StepCoefficients modalStepCoefficients(double T1, double DAMP, double DT1)
 {
-    const double omega = integrationOmega(T1);
+    return stepCoefficients(integrationOmega(T1), DAMP, DT1);
+}
+
+double exactOmega(double period)
+{
+    platform::clearFpFaults();
+    double omega = 2.0 * std::numbers::pi / period;
+    platform::settle(omega);
+    platform::raiseFpFaults();
+    return omega;
+}
+
+StepCoefficients stepCoefficients(double omega, double DAMP, double DT1)
+{
+    platform::clearFpFaults();
     const double omega2 = omega * omega;
     const double xiOmega = DAMP * omega;
     const double omegaD = std::sqrt(1.0 - DAMP * DAMP) * omega; // damped circular frequency

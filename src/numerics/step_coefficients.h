@@ -85,7 +85,17 @@ private:
 double integrationOmega(double period);
 
 // The coefficients for period T1 (seconds), damping ratio DAMP and step DT1
-// (seconds); raises the floating-point fault of a period of zero.
+// (seconds), at the integration's ω = kIntegrationTwoPi / T1: the modal
+// equations, whose histories the report prints. Raises the floating-point
+// fault of a period of zero.
 StepCoefficients modalStepCoefficients(double T1, double DAMP, double DT1);
+
+// ω = 2π / T at full precision, for the oscillators of a response spectrum
+// (and what is fitted or scaled to one): exact, not bound to the report's digits.
+double exactOmega(double period);
+
+// The coefficients for the circular frequency `omega` (rad/s), damping ratio
+// DAMP and step DT1 (seconds).
+StepCoefficients stepCoefficients(double omega, double DAMP, double DT1);
 
 } // namespace numerics

@@ -247,7 +247,7 @@ Span spanOf(const Oscillator& o, double length)
 
 void prepare(Oscillator& o, double period, double damping, double timeStep)
 {
-    o.step = numerics::modalStepCoefficients(period, damping, timeStep);
+    o.step = numerics::stepCoefficients(numerics::exactOmega(period), damping, timeStep);
     const double omega = o.step.omega;
     o.twoXiOmega = 2.0 * damping * omega;
     o.omega2 = omega * omega;
@@ -262,7 +262,7 @@ void prepare(Oscillator& o, double period, double damping, double timeStep)
     o.pieces = static_cast<int>(std::clamp(std::ceil(phase / kQuarterTurn), 1.0, static_cast<double>(kMostPieces)));
     if (o.pieces > 1) {
         const double length = timeStep / o.pieces;
-        o.piece = numerics::modalStepCoefficients(period, damping, length);
+        o.piece = numerics::stepCoefficients(numerics::exactOmega(period), damping, length);
         o.pieceSpan = spanOf(o, length);
     }
 }
@@ -510,7 +510,7 @@ void integrateBlock(std::span<const double> ground, int count, double timeStep, 
     for (int j = 0; j < periodCount; ++j) {
         const Oscillator& o = block[j];
         // Pseudo-quantities with the ω the oscillator was integrated with
-        // (numerics::integrationOmega, as every modal equation of the program),
+        // (2π / T at full precision: numerics::exactOmega),
         // so Sa is exactly the peak spring force per unit mass of that oscillator.
         const double omega = o.step.omega;
         out[j] = {periods[j], o.peakDisplacement, omega * o.peakDisplacement, o.omega2 * o.peakDisplacement,

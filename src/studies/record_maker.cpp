@@ -413,7 +413,7 @@ void bringPeakTo(std::vector<double>& a, double peak, double timeStep)
 // by the program's exact steps.
 std::vector<double> oscillatorHistory(const std::vector<double>& a, double timeStep, double period, double damping)
 {
-    const numerics::StepCoefficients step = numerics::modalStepCoefficients(period, damping, timeStep);
+    const numerics::StepCoefficients step = numerics::stepCoefficients(numerics::exactOmega(period), damping, timeStep);
     std::vector<double> x(a.size(), 0.0);
     double position = 0.0, velocity = 0.0;
     for (std::size_t i = 1; i < a.size(); ++i) {
@@ -519,7 +519,7 @@ void polishWithWavelets(std::vector<double>& a, const std::vector<double>& shape
         std::vector<int> from(n), to(n);
         for (std::size_t c = 0; c < n; ++c) {
             const double period = grid.periods[controls[c]];
-            steps[c] = numerics::modalStepCoefficients(period, beta, timeStep);
+            steps[c] = numerics::stepCoefficients(numerics::exactOmega(period), beta, timeStep);
             const std::vector<double> response = oscillatorHistory(current, timeStep, period, beta);
             for (int i = 1; i < count; ++i)
                 if (std::abs(response[static_cast<std::size_t>(i)]) > std::abs(response[static_cast<std::size_t>(at[c])]))

@@ -27,9 +27,10 @@ std::string csvLine(const std::string& csv, int index)
 }
 
 // ω as every oscillator of the program is integrated with it.
+// A spectrum's oscillators run at 2π / T at full precision.
 double omegaOf(double period)
 {
-    return 6.28318 / period;
+    return 2.0 * std::numbers::pi / period;
 }
 
 // samples[1..count] of a constant acceleration from t = 0.
@@ -65,7 +66,7 @@ std::ostream& operator<<(std::ostream& out, const StepCase& c)
 class ConstantGroundAcceleration : public ::testing::TestWithParam<StepCase> {};
 
 // x'' + 2ζωx' + ω²x = −a from rest: the first peak is a/ω²·(1 + exp(−ζπ/√(1−ζ²))),
-// 2a/ω² without damping; Sv and Sa are ω and ω² times it with ω = 6.28318/T. The record lasts one period, so the oscillator ends
+// 2a/ω² without damping; Sv and Sa are ω and ω² times it with ω = 2π/T. The record lasts one period, so the oscillator ends
 // near rest and the free vibration after it stays below the first peak.
 TEST_P(ConstantGroundAcceleration, PeakIsTheStepResponseClosedForm)
 {
@@ -307,7 +308,7 @@ TEST(ResponseSpectrum, RefusalNamesThePeriod)
 // The record is linear between samples, and so is its oscillators' load: the
 // peak between two samples counts. Against the same record sampled 2000
 // times finer (linear in between, so the fine record is the same ground
-// motion) and integrated by CALC_TIME_HIST from rest, with a period of free
+// motion) and integrated by the exact step from rest, with a period of free
 // vibration after it, every ordinate lies within 1e-5, about what the fine
 // samples themselves miss of the peak between them at T = 0.01 s; the old
 // samples alone were up to a fifth low at periods near the step.
@@ -330,11 +331,14 @@ TEST(ResponseSpectrum, PeaksBetweenSamplesMatchTheRecordSampledFiner)
             fineRecord.push_back(record[count]);
             fineRecord.resize(fineRecord.size() + tail, 0.0);
             const int steps = static_cast<int>(fineRecord.size()) - 1;
-            std::vector<double> history(steps + 1, 0.0);
-            numerics::CALC_TIME_HIST(steps, period, damping, fineStep, 1.0, history, fineRecord);
-            double peak = 0.0;
-            for (int s = 1; s <= steps; ++s)
-                peak = std::max(peak, std::fabs(history[s]));
+            // The exact step at ω = 2π/T, as a spectrum's oscillators take it.
+            const numerics::StepCoefficients step =
+                numerics::stepCoefficients(numerics::exactOmega(period), damping, fineStep);
+            double x = 0.0, v = 0.0, peak = 0.0;
+            for (int s = 1; s <= steps; ++s) {
+                step.advance(x, v, fineRecord[s - 1], fineRecord[s]);
+                peak = std::max(peak, std::fabs(x));
+            }
 
             const double periods[] = {period};
             const response::SpectrumPoint point = response::responseSpectrum(record, timeStep, damping, periods)[0];
@@ -406,7 +410,7 @@ struct ContinuousPeaks {
 ContinuousPeaks finelySampledPeaks(const std::vector<double>& record, double timeStep, double period,
                                    double damping, int fine)
 {
-    const numerics::StepCoefficients step = numerics::modalStepCoefficients(period, damping, timeStep / fine);
+    const numerics::StepCoefficients step = numerics::stepCoefficients(numerics::exactOmega(period), damping, timeStep / fine);
     const double omega = step.omega;
     const int count = static_cast<int>(record.size()) - 1;
     const int restSteps = static_cast<int>(std::ceil(period / timeStep)) + 1;
