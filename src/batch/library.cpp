@@ -87,7 +87,8 @@ void readSelection(const Arguments& arguments, LibraryOptions& options)
         options.asked.scaleLimits = {low, high};
     }
     if (const auto perEvent = arguments.valueIf("--per-event"))
-        options.asked.perEvent = countOf("--per-event", *perEvent, 1, std::numeric_limits<int>::max(), "a number of records");
+        options.asked.perEvent = countOf("--per-event", *perEvent, 0, std::numeric_limits<int>::max(),
+                                         "a number of records (0: no limit, as in the window and the project)");
     if (const auto where = arguments.valueIf("--where"))
         options.asked.where = *where;
     try {

@@ -244,7 +244,7 @@ const std::vector<Declaration>& optionTable()
         {"--list", "FILE", kSelect, Arity::One, "the chosen set as a record list"},
         {"--natural-share", "F", kSelect, Arity::One, "the least share of natural records, 0 to 1 (0.67 or 2/3)"},
         {"--scale-limits", "LOW,HIGH", kSelect, Arity::One, "each record's scale factor within these (default 0.25,4)"},
-        {"--per-event", "K", kSelect, Arity::One, "at most K records of one earthquake"},
+        {"--per-event", "K", kSelect, Arity::One, "at most K records of one earthquake (0, the default: no limit)"},
         {"--where", "FILTER", kSelect, Arity::One,
          "picks only records the filter admits: comparisons of the library's columns (pga, pgv, pgd, "
          "arias_intensity, d5_75, d5_95, effective_duration, dt, samples; class, event, station, component, "

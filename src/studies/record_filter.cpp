@@ -52,6 +52,9 @@ enum class Compare { Less, LessOrEqual, Greater, GreaterOrEqual, Equal, NotEqual
 // Deeper nesting than any filter a person writes is refused, so a long run of
 // '(' or NOT cannot exhaust the stack.
 constexpr int kDeepest = 64;
+// AND and OR chains build a tree as deep as they are long, which evaluating
+// and freeing walk recursively: a filter is bounded in comparisons too.
+constexpr int kMostComparisons = 1000;
 
 std::string lower(std::string_view text)
 {
@@ -180,7 +183,15 @@ private:
                 ++end;
             found = "\"" + text_.substr(at, std::max<std::size_t>(end - at, 1)) + "\"";
         }
-        throw platform::AppError("The filter \"" + text_ + "\": at character " + std::to_string(at + 1) +
+        // A filter a script made can be megabytes long: the message quotes its start.
+        std::string quoted = text_;
+        if (quoted.size() > 200) {
+            std::size_t cut = 80;
+            while (cut > 0 && (static_cast<unsigned char>(quoted[cut]) & 0xC0) == 0x80)
+                --cut; // not inside a UTF-8 character
+            quoted = quoted.substr(0, cut) + "…";
+        }
+        throw platform::AppError("The filter \"" + quoted + "\": at character " + std::to_string(at + 1) +
                                  ", expected " + expected + ", found " + found + ".");
     }
     [[noreturn]] void fail(const std::string& expected) const { fail(expected, at_); }
@@ -262,6 +273,8 @@ private:
 
     std::unique_ptr<Node> parseComparison()
     {
+        if (++comparisons_ > kMostComparisons)
+            fail("a filter of at most " + std::to_string(kMostComparisons) + " comparisons");
         std::string names;
         for (const ColumnName& column : kColumns)
             names += std::string(names.empty() ? "" : ", ") + column.name;
@@ -376,6 +389,7 @@ private:
 
     const std::string& text_;
     std::size_t at_ = 0;
+    int comparisons_ = 0;
     std::size_t valueAt_ = 0;
 };
 

@@ -185,6 +185,20 @@ TEST_F(ModesTest, NumbersReadTheSameInEveryMode)
     EXPECT_TRUE(contents() == before);
 }
 
+// --per-event 0 is "no limit" here as in the window and the project; below it, refused.
+TEST_F(ModesTest, PerEventZeroMeansNoLimit)
+{
+    const std::vector<std::string> select{"--library", at("lib.sqlite"), "--select", "1", "--list", at("chosen.txt"),
+                                          "--units", "t-kN-m", "--record-unit", "g", "--design-spectrum", kSpectrum};
+    std::vector<std::string> none = select, negative = select;
+    none.insert(none.end(), {"--per-event", "0"});
+    negative.insert(negative.end(), {"--per-event", "-1"});
+    EXPECT_EQ(run(negative), 2);
+    EXPECT_NE(error.find("--per-event: '-1' is not a number of records (0: no limit"), std::string::npos) << error;
+    EXPECT_NE(run(none), 2) << error;
+    EXPECT_TRUE(bytes("chosen.txt").contains("r.txt")) << error;
+}
+
 // The largest seed is taken, and its records are written.
 TEST_F(ModesTest, TheLargestSeedMakesRecords)
 {

@@ -102,6 +102,25 @@ TEST(RecordFilter, ATextItCannotReadIsRefusedWhereItGoesWrong)
     for (int i = 0; i < 100000; ++i)
         nots += "NOT ";
     EXPECT_THROW(studies::RecordFilter(nots + "pga > 0"), platform::AppError);
+    // A chain of ANDs or ORs as long as a script can make: refused by its
+    // length; one of a thousand comparisons still reads and judges.
+    for (const char* joiner : {" AND ", " OR "}) {
+        std::string chain = "pga > 0";
+        for (int i = 1; i < 1000; ++i)
+            chain += joiner + std::string("pga > 0");
+        EXPECT_TRUE(studies::RecordFilter(chain).admits(kobe())) << joiner;
+        std::string longer = chain;
+        for (int i = 0; i < 1000000; ++i)
+            longer += joiner + std::string("pga > 0");
+        try {
+            studies::RecordFilter filter(longer);
+            ADD_FAILURE() << joiner;
+        } catch (const platform::AppError& error) {
+            const std::string message = error.what();
+            EXPECT_NE(message.find("expected a filter of at most 1000 comparisons"), std::string::npos) << message;
+            EXPECT_LT(message.size(), 300u) << "the message quotes the filter's start, not its megabytes";
+        }
+    }
 }
 
 } // namespace
