@@ -862,6 +862,8 @@ private:
 PYBIND11_MODULE(mdof, module)
 {
     module.doc() = "Seismic time-history analysis of shear buildings by mode superposition: the MDOF engine.";
+    // numpy first, here: imported later, from a worker thread's first array, it can deadlock.
+    py::module_::import("numpy");
     static py::exception<platform::AppError> error(module, "Error", PyExc_RuntimeError);
     module.attr("__version__") = platform::kVersion;
     py::register_exception_translator([](std::exception_ptr pointer) {
@@ -1027,6 +1029,9 @@ PYBIND11_MODULE(mdof, module)
             if (jobs < 0)
                 throw platform::AppError("jobs must be at least 1, or 0 for every core");
             studies::checkArtificialAsked(asked);
+            if (outDir)
+                if (const auto stray = studies::strayMadeRecordsRefusal("out_dir", outDir->string(), count))
+                    throw platform::AppError(*stray);
             studies::ArtificialSet set;
             {
                 py::gil_scoped_release released;

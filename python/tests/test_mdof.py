@@ -599,6 +599,10 @@ def test_the_largest_seed_is_mdof_batchs_and_errors_are_the_modules(tmp_path):
         mdof.make_artificial(1001, design_spectrum=GB8, duration=10, dt=0.02)
     with pytest.raises(mdof.Error, match="the duration 1 s is not between 5 s and 600 s"):
         mdof.make_artificial(1, design_spectrum=GB8, duration=1, dt=0.02)
+    # A reused folder holds only what the last run made: one with other made records is refused.
+    mdof.make_artificial(2, design_spectrum=GB8, duration=5, dt=0.02, out_dir=tmp_path / "two")
+    with pytest.raises(mdof.Error, match="holds made records of an earlier run .*artificial-02.txt"):
+        mdof.make_artificial(1, design_spectrum=GB8, duration=5, dt=0.02, out_dir=tmp_path / "two")
     # A folder that cannot be made is the module's error, not a bare RuntimeError.
     (tmp_path / "file").write_text("x")
     with pytest.raises(mdof.Error):

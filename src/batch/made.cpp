@@ -101,6 +101,8 @@ int makeArtificial(const MadeOptions& options, std::ostream& out, std::ostream& 
     } catch (const platform::AppError& error) {
         throw UsageError{error.what()};
     }
+    if (const auto stray = studies::strayMadeRecordsRefusal("--out-dir", *options.outDir, *options.artificial))
+        throw UsageError{*stray};
     const studies::ArtificialSet set = studies::makeArtificialFiles(asked, *options.artificial, options.jobs);
     const std::filesystem::path made = platform::pathFromText(*options.outDir);
     std::vector<OutputRequest> outputs;

@@ -6,6 +6,9 @@
 #include "platform/file_access.h"
 #include "platform/number_text.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <optional>
 #include <cmath>
 #include <cstdio>
 
@@ -83,17 +86,57 @@ std::vector<std::string> matchedHeader(const std::string& source, const MatchAsk
     };
 }
 
+std::string artificialName(int number, int count)
+{
+    const int digits = std::max(2, static_cast<int>(std::to_string(count).size()));
+    std::string text = std::to_string(number);
+    text.insert(0, static_cast<std::size_t>(std::max(0, digits - static_cast<int>(text.size()))), '0');
+    return "artificial-" + text + ".txt";
+}
+
+std::vector<std::string> strayMadeRecords(const std::string& folder, int count)
+{
+    std::vector<std::string> stray;
+    std::error_code error;
+    for (auto entry = std::filesystem::directory_iterator(platform::pathFromText(folder), error);
+         !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+        const std::string name = platform::pathText(entry->path().filename());
+        // "artificial-" digits ".txt": a made record's name, of any width.
+        const std::size_t digits = name.size() > 15 ? name.size() - 15 : 0;
+        if (digits == 0 || name.rfind("artificial-", 0) != 0 || name.compare(name.size() - 4, 4, ".txt") != 0 ||
+            name.find_first_not_of("0123456789", 11) != 11 + digits)
+            continue;
+        const int number = digits <= 6 ? std::stoi(name.substr(11, digits)) : 0;
+        if (number < 1 || number > count || name != artificialName(number, count))
+            stray.push_back(name);
+    }
+    std::sort(stray.begin(), stray.end());
+    return stray;
+}
+
+std::optional<std::string> strayMadeRecordsRefusal(const std::string& option, const std::string& folder, int count)
+{
+    const std::vector<std::string> stray = strayMadeRecords(folder, count);
+    if (stray.empty())
+        return std::nullopt;
+    std::string names;
+    for (std::size_t i = 0; i < stray.size() && i < 5; ++i)
+        names += (i == 0 ? "" : ", ") + stray[i];
+    if (stray.size() > 5)
+        names += " and " + std::to_string(stray.size() - 5) + " more";
+    return option + " \"" + folder + "\" holds made records of an earlier run that this one would not replace (" +
+           names + "); the new list would not name them, but a later --add of the folder would take them: give an "
+           "empty folder, or remove them";
+}
+
 ArtificialSet makeArtificialFiles(const ArtificialAsked& asked, int count, int jobs, analysis::Progress* progress)
 {
     ArtificialSet set;
     set.records = makeArtificialSet(asked, count, jobs, progress);
-    const int digits = std::max(2, static_cast<int>(std::to_string(count).size()));
     set.list = "# artificial records fitted to " + asked.target.text + " at " + dampingText(asked.target.damping) +
                ", seed " + std::to_string(asked.seed) + "\n";
     for (int i = 0; i < count; ++i) {
-        std::string number = std::to_string(i + 1);
-        number.insert(0, static_cast<std::size_t>(std::max(0, digits - static_cast<int>(number.size()))), '0');
-        const std::string name = "artificial-" + number + ".txt";
+        const std::string name = artificialName(i + 1, count);
         const MadeRecord& made = set.records[static_cast<std::size_t>(i)];
         set.names.push_back(name);
         set.texts.push_back(files::madeRecordText(artificialHeader(asked, made, i + 1), made.timeStep, made.nanoG));

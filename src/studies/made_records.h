@@ -22,6 +22,16 @@ struct ArtificialSet {
     std::string list;               // artificial.txt: each record marked artificial
 };
 
+// The name of made record `number` of `count`: "artificial-01.txt", wider for a thousand.
+std::string artificialName(int number, int count);
+
+// The made records of an earlier run in `folder` that a run of `count` would
+// not replace: left beside the new list, a later --add of the folder would
+// take them for this run's. Names in order; none for a folder not there.
+std::vector<std::string> strayMadeRecords(const std::string& folder, int count);
+// The refusal of a folder that holds them, named by `option`; none for a clean one.
+std::optional<std::string> strayMadeRecordsRefusal(const std::string& option, const std::string& folder, int count);
+
 // Records 1..count of the seed, their files and list (the same bytes for any `jobs`).
 ArtificialSet makeArtificialFiles(const ArtificialAsked& asked, int count, int jobs,
                                   analysis::Progress* progress = nullptr);

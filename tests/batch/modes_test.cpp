@@ -199,6 +199,26 @@ TEST_F(ModesTest, PerEventZeroMeansNoLimit)
     EXPECT_TRUE(bytes("chosen.txt").contains("r.txt")) << error;
 }
 
+// A folder that holds an earlier run's made records that a new run would not
+// replace is refused, naming them; the same count again replaces them.
+TEST_F(ModesTest, AnOutDirWithOtherMadeRecordsIsRefusedByName)
+{
+    const auto make = [&](const char* count, const char* seed) {
+        return run({"--make-artificial", count, "--design-spectrum", kSpectrum, "--duration", "5", "--dt", "0.02",
+                    "--seed", seed, "--out-dir", at("made")});
+    };
+    ASSERT_NE(make("2", "1"), 2) << error;
+    const std::map<QString, QByteArray> two = contents();
+    EXPECT_EQ(make("1", "5"), 2);
+    EXPECT_NE(error.find("--out-dir \"" + at("made") + "\" holds made records of an earlier run that this one would "
+                         "not replace (artificial-02.txt)"),
+              std::string::npos)
+        << error;
+    EXPECT_TRUE(contents() == two) << "nothing written";
+    EXPECT_NE(make("2", "5"), 2) << error;
+    EXPECT_NE(bytes("made/artificial-02.txt"), two.at(path("made/artificial-02.txt")));
+}
+
 // The largest seed is taken, and its records are written.
 TEST_F(ModesTest, TheLargestSeedMakesRecords)
 {
