@@ -679,23 +679,11 @@ RecordSetCheck checkRecordSet(const std::optional<RecordsArgument>& records, con
 studies::Request madeRequest(const std::optional<std::string>& spectrum, std::optional<double> damping,
                              const std::optional<std::filesystem::path>& project, const char* function)
 {
-    studies::RequestTexts texts;
-    if (project)
-        texts.project = project->string();
+    Keywords given{.project = project, .damping = damping};
     if (spectrum)
-        texts.designSpectrum = studies::Given{*spectrum, "design_spectrum"};
-    if (damping) {
-        if (!std::isfinite(*damping))
-            throw platform::AppError("damping must be a finite number, not " + files::csvNumber(*damping));
-        texts.damping = studies::Given{files::csvNumber(*damping), "damping"};
-    }
-    studies::Request request = studies::resolve(texts);
-    studies::validate(request);
-    if (!request.design)
-        throw platform::AppError(std::string(function) + " needs design_spectrum, or a project that names one");
-    if (!(request.damping.get() > 0.0))
-        throw platform::AppError("damping: " + request.damping.text + " is not a damping ratio between 0 and 1");
-    return request;
+        given.designSpectrum = *spectrum;
+    return studies::madeRecordRequest(requestTexts(given),
+                                      std::string(function) + " needs design_spectrum, or a project that names one");
 }
 
 // The record library as mdof-batch --library keeps it.
@@ -811,14 +799,10 @@ public:
         std::optional<studies::RequestTexts> project;
         std::optional<files::ProjectSelection> kept;
         if (given.project) {
-            project = studies::projectTexts(given.project->string());
-            kept = studies::projectSelection(given.project->string(), &*project);
+            project = studies::projectTexts(given.project->string(), &kept);
         }
         const studies::Request request = resolved(texts, given, project ? &*project : nullptr);
-        studies::SelectionAsked asked;
-        if (kept)
-            asked = {count, kept->scaleLimits, kept->naturalShare.value_or(-1.0), kept->perEvent, kept->where};
-        asked.count = count;
+        studies::SelectionAsked asked = studies::selectionAsked(count, kept);
         if (scaleLimits)
             asked.scaleLimits = *scaleLimits;
         if (naturalShare)
@@ -829,9 +813,8 @@ public:
             asked.where = *where;
         // The list never replaces what the pick reads: the library, its records, the building's files.
         std::vector<studies::InputFile> inputs = studies::inputFiles(request);
-        inputs.push_back({"the library", path_});
-        for (const files::LibraryRecord& record : library_->records())
-            inputs.push_back({"the library (a record of it)", record.path});
+        const std::vector<studies::InputFile> held = studies::libraryInputs("the library", path_, *library_);
+        inputs.insert(inputs.end(), held.begin(), held.end());
         if (const auto clash = studies::outputOverInput("list", list.string(), inputs))
             throw platform::AppError(*clash);
         studies::ChosenSet chosen;
@@ -1029,20 +1012,19 @@ PYBIND11_MODULE(mdof, module)
             if (jobs < 0)
                 throw platform::AppError("jobs must be at least 1, or 0 for every core");
             studies::checkArtificialAsked(asked);
+            // Refused before anything is made: what the folder holds, and what the records would replace.
             if (outDir)
-                if (const auto stray = studies::strayMadeRecordsRefusal("out_dir", outDir->string(), count))
-                    throw platform::AppError(*stray);
+                for (const auto& refusal :
+                     {studies::strayMadeRecordsRefusal("out_dir", outDir->string(), count),
+                      studies::madeRecordsOverInput("out_dir", outDir->string(), count, request)})
+                    if (refusal)
+                        throw platform::AppError(*refusal);
             studies::ArtificialSet set;
             {
                 py::gil_scoped_release released;
                 set = studies::makeArtificialFiles(asked, count, jobs);
             }
             if (outDir) {
-                // A made record never replaces what the project reads (its own record).
-                for (const std::string& name : set.names)
-                    if (const auto clash = studies::outputOverInput("out_dir", (*outDir / name).string(),
-                                                                    studies::inputFiles(request)))
-                        throw platform::AppError(*clash);
                 std::filesystem::create_directories(*outDir);
                 for (std::size_t i = 0; i < set.records.size(); ++i)
                     platform::saveFileAtomically((*outDir / set.names[i]).string(), set.texts[i]);

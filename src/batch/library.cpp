@@ -51,22 +51,20 @@ void refuseMissingLibrary(const std::string& path)
 // --select's rules: each option over the project's selection block over the defaults.
 void readSelection(const Arguments& arguments, LibraryOptions& options)
 {
+    options.request = requestTexts(arguments);
     std::optional<files::ProjectSelection> kept;
     if (options.request.project) {
-        options.project = studies::projectTexts(*options.request.project);
-        kept = studies::projectSelection(*options.request.project, &*options.project);
+        options.project = studies::projectTexts(*options.request.project, &kept);
     }
-    if (kept) {
+    if (kept)
         options.library = kept->library;
-        options.asked = {0, kept->scaleLimits, kept->naturalShare.value_or(-1.0), kept->perEvent, kept->where};
-    }
     if (arguments.given("--library"))
         options.library = arguments.value("--library");
     if (options.library.empty())
         throw UsageError{"--select needs --library LIB, or a project whose selection block names a library"};
-    options.asked.count = countOf("--select", arguments.value("--select"), 1, std::numeric_limits<int>::max(),
-                                  "a number of records");
-    options.select = options.asked.count;
+    options.select = countOf("--select", arguments.value("--select"), 1, std::numeric_limits<int>::max(),
+                             "a number of records");
+    options.asked = studies::selectionAsked(*options.select, kept);
     if (const auto share = arguments.valueIf("--natural-share")) {
         const std::optional<double> read = studies::naturalShareOf(*share);
         if (!read)
@@ -105,7 +103,6 @@ void readSelection(const Arguments& arguments, LibraryOptions& options)
 LibraryOptions parseLibraryOptions(const Arguments& arguments)
 {
     LibraryOptions options;
-    options.request = requestTexts(arguments);
     if (arguments.given("--jobs"))
         options.adding.jobs = jobsOf("--jobs", arguments.value("--jobs"));
     if (arguments.mode == Mode::Select) {
@@ -158,9 +155,8 @@ int selectSet(const LibraryOptions& options, files::RecordLibrary& library, std:
     if (options.check)
         requests.push_back({Output::Check, *options.check});
     std::vector<InputFile> inputs = inputFiles(request);
-    inputs.push_back({"--library", options.library});
-    for (const files::LibraryRecord& record : library.records())
-        inputs.push_back({"--library (a record of it)", record.path});
+    const std::vector<InputFile> held = studies::libraryInputs("--library", options.library, library);
+    inputs.insert(inputs.end(), held.begin(), held.end());
     for (const auto& clash : {findSameFile(requests), findOutputOverInput(requests, inputs)})
         if (clash)
             throw UsageError{*clash};

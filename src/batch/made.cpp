@@ -51,20 +51,14 @@ MadeOptions parseMadeOptions(const Arguments& arguments)
     if (arguments.given("--jobs"))
         options.jobs = jobsOf("--jobs", arguments.value("--jobs"));
     // The spectrum and the damping as a run reads them: an option over the project's.
-    const studies::RequestTexts texts = requestTexts(arguments);
     try {
-        options.request = studies::resolve(texts);
-        studies::validate(options.request);
+        options.request = studies::madeRecordRequest(
+            requestTexts(arguments), std::string(options.artificial ? "--make-artificial" : "--match") +
+                                         " needs --design-spectrum, the spectrum the records are made to fit (or a "
+                                         "project that names one)");
     } catch (const platform::AppError& error) {
         throw UsageError{error.what()};
     }
-    if (!options.request.design)
-        throw UsageError{std::string(options.artificial ? "--make-artificial" : "--match") +
-                         " needs --design-spectrum, the spectrum the records are made to fit (or a project that "
-                         "names one)"};
-    if (!(options.request.damping.get() > 0.0))
-        throw UsageError{options.request.damping.origin + ": '" + options.request.damping.text +
-                         "' is not a damping ratio between 0 and 1"};
     return options;
 }
 
@@ -101,16 +95,13 @@ int makeArtificial(const MadeOptions& options, std::ostream& out, std::ostream& 
     } catch (const platform::AppError& error) {
         throw UsageError{error.what()};
     }
-    if (const auto stray = studies::strayMadeRecordsRefusal("--out-dir", *options.outDir, *options.artificial))
-        throw UsageError{*stray};
+    // Refused before anything is made: what the folder holds, and what the records would replace.
+    for (const auto& refusal :
+         {studies::strayMadeRecordsRefusal("--out-dir", *options.outDir, *options.artificial),
+          studies::madeRecordsOverInput("--out-dir", *options.outDir, *options.artificial, options.request)})
+        if (refusal)
+            throw UsageError{*refusal};
     const studies::ArtificialSet set = studies::makeArtificialFiles(asked, *options.artificial, options.jobs);
-    const std::filesystem::path made = platform::pathFromText(*options.outDir);
-    std::vector<OutputRequest> outputs;
-    for (const std::string& name : set.names)
-        outputs.push_back({Output::Made, platform::pathText(made / platform::pathFromText(name))});
-    outputs.push_back({Output::Made, platform::pathText(made / "artificial.txt")});
-    if (const auto clash = findOutputOverInput(outputs, inputFiles(options.request)))
-        throw UsageError{*clash};
     std::error_code error;
     std::filesystem::create_directories(platform::pathFromText(*options.outDir), error);
     const std::filesystem::path folder = platform::pathFromText(*options.outDir);

@@ -35,6 +35,7 @@ unsigned bitOf(Mode mode)
 
 enum class Arity {
     Flag,     // no value
+    Switch,   // a flag that also takes =true or =false (--p-delta=false turns a project's off)
     One,      // one value, given once
     Repeated, // one value each time, given any number of times (--record)
     Many,     // the values up to the next option, given any number of times (--add PATH...)
@@ -114,7 +115,7 @@ const std::vector<Declaration>& optionTable()
          "Rayleigh damping, mass- and stiffness-proportional, anchored at ratio Z1 at period T1 and Z2 at T2 "
          "(seconds): each mode gets a0/(2ω) + a1·ω/2. A mode given a ratio outside 0 to below 1 is refused; "
          "not with --mode-damping"},
-        {"--p-delta", "", kRun | kSuite | kSelect, Arity::Flag,
+        {"--p-delta", "", kRun | kSuite | kSelect, Arity::Switch,
          "gravity's P-Delta: each story's stiffness less its geometric stiffness P/h, P being g times the mass "
          "at and above it (or the loads of --gravity-loads); periods, histories and peaks include it. Needs "
          "--units, --record-unit and story heights; a story that loses its stiffness is refused. --p-delta=false "
@@ -421,7 +422,7 @@ Arguments readArguments(const std::vector<std::string>& arguments)
     // found on the arguments as typed, before any mode is decided.
     std::map<std::string, int, std::less<>> times;
     std::vector<std::string> tokens;
-    std::string pDelta = "true";
+    std::map<std::string, std::string> switches; // each switch given, "true" or "false"
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         const std::string name = optionNameOf(argument);
@@ -433,14 +434,14 @@ Arguments readArguments(const std::vector<std::string>& arguments)
         if (!entry)
             throw UsageError{"unknown option '" + name + "'"};
         const bool inline_ = argument.size() > name.size();
-        if (entry->arity == Arity::Flag) {
-            if (inline_ && name != "--p-delta")
+        if (entry->arity == Arity::Flag || entry->arity == Arity::Switch) {
+            if (inline_ && entry->arity == Arity::Flag)
                 throw UsageError{name + " takes no value"};
-            if (inline_) {
-                pDelta = argument.substr(name.size() + 1);
-                if (pDelta != "true" && pDelta != "false")
-                    throw UsageError{"--p-delta: '" + pDelta + "' is not true or false (--p-delta alone is true)"};
-            }
+            const std::string value = inline_ ? argument.substr(name.size() + 1) : "true";
+            if (value != "true" && value != "false")
+                throw UsageError{name + ": '" + value + "' is not true or false (" + name + " alone is true)"};
+            if (entry->arity == Arity::Switch)
+                switches[name] = value;
             tokens.push_back(name);
         } else {
             if (!inline_ && (i + 1 >= arguments.size() || !optionNameOf(arguments[i + 1]).empty()))
@@ -463,7 +464,7 @@ Arguments readArguments(const std::vector<std::string>& arguments)
         if (!entry.name)
             continue;
         const std::string name = entry.name;
-        if (entry.arity == Arity::Flag) {
+        if (entry.arity == Arity::Flag || entry.arity == Arity::Switch) {
             options[name] = app.add_flag(name);
             continue;
         }
@@ -486,7 +487,7 @@ Arguments readArguments(const std::vector<std::string>& arguments)
     Arguments read;
     for (const auto& [name, option] : options)
         if (option->count() > 0)
-            read.given_[name] = name == "--p-delta" ? std::vector<std::string>{pDelta} : values[name];
+            read.given_[name] = switches.count(name) ? std::vector<std::string>{switches[name]} : values[name];
     read.help = read.given("--help");
     read.version = read.given("--version");
     if (read.help || read.version)

@@ -305,6 +305,15 @@ void RecordLibrary::put(const std::vector<LibraryRecord>& records)
     transaction.commit();
 }
 
+std::vector<std::string> RecordLibrary::paths() const
+{
+    Statement query(database_->db, "SELECT path FROM records ORDER BY path", database_->path);
+    std::vector<std::string> result;
+    while (query.step())
+        result.push_back(query.textAt(0));
+    return result;
+}
+
 std::vector<LibraryRecord> RecordLibrary::records() const
 {
     sqlite3* db = database_->db;

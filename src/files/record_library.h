@@ -58,6 +58,8 @@ public:
 
     // Every record, in path order.
     std::vector<LibraryRecord> records() const;
+    // Every record's path, in path order, without its measures and spectra.
+    std::vector<std::string> paths() const;
 
     // Removes the records whose path matches the SQL GLOB pattern (`*`, `?`,
     // `[...]`); returns how many.

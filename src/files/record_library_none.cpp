@@ -17,6 +17,7 @@ const std::vector<double>& RecordLibrary::periods() const { return periods_; }
 std::optional<std::string> RecordLibrary::hashOf(const std::string&) const { return std::nullopt; }
 void RecordLibrary::put(const std::vector<LibraryRecord>&) {}
 std::vector<LibraryRecord> RecordLibrary::records() const { return {}; }
+std::vector<std::string> RecordLibrary::paths() const { return {}; }
 int RecordLibrary::remove(const std::string&) { return 0; }
 int RecordLibrary::merge(const std::string&) { return 0; }
 

@@ -112,6 +112,15 @@ const char* formatName(const analysis::Record& record)
 
 } // namespace
 
+std::vector<InputFile> libraryInputs(const std::string& origin, const std::string& path,
+                                     const files::RecordLibrary& library)
+{
+    std::vector<InputFile> inputs{{origin, path}};
+    for (const std::string& record : library.paths())
+        inputs.push_back({origin + " (a record of it)", record});
+    return inputs;
+}
+
 std::vector<double> libraryDampings(const std::vector<std::string>& ratios, const std::string& origin)
 {
     std::vector<double> dampings{0.05};

@@ -6,6 +6,7 @@
 #include "analysis/setting.h"
 #include "analysis/units.h"
 #include "files/record_library.h"
+#include "studies/request.h"
 
 #include <string>
 #include <utility>
@@ -33,6 +34,12 @@ std::vector<double> libraryDampings(const std::vector<std::string>& ratios, cons
 // A time step for the records that state none: greater than zero. Throws
 // AppError "ORIGIN: 'T' is not a positive time step in seconds".
 analysis::Setting<double> libraryTimeStep(const std::string& text, const std::string& origin);
+
+// The files a pick from the library reads: the library itself (`origin`) and
+// every record it holds ("ORIGIN (a record of it)"), for the rule that an
+// output never replaces an input.
+std::vector<InputFile> libraryInputs(const std::string& origin, const std::string& path,
+                                     const files::RecordLibrary& library);
 
 struct AddReport {
     int added = 0;

@@ -86,6 +86,31 @@ std::vector<std::string> matchedHeader(const std::string& source, const MatchAsk
     };
 }
 
+Request madeRecordRequest(const RequestTexts& texts, const std::string& needs)
+{
+    Request request = resolve(texts);
+    validate(request);
+    if (!request.design)
+        throw platform::AppError(needs);
+    if (!(request.damping.get() > 0.0))
+        throw platform::AppError(request.damping.origin + ": '" + request.damping.text +
+                                 "' is not a damping ratio between 0 and 1");
+    return request;
+}
+
+std::optional<std::string> madeRecordsOverInput(const std::string& option, const std::string& folder, int count,
+                                                const Request& request)
+{
+    const std::vector<InputFile> inputs = inputFiles(request);
+    const std::filesystem::path made = platform::pathFromText(folder);
+    for (int number = 1; number <= count + 1; ++number) {
+        const std::string name = number <= count ? artificialName(number, count) : "artificial.txt";
+        if (auto clash = outputOverInput(option, platform::pathText(made / platform::pathFromText(name)), inputs))
+            return clash;
+    }
+    return std::nullopt;
+}
+
 std::string artificialName(int number, int count)
 {
     const int digits = std::max(2, static_cast<int>(std::to_string(count).size()));

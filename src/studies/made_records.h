@@ -5,6 +5,7 @@
 #include "analysis/progress.h"
 #include "analysis/units.h"
 #include "studies/record_maker.h"
+#include "studies/request.h"
 
 #include <optional>
 #include <string>
@@ -21,6 +22,17 @@ struct ArtificialSet {
     std::vector<std::string> texts; // each record's file
     std::string list;               // artificial.txt: each record marked artificial
 };
+
+// A made record's request as every door reads it: the door's texts (design
+// spectrum, damping, a project under them) resolved and checked, a design
+// spectrum to fit (`needs` is the refusal where there is none) at a damping
+// above 0 and below 1. Throws platform::AppError.
+Request madeRecordRequest(const RequestTexts& texts, const std::string& needs);
+
+// The refusal of `count` made records and their list in `folder` (named by
+// `option`) where one of them would replace a file the request reads.
+std::optional<std::string> madeRecordsOverInput(const std::string& option, const std::string& folder, int count,
+                                                const Request& request);
 
 // The name of made record `number` of `count`: "artificial-01.txt", wider for a thousand.
 std::string artificialName(int number, int count);

@@ -53,7 +53,7 @@ void layModalDamping(RequestTexts& texts, const analysis::ModalDamping& damping,
         texts.rayleigh = Given{analysis::modalDampingText(damping), rayleighOrigin};
 }
 
-RequestTexts projectTexts(const std::string& path)
+RequestTexts projectTexts(const std::string& path, std::optional<files::ProjectSelection>* selection)
 {
     const files::Project project = files::parseProject(platform::TextLines::readBytes(path), path);
     RequestTexts texts;
@@ -88,6 +88,14 @@ RequestTexts projectTexts(const std::string& path)
         texts.designSpectrum = Given{*project.designSpectrum, keyIn("design.spectrum", path)};
     if (project.scaleTo)
         texts.scaleTo = Given{*project.scaleTo, keyIn("design.scale_to", path)};
+    if (selection) {
+        *selection = project.selection;
+        if (*selection && !(*selection)->library.empty())
+            (*selection)->library = files::projectRecordFile(path, (*selection)->library);
+        // A pick scales as the selection asked, over the runs' design.scale_to.
+        if (*selection && (*selection)->scaleTo)
+            texts.scaleTo = Given{*(*selection)->scaleTo, keyIn("selection.scale_to", path)};
+    }
     return texts;
 }
 
@@ -114,19 +122,6 @@ std::optional<std::string> outputOverInput(const std::string& option, const std:
         if (platform::sameFile(path, input.path))
             return option + " names \"" + path + "\", which " + input.option + " reads; an output never replaces an input";
     return std::nullopt;
-}
-
-std::optional<files::ProjectSelection> projectSelection(const std::string& path, RequestTexts* texts)
-{
-    std::optional<files::ProjectSelection> selection =
-        files::parseProject(platform::TextLines::readBytes(path), path).selection;
-    if (!selection)
-        return std::nullopt;
-    if (!selection->library.empty())
-        selection->library = files::projectRecordFile(path, selection->library);
-    if (texts && selection->scaleTo)
-        texts->scaleTo = Given{*selection->scaleTo, keyIn("selection.scale_to", path)};
-    return selection;
 }
 
 Request resolve(const RequestTexts& given, const RequestTexts* under)

@@ -145,7 +145,10 @@ void layModalDamping(RequestTexts& texts, const analysis::ModalDamping& damping,
 
 // The project file's values as a door would give them, each named by its key
 // in the file: `analysis.time_step in "p.json"`.
-RequestTexts projectTexts(const std::string& path);
+// With `selection`, also the project's selection block (what its last pick
+// of a set from a record library asked), its library's path made the file's,
+// and the scaling it names laid in as the project's scale_to: a pick's texts.
+RequestTexts projectTexts(const std::string& path, std::optional<files::ProjectSelection>* selection = nullptr);
 
 // A file a calculation reads, with the option (or key, or keyword) that names it.
 struct InputFile {
@@ -162,10 +165,5 @@ std::vector<InputFile> inputFiles(const Request& request);
 std::optional<std::string> outputOverInput(const std::string& option, const std::string& path,
                                            const std::vector<InputFile>& inputs);
 
-// The project's selection block (what its last pick of a set from a record
-// library asked), its library's path made the file's; none when it keeps none.
-// The scaling it names, where it names one, is the pick's, over design.scale_to:
-// laid into `texts` as the project's scale_to.
-std::optional<files::ProjectSelection> projectSelection(const std::string& path, RequestTexts* texts = nullptr);
 
 } // namespace studies

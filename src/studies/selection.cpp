@@ -657,6 +657,15 @@ std::vector<std::size_t> toBlame(const RecordSetRun& run, const Selection& selec
 
 } // namespace
 
+SelectionAsked selectionAsked(int count, const std::optional<files::ProjectSelection>& kept)
+{
+    SelectionAsked asked;
+    if (kept)
+        asked = {count, kept->scaleLimits, kept->naturalShare.value_or(-1.0), kept->perEvent, kept->where};
+    asked.count = count;
+    return asked;
+}
+
 std::optional<double> naturalShareOf(const std::string& text)
 {
     try {

@@ -4,6 +4,7 @@
 // on a record set. Reads the library's measures and spectra only, never a
 // record file.
 #include "analysis/inputs.h"
+#include "files/project_file.h"
 #include "response/design_code.h"
 #include "analysis/modal_solution.h"
 #include "analysis/progress.h"
@@ -124,6 +125,10 @@ struct SelectionAsked {
     int perEvent = 0;           // most records of one event; 0: no limit
     std::string where;          // a record filter (studies/record_filter.h); empty: every record
 };
+
+// What a pick of `count` records asks before a door's own options: the rules
+// a project's selection block keeps, else the defaults.
+SelectionAsked selectionAsked(int count, const std::optional<files::ProjectSelection>& kept);
 
 // A natural share as a door is given it, "2/3" or "0.67": a share from 0 to 1;
 // nothing for any other text.

@@ -147,17 +147,24 @@ protected:
                                    "    r = mdof.check_record_set('set.txt', project=sys.argv[1]%1)\n"
                                    "    open('python-check.csv', 'wb').write(r.csv().encode())\n")
                                    .arg(c.change.keywords.isEmpty() ? QString() : ", " + c.change.keywords);
+        const ProgramRun run = runPython(script, {file, c.check ? QStringLiteral("check") : QString()});
+        if (run.status != 0)
+            return {"error: " + run.err.toUtf8(), {}};
+        return {bytes(path("python-peaks.csv")), c.check ? bytes(path("python-check.csv")) : QByteArray()};
+    }
+
+    // A script run by the Python the module was built for, the module on its path, in the test's folder.
+    ProgramRun runPython(const QString& script, const QStringList& arguments) const
+    {
         QProcess process;
         process.setWorkingDirectory(folder.path());
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("PYTHONPATH"), QStringLiteral(MDOF_PYTHON_DIR));
         process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(MDOF_PYTHON_EXE),
-                      {QStringLiteral("-c"), script, file, c.check ? QStringLiteral("check") : QString()});
+        process.start(QStringLiteral(MDOF_PYTHON_EXE), QStringList{QStringLiteral("-c"), script} + arguments);
         process.waitForFinished(120000);
-        if (process.exitCode() != 0)
-            return {"error: " + process.readAllStandardError(), {}};
-        return {bytes(path("python-peaks.csv")), c.check ? bytes(path("python-check.csv")) : QByteArray()};
+        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+                QString::fromUtf8(process.readAllStandardError())};
     }
 #endif
 };
@@ -267,21 +274,15 @@ TEST_F(DoorsTest, ThePickAndTheMadeRecordsThroughAProjectAreTheSameBytes)
                                            "0.1-2", "--out", "batch-matched.txt"});
     ASSERT_TRUE(QFile::exists(path("batch-matched.txt"))) << matched.err.toStdString();
 
-    QProcess python;
-    python.setWorkingDirectory(folder.path());
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("PYTHONPATH"), QStringLiteral(MDOF_PYTHON_DIR));
-    python.setProcessEnvironment(environment);
-    python.start(QStringLiteral(MDOF_PYTHON_EXE),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import mdof\n"
+    const ProgramRun python =
+        runPython(QStringLiteral("import mdof\n"
                                  "_, check = mdof.RecordLibrary('lib.sqlite').select(2, project='p.json', list='python.txt')\n"
                                  "open('python.csv', 'wb').write(check.csv().encode())\n"
                                  "mdof.make_artificial(1, project='p.json', duration=10, dt=0.01, seed=7, out_dir='python-made')\n"
                                  "mdof.match('rec.at2', project='p.json', damping=0.05, range=(0.1, 2), "
-                                 "out='python-matched.txt')\n")});
-    python.waitForFinished(120000);
-    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+                                 "out='python-matched.txt')\n"),
+                  {});
+    ASSERT_EQ(python.status, 0) << python.err.toStdString();
 
     EXPECT_EQ(bytes("python.txt").toStdString(), bytes("batch.txt").toStdString());
     EXPECT_EQ(bytes("python.csv").toStdString(), bytes("batch.csv").toStdString());
